@@ -1,0 +1,5 @@
+# The asan preset turns this on for every target of the project, tests included.
+if(VEXOR_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()

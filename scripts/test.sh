@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the Release preset and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/packages.sh
+bash scripts/install-packages.sh "${build_packages[@]}" "${test_packages[@]}"
+
+echo "== format"
+git ls-files '*.cpp' '*.hpp' | xargs clang-format --dry-run -Werror
+
+echo "== release build and tests"
+cmake --preset default >/dev/null
+cmake --build --preset default
+ctest --preset default

@@ -1,0 +1,7 @@
+#include "animation/animation.hpp"
+
+namespace vexor {
+
+void Animation::setUpPlayfield() {}
+
+}  // namespace vexor

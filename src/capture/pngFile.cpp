@@ -1,0 +1,96 @@
+#include "capture/pngFile.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include <png.h>
+
+namespace vexor {
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+}  // namespace
+
+std::optional<std::string> writePng(const std::string& path, const IndexedImage& image) {
+  File file(std::fopen(path.c_str(), "wb"));
+  if (!file) return "cannot write " + path;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    return "cannot start a PNG for " + path;
+  }
+  std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return "cannot write the PNG " + path;
+  }
+  png_init_io(png, file.get());
+  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
+               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  std::vector<png_color> palette(static_cast<std::size_t>(image.paletteSize));
+  for (std::size_t i = 0; i < palette.size(); ++i) {
+    palette[i] = {image.palette[i].red, image.palette[i].green, image.palette[i].blue};
+  }
+  png_set_PLTE(png, info, palette.data(), image.paletteSize);
+  for (int y = 0; y < image.height; ++y) {
+    rows[static_cast<std::size_t>(y)] =
+        const_cast<png_bytep>(image.pixels.data() + static_cast<std::size_t>(y) * image.width);
+  }
+  png_set_rows(png, info, rows.data());
+  png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return std::nullopt;
+}
+
+std::optional<IndexedImage> readPng(const std::string& path, std::string* error) {
+  auto failWith = [error](const std::string& message) -> std::optional<IndexedImage> {
+    if (error) *error = message;
+    return std::nullopt;
+  };
+  File file(std::fopen(path.c_str(), "rb"));
+  if (!file) return failWith("cannot open " + path);
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    return failWith("cannot start reading " + path);
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return failWith(path + " is not a readable PNG");
+  }
+  png_init_io(png, file.get());
+  png_read_png(png, info, PNG_TRANSFORM_PACKING, nullptr);
+  IndexedImage image;
+  image.width = static_cast<int>(png_get_image_width(png, info));
+  image.height = static_cast<int>(png_get_image_height(png, info));
+  const bool indexed =
+      png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE && png_get_bit_depth(png, info) == 8;
+  png_colorp palette = nullptr;
+  int paletteSize = 0;
+  if (!indexed || !png_get_PLTE(png, info, &palette, &paletteSize)) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return failWith(path + " is not an 8-bit indexed PNG");
+  }
+  image.paletteSize = paletteSize;
+  for (int i = 0; i < paletteSize; ++i) {
+    image.palette[static_cast<std::size_t>(i)] = {palette[i].red, palette[i].green, palette[i].blue};
+  }
+  png_bytepp rows = png_get_rows(png, info);
+  image.pixels.resize(static_cast<std::size_t>(image.width * image.height));
+  for (int y = 0; y < image.height; ++y) {
+    std::copy_n(rows[y], image.width, image.pixels.begin() + static_cast<std::ptrdiff_t>(y) * image.width);
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  return image;
+}
+
+}  // namespace vexor

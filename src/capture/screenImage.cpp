@@ -1,0 +1,78 @@
+#include "capture/screenImage.hpp"
+
+#include "frame/font.hpp"
+#include "frame/palette.hpp"
+
+namespace vexor {
+namespace {
+
+Rgb8 to8Bit(const Rgb6& colour) {
+  return {vexor::to8Bit(colour.red), vexor::to8Bit(colour.green), vexor::to8Bit(colour.blue)};
+}
+
+IndexedImage graphicsImage(const Screen& screen) {
+  IndexedImage image;
+  image.width = screen.width;
+  image.height = screen.height;
+  image.pixels.assign(screen.pixels.begin(), screen.pixels.begin() + screen.width * screen.height);
+  if (screen.mode == ScreenMode::highResolution) {
+    // Two colours: 0 is black, any other value lit.
+    for (auto& pixel : image.pixels)
+      pixel = pixel ? 1 : 0;
+    image.palette[1] = {255, 255, 255};
+    image.paletteSize = 2;
+  } else {
+    for (std::size_t i = 0; i < 256; ++i)
+      image.palette[i] = to8Bit(screen.palette[i]);
+  }
+  return image;
+}
+
+IndexedImage textImage(const Screen& screen) {
+  IndexedImage image;
+  image.width = screen.columns * Screen::cellSize;
+  image.height = Screen::rows * Screen::cellSize;
+  image.pixels.assign(static_cast<std::size_t>(image.width * image.height), 0);
+  for (int i = 0; i < 16; ++i)
+    image.palette[static_cast<std::size_t>(i)] = to8Bit(textColour(i));
+  image.paletteSize = 16;
+  for (int row = 1; row <= Screen::rows; ++row) {
+    for (int column = 1; column <= screen.columns; ++column) {
+      const TextCell& cell = screen.cell(row, column);
+      const Glyph& glyph = font8x8[cell.character];
+      for (int y = 0; y < Screen::cellSize; ++y) {
+        for (int x = 0; x < Screen::cellSize; ++x) {
+          const bool lit = (glyph[static_cast<std::size_t>(y)] >> (7 - x)) & 1;
+          const int px = (column - 1) * Screen::cellSize + x;
+          const int py = (row - 1) * Screen::cellSize + y;
+          image.pixels[static_cast<std::size_t>(py * image.width + px)] =
+              static_cast<std::uint8_t>(lit ? cell.foreground & 15 : cell.background & 15);
+        }
+      }
+    }
+  }
+  return image;
+}
+
+}  // namespace
+
+IndexedImage screenImage(const Screen& screen) {
+  return screen.isGraphics() ? graphicsImage(screen) : textImage(screen);
+}
+
+IndexedImage scaleForDisplay(const IndexedImage& image, int n) {
+  if (n <= 1) return image;
+  IndexedImage scaled = image;
+  scaled.width = image.width * n;
+  scaled.height = image.height * n * 6 / 5;
+  scaled.pixels.resize(static_cast<std::size_t>(scaled.width * scaled.height));
+  for (int y = 0; y < scaled.height; ++y) {
+    const int sourceY = y * image.height / scaled.height;
+    for (int x = 0; x < scaled.width; ++x) {
+      scaled.pixels[static_cast<std::size_t>(y * scaled.width + x)] = image.at(x / n, sourceY);
+    }
+  }
+  return scaled;
+}
+
+}  // namespace vexor

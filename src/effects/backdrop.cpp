@@ -1,0 +1,7 @@
+#include "effects/titleEffects.hpp"
+
+namespace vexor {
+
+void TitleEffects::drawBackdrop() {}
+
+}  // namespace vexor

@@ -1,0 +1,8 @@
+#include "effects/titleEffects.hpp"
+
+namespace vexor {
+
+void TitleEffects::drawBigLogo() {}
+
+void TitleEffects::recolourLogo() {}
+}  // namespace vexor

@@ -1,0 +1,107 @@
+#include "frame/program.hpp"
+
+#include <iostream>
+
+#include "frame/programEnd.hpp"
+#include "frame/runtimeError.hpp"
+#include "messages/messageTable.hpp"
+
+namespace vexor {
+
+Program::Program(Platform& platform, const Settings& startValues)
+    : platform_(platform),
+      startValues_(startValues),
+      services_(platform, messageTable()),
+      effects_(services_, settings_, title_),
+      ticker_(services_),
+      exitScreen_(services_, ticker_),
+      animation_(services_, settings_, effects_, ticker_) {}
+
+int Program::run() {
+  int status = 0;
+  try {
+    runScenes();
+  } catch (const ProgramEnd& end) {
+    status = end.status;
+  } catch (const RuntimeError& error) {
+    std::cerr << '\n' << error.what() << '\n';
+    status = 1;
+  }
+  platform_.finish(services_.screen(), status);
+  return status;
+}
+
+void Program::startUp() {
+  step();
+  services_.defineTrapKey(0, scanCode::escape);
+  step();
+  services_.enableTrap();
+  step();
+  services_.setTrapHandler([this] { exitScreen_.runExitSequence(); });
+  step();
+  title_ = storedTitle;
+  step();
+  settings_.foregroundColour = startValues_.foregroundColour;
+  step();
+  settings_.backgroundColour = startValues_.backgroundColour;
+  step();
+  settings_.logoScale = startValues_.logoScale;
+  step();
+  settings_.logoLeft = startValues_.logoLeft;
+  step();
+  settings_.logoTop = startValues_.logoTop;
+  step();
+  settings_.screenMode = startValues_.screenMode;
+  step();
+  settings_.cellWidth = startValues_.cellWidth;
+  step();
+  settings_.cellHeight = startValues_.cellHeight;
+  step();
+  settings_.gradientColour = startValues_.gradientColour;
+  step();
+  services_.setScreenMode(settings_.screenMode);
+  step();
+  if (settings_.screenMode != 13) {
+    step();
+    services_.setTextColour(settings_.foregroundColour, settings_.backgroundColour);
+  }
+  step();
+  if (settings_.screenMode == 13) {
+    step();
+    services_.setTextColour(settings_.foregroundColour);
+  }
+  step();
+  services_.locateCursor(1, 1);
+}
+
+void Program::runScenes() {
+  services_.markScene(Scene::startUp);
+  startUp();
+  services_.markScene(Scene::captureTitle);
+  effects_.captureTitle();
+  services_.markScene(Scene::drawBackdrop);
+  effects_.drawBackdrop();
+  services_.markScene(Scene::drawBigLogo);
+  effects_.drawBigLogo();
+  // The mode check: the rest of the show needs the 256-colour screen.
+  step();
+  if (settings_.screenMode != 13) {
+    step();
+    services_.endProgram();
+  }
+  services_.markScene(Scene::recolourLogo);
+  effects_.recolourLogo();
+  services_.markScene(Scene::sweepLines);
+  effects_.sweepLines();
+  services_.markScene(Scene::setUpPlayfield);
+  animation_.setUpPlayfield();
+  services_.markScene(Scene::runAnimation);
+  animation_.runAnimation();
+}
+
+int run(Platform& platform) {
+  Program program(platform);
+  return program.run();
+}
+
+}  // namespace vexor

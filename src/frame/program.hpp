@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+
+#include "animation/animation.hpp"
+#include "effects/titleEffects.hpp"
+#include "frame/platform.hpp"
+#include "frame/screenServices.hpp"
+#include "frame/settings.hpp"
+#include "messages/exitScreen.hpp"
+#include "messages/messageTicker.hpp"
+
+namespace vexor {
+
+// One run of the show: everything that lives for the whole run, made fresh for it, so that two
+// runs never share a value.
+class Program {
+ public:
+  explicit Program(Platform& platform, const Settings& startValues = builtInSettings);
+
+  // Runs start-up and the scenes and returns the exit status: 0 after the exit sequence or the
+  // mode check, 1 after a run-time error (its message goes to stderr).
+  int run();
+
+  ScreenServices& services() { return services_; }
+  const Settings& settings() const { return settings_; }
+  const std::string& title() const { return title_; }
+  const TitleEffects& effects() const { return effects_; }
+  const MessageTicker& ticker() const { return ticker_; }
+  const Animation& animation() const { return animation_; }
+
+ private:
+  void startUp();
+  void runScenes();
+  void step() { services_.pollEscape(); }
+
+  Platform& platform_;
+  const Settings startValues_;
+  ScreenServices services_;
+  Settings settings_;
+  std::string title_;
+  TitleEffects effects_;
+  MessageTicker ticker_;
+  ExitScreen exitScreen_;
+  Animation animation_;
+};
+
+// Runs the show once on a platform and returns its exit status.
+int run(Platform& platform);
+
+}  // namespace vexor

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace vexor {
+
+// Thrown by endProgram (and by a close request or a recorder's stop) and caught only by
+// Program::run, so that the whole call stack of the interrupted scene unwinds and nothing resumes.
+struct ProgramEnd {
+  int status = 0;
+};
+
+}  // namespace vexor

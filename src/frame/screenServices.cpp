@@ -1,0 +1,439 @@
+#include "frame/screenServices.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "frame/drawing.hpp"
+#include "frame/font.hpp"
+#include "frame/programEnd.hpp"
+#include "frame/runtimeError.hpp"
+
+namespace vexor {
+namespace {
+
+constexpr int graphicsWidth = 320;
+constexpr int highResolutionWidth = 640;
+constexpr int screenHeight = 200;
+
+[[noreturn]] void fail(const char* service, const std::string& what) {
+  throw RuntimeError(std::string(service) + ": " + what);
+}
+
+std::string numberText(double value) {
+  std::string text = std::to_string(value);
+  text.erase(text.find_last_not_of('0') + 1);
+  if (!text.empty() && text.back() == '.') text.pop_back();
+  return text;
+}
+
+// An integer argument that must lie within [low, high].
+int integerIn(Number value, int low, int high, const char* service, const char* what) {
+  const std::int64_t rounded = roundToInteger(value);
+  if (rounded < low || rounded > high) {
+    fail(service, std::string(what) + " " + numberText(value) + " is outside " + std::to_string(low) + "-" +
+                      std::to_string(high));
+  }
+  return static_cast<int>(rounded);
+}
+
+}  // namespace
+
+ScreenServices::ScreenServices(Platform& platform, std::vector<std::string> messageTable)
+    : platform_(platform),
+      messages_(std::move(messageTable)),
+      timeOfDayAtStart_(platform.timeOfDayAtStart()) {
+  // The program starts on the 80-column text screen it was launched from.
+  screen_.palette = defaultPalette();
+  wake_ = platform_.nextWake();
+  planAttention();
+}
+
+// The clock, the refresh and the trap.
+
+void ScreenServices::attend() {
+  if (ticks_ >= nextRefreshTicks_) present();
+  wake_ = platform_.nextWake();
+  if (stepCount_ >= wake_.step || ticks_ >= wake_.ticks) observe(Mark::wake);
+  planAttention();
+}
+
+void ScreenServices::present() {
+  const ShowTicks refresh = ticks_ / showTicksPerRefresh * showTicksPerRefresh;
+  platform_.waitUntil(refresh);
+  platform_.present(screen_, refresh);
+  nextRefreshTicks_ = refresh + showTicksPerRefresh;
+  platform_.pumpEvents(*this);
+  if (endRequest_) throw ProgramEnd{*endRequest_};
+}
+
+void ScreenServices::observe(Mark mark) {
+  const Moment moment{mark, scene_, stepCount_, pass_, ticks_};
+  platform_.observe(moment, screen_, *this);
+  wake_ = platform_.nextWake();
+  if (endRequest_) throw ProgramEnd{*endRequest_};
+  planAttention();
+}
+
+void ScreenServices::planAttention() {
+  attentionTicks_ = std::min(nextRefreshTicks_, wake_.ticks);
+  attentionStep_ = wake_.step;
+}
+
+void ScreenServices::moveClockTo(ShowTicks ticks) {
+  ticks_ = std::max(ticks_, ticks);
+  attend();
+}
+
+void ScreenServices::fireTrap() {
+  // A press recorded before the handler is named waits for it.
+  if (!trapHandler_ || !trap_.take()) return;
+  trapHandler_();
+  // The handler ends the program itself; should it ever return, the show ends all the same.
+  endProgram();
+}
+
+void ScreenServices::markScene(Scene scene) {
+  scene_ = scene;
+  observe(Mark::sceneStart);
+}
+
+void ScreenServices::markPass(std::uint64_t pass) {
+  pass_ = pass;
+  observe(Mark::passStart);
+}
+
+bool ScreenServices::keyPressed(const KeyPress& key) {
+  return trap_.press(key);
+}
+
+void ScreenServices::requestEnd(int status) {
+  endRequest_ = status;
+}
+
+// Screen and text.
+
+void ScreenServices::setScreenMode(Number mode) {
+  const std::int64_t number = roundToInteger(mode);
+  const int previousColumns = screen_.columns;
+  switch (number) {
+    case 13:
+      screen_.mode = ScreenMode::graphics;
+      screen_.width = graphicsWidth;
+      screen_.height = screenHeight;
+      screen_.columns = 40;
+      screen_.palette = defaultPalette();
+      screen_.textForeground = 15;
+      break;
+    case 2:
+      screen_.mode = ScreenMode::highResolution;
+      screen_.width = highResolutionWidth;
+      screen_.height = screenHeight;
+      screen_.columns = 80;
+      screen_.textForeground = 1;
+      break;
+    case 0:
+      // The text screen keeps the width of the mode it is entered from.
+      screen_.mode = ScreenMode::text;
+      screen_.width = 0;
+      screen_.height = 0;
+      screen_.columns = previousColumns;
+      screen_.textForeground = 7;
+      break;
+    default:
+      fail("setScreenMode", "mode " + numberText(mode) + " is not 13, 2 or 0");
+  }
+  screen_.textBackground = 0;
+  screen_.pixels.fill(0);
+  screen_.cells.fill(TextCell{});
+  screen_.cursorRow = 1;
+  screen_.cursorColumn = 1;
+}
+
+void ScreenServices::setTextColour(Number foreground) {
+  const int highest = screen_.isGraphics() ? 255 : 31;
+  screen_.textForeground = integerIn(foreground, 0, highest, "setTextColour", "foreground");
+}
+
+void ScreenServices::setTextColour(Number foreground, Number background) {
+  if (screen_.mode == ScreenMode::graphics) fail("setTextColour", "mode 13 takes no background colour");
+  setTextColour(foreground);
+  const int highest = screen_.isGraphics() ? 255 : 15;
+  screen_.textBackground = integerIn(background, 0, highest, "setTextColour", "background");
+}
+
+void ScreenServices::locateCursor(Number row, Number column) {
+  const int newRow = integerIn(row, 1, Screen::rows, "locateCursor", "row");
+  const int newColumn = integerIn(column, 1, screen_.columns, "locateCursor", "column");
+  screen_.cursorRow = newRow;
+  screen_.cursorColumn = newColumn;
+}
+
+void ScreenServices::printText(std::string_view text, LineEnd lineEnd) {
+  for (const char character : text)
+    printCharacter(static_cast<std::uint8_t>(character));
+  if (lineEnd == LineEnd::yes) newLine();
+}
+
+void ScreenServices::printCharacter(std::uint8_t character) {
+  if (screen_.isGraphics()) {
+    // The glyph replaces its whole cell: lit pixels in the text colour, the rest in the background.
+    const Glyph& glyph = font8x8[character];
+    const int left = (screen_.cursorColumn - 1) * Screen::cellSize;
+    const int top = (screen_.cursorRow - 1) * Screen::cellSize;
+    const auto foreground = static_cast<std::uint8_t>(screen_.textForeground);
+    const auto background = static_cast<std::uint8_t>(screen_.textBackground);
+    for (int y = 0; y < Screen::cellSize; ++y) {
+      for (int x = 0; x < Screen::cellSize; ++x) {
+        const bool lit = (glyph[static_cast<std::size_t>(y)] >> (7 - x)) & 1;
+        screen_.pixel(left + x, top + y) = lit ? foreground : background;
+      }
+    }
+  } else {
+    screen_.cell(screen_.cursorRow, screen_.cursorColumn) = {
+        character, static_cast<std::uint8_t>(screen_.textForeground),
+        static_cast<std::uint8_t>(screen_.textBackground)};
+  }
+  if (++screen_.cursorColumn > screen_.columns) newLine();
+}
+
+void ScreenServices::newLine() {
+  screen_.cursorColumn = 1;
+  if (screen_.cursorRow < Screen::rows) {
+    ++screen_.cursorRow;
+    return;
+  }
+  // Below the last row the screen scrolls up by one text row.
+  if (screen_.isGraphics()) {
+    const auto rowBytes = static_cast<std::ptrdiff_t>(screen_.width) * Screen::cellSize;
+    const auto total = static_cast<std::ptrdiff_t>(screen_.width) * screen_.height;
+    auto first = screen_.pixels.begin();
+    std::copy(first + rowBytes, first + total, first);
+    std::fill(first + total - rowBytes, first + total, std::uint8_t{0});
+  } else {
+    const auto rowCells = static_cast<std::ptrdiff_t>(screen_.columns);
+    const auto total = rowCells * Screen::rows;
+    auto first = screen_.cells.begin();
+    std::copy(first + rowCells, first + total, first);
+    std::fill(first + total - rowCells, first + total, TextCell{});
+  }
+}
+
+void ScreenServices::clearScreen() {
+  if (screen_.isGraphics()) {
+    std::fill_n(screen_.pixels.begin(), screen_.width * screen_.height, std::uint8_t{0});
+  } else {
+    screen_.cells.fill(TextCell{});
+  }
+  screen_.cursorRow = 1;
+  screen_.cursorColumn = 1;
+}
+
+// Drawing.
+
+void ScreenServices::requireGraphics(const char* service) const {
+  if (!screen_.isGraphics()) fail(service, "needs a graphics mode");
+}
+
+std::uint8_t ScreenServices::colourArgument(Number colour, const char* service) const {
+  return static_cast<std::uint8_t>(integerIn(colour, 0, 255, service, "colour"));
+}
+
+int ScreenServices::coordinate(Number value, const char* service) const {
+  return integerIn(value, -32768, 32767, service, "coordinate");
+}
+
+void ScreenServices::drawLine(Number x1, Number y1, Number x2, Number y2, Number colour) {
+  requireGraphics("drawLine");
+  drawing::line(screen_, coordinate(x1, "drawLine"), coordinate(y1, "drawLine"), coordinate(x2, "drawLine"),
+                coordinate(y2, "drawLine"), colourArgument(colour, "drawLine"));
+}
+
+void ScreenServices::drawBox(Number x1, Number y1, Number x2, Number y2, Number colour) {
+  requireGraphics("drawBox");
+  drawing::box(screen_, coordinate(x1, "drawBox"), coordinate(y1, "drawBox"), coordinate(x2, "drawBox"),
+               coordinate(y2, "drawBox"), colourArgument(colour, "drawBox"));
+}
+
+void ScreenServices::fillBox(Number x1, Number y1, Number x2, Number y2, Number colour) {
+  requireGraphics("fillBox");
+  drawing::filledBox(screen_, coordinate(x1, "fillBox"), coordinate(y1, "fillBox"), coordinate(x2, "fillBox"),
+                     coordinate(y2, "fillBox"), colourArgument(colour, "fillBox"));
+}
+
+void ScreenServices::plotPoint(Number x, Number y, Number colour) {
+  requireGraphics("plotPoint");
+  const int px = coordinate(x, "plotPoint");
+  const int py = coordinate(y, "plotPoint");
+  const std::uint8_t attribute = colourArgument(colour, "plotPoint");
+  if (screen_.onScreen(px, py)) screen_.pixel(px, py) = attribute;
+}
+
+Number ScreenServices::readPoint(Number x, Number y) const {
+  requireGraphics("readPoint");
+  const int px = coordinate(x, "readPoint");
+  const int py = coordinate(y, "readPoint");
+  return screen_.onScreen(px, py) ? screen_.pixel(px, py) : Number{-1};
+}
+
+void ScreenServices::drawCircle(Number x, Number y, Number radius, Number colour) {
+  requireGraphics("drawCircle");
+  const int r = coordinate(radius, "drawCircle");
+  if (r < 0) fail("drawCircle", "radius " + numberText(radius) + " is negative");
+  drawing::circle(screen_, coordinate(x, "drawCircle"), coordinate(y, "drawCircle"), r,
+                  colourArgument(colour, "drawCircle"));
+}
+
+void ScreenServices::floodFill(Number x, Number y, Number fill, Number border) {
+  requireGraphics("floodFill");
+  drawing::floodFill(screen_, coordinate(x, "floodFill"), coordinate(y, "floodFill"),
+                     colourArgument(fill, "floodFill"), colourArgument(border, "floodFill"));
+}
+
+void ScreenServices::grabBlock(Number x1, Number y1, Number x2, Number y2, BlockBuffer& buffer) {
+  requireGraphics("grabBlock");
+  const int ax = coordinate(x1, "grabBlock");
+  const int ay = coordinate(y1, "grabBlock");
+  const int bx = coordinate(x2, "grabBlock");
+  const int by = coordinate(y2, "grabBlock");
+  const int left = std::min(ax, bx);
+  const int top = std::min(ay, by);
+  const int right = std::max(ax, bx);
+  const int bottom = std::max(ay, by);
+  if (!screen_.onScreen(left, top) || !screen_.onScreen(right, bottom)) {
+    fail("grabBlock", "the rectangle (" + std::to_string(left) + ", " + std::to_string(top) + ")-(" +
+                          std::to_string(right) + ", " + std::to_string(bottom) + ") is not on the screen");
+  }
+  const int width = right - left + 1;
+  const int height = bottom - top + 1;
+  const std::size_t needed = BlockBuffer::headerBytes + static_cast<std::size_t>(width) * height;
+  if (needed > buffer.capacityBytes()) {
+    fail("grabBlock", "the block needs " + std::to_string(needed) + " bytes, the buffer holds " +
+                          std::to_string(buffer.capacityBytes()));
+  }
+  buffer.writeHeader(width, height);
+  unsigned char* out = buffer.bytes() + BlockBuffer::headerBytes;
+  for (int y = top; y <= bottom; ++y) {
+    out = std::copy_n(&screen_.pixel(left, y), width, out);
+  }
+}
+
+void ScreenServices::putBlock(Number x, Number y, const BlockBuffer& buffer, Number combineMode) {
+  requireGraphics("putBlock");
+  const int left = coordinate(x, "putBlock");
+  const int top = coordinate(y, "putBlock");
+  const int mode = integerIn(combineMode, 0, 4, "putBlock", "combine mode");
+  const int width = buffer.width();
+  const int height = buffer.height();
+  if (width <= 0 || height <= 0) fail("putBlock", "the buffer holds no block");
+  if (!screen_.onScreen(left, top) || !screen_.onScreen(left + width - 1, top + height - 1)) {
+    fail("putBlock", "a block of " + std::to_string(width) + " x " + std::to_string(height) + " at (" +
+                         std::to_string(left) + ", " + std::to_string(top) + ") is not on the screen");
+  }
+  const unsigned char* in = buffer.bytes() + BlockBuffer::headerBytes;
+  for (int row = 0; row < height; ++row, in += width) {
+    std::uint8_t* out = &screen_.pixel(left, top + row);
+    switch (mode) {
+      case 3:
+        std::copy_n(in, width, out);
+        break;
+      case 0:
+        for (int i = 0; i < width; ++i)
+          out[i] |= in[i];
+        break;
+      case 1:
+        for (int i = 0; i < width; ++i)
+          out[i] &= in[i];
+        break;
+      case 2:
+        for (int i = 0; i < width; ++i)
+          out[i] = static_cast<std::uint8_t>(~in[i]);
+        break;
+      default:
+        for (int i = 0; i < width; ++i)
+          out[i] ^= in[i];
+        break;
+    }
+  }
+}
+
+void ScreenServices::setPalette(Number attribute, Number value) {
+  const int entry = integerIn(attribute, 0, 255, "setPalette", "attribute");
+  const std::int64_t packed = roundToInteger(value);
+  if (packed != -1) {
+    const auto red = packed & 0xFF;
+    const auto green = (packed >> 8) & 0xFF;
+    const auto blue = (packed >> 16) & 0xFF;
+    if (packed < 0 || packed > 0xFFFFFF || red > 63 || green > 63 || blue > 63) {
+      fail("setPalette", "value " + numberText(value) + " has a component outside 0-63");
+    }
+    screen_.palette[static_cast<std::size_t>(entry)] = {
+        static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green), static_cast<std::uint8_t>(blue)};
+  }
+  // Every palette state is shown for at least one refresh.
+  moveClockTo(nextRefreshTicks_);
+}
+
+// Sound, time, random numbers and messages.
+
+void ScreenServices::playTone(Number frequencyHz, Number durationTicks) {
+  if (!(frequencyHz >= 37 && frequencyHz <= 32767)) {
+    fail("playTone", "frequency " + numberText(frequencyHz) + " is outside 37-32767 Hz");
+  }
+  if (!(durationTicks >= 0 && durationTicks <= 65535)) {
+    fail("playTone", "duration " + numberText(durationTicks) + " is outside 0-65535 ticks");
+  }
+  while (tones_.pendingAt(ticks_) >= 2)
+    moveClockTo(tones_.firstEnd());
+  Tone tone;
+  tone.frequencyHz = frequencyHz;
+  tone.durationTicks = durationTicks;
+  tone.step = stepCount_;
+  tone.pass = pass_;
+  platform_.queueTone(tones_.queue(tone, ticks_));
+}
+
+Number ScreenServices::readTimer() const {
+  constexpr double hundredthsPerDay = 8640000;
+  const double seconds = timeOfDayAtStart_ + showSeconds(ticks_);
+  const double hundredths = std::fmod(std::floor(seconds * 100), hundredthsPerDay);
+  return static_cast<Number>(hundredths / 100);
+}
+
+void ScreenServices::seedRandom(double seed) {
+  random_.seed(seed);
+}
+
+Number ScreenServices::nextRandom() {
+  return static_cast<Number>(random_.next());
+}
+
+std::string_view ScreenServices::nextMessageLine() {
+  return messages_.next();
+}
+
+void ScreenServices::rewindMessages() {
+  messages_.rewind();
+}
+
+void ScreenServices::endProgram() {
+  throw ProgramEnd{0};
+}
+
+// The Esc trap.
+
+void ScreenServices::defineTrapKey(Number flags, Number code) {
+  const int stateFlags = integerIn(flags, 0, 255, "defineTrapKey", "shift-state flags");
+  const int scan = integerIn(code, 1, 127, "defineTrapKey", "scan code");
+  trap_.define(static_cast<std::uint8_t>(stateFlags), scan);
+}
+
+void ScreenServices::enableTrap() {
+  trap_.enable();
+}
+
+void ScreenServices::setTrapHandler(std::function<void()> handler) {
+  trapHandler_ = std::move(handler);
+}
+
+}  // namespace vexor

@@ -1,0 +1,9 @@
+#include "messages/exitScreen.hpp"
+
+namespace vexor {
+
+void ExitScreen::runExitSequence() {
+  services.markScene(Scene::runExitSequence);
+}
+
+}  // namespace vexor

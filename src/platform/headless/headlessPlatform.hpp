@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "frame/platform.hpp"
+
+namespace vexor {
+
+// A moment of a run named the way scripts and recorders name it.
+struct When {
+  enum class Kind : std::uint8_t { step, pass, scene, time, end };
+  Kind kind = Kind::end;
+  std::uint64_t number = 0;  // the poll count (from 1) or the pass (from 1)
+  Scene scene = Scene::startUp;
+  ShowTicks ticks = 0;
+
+  // Just before the n-th poll of the run.
+  static When atStep(std::uint64_t n) { return {Kind::step, n, Scene::startUp, 0}; }
+  // Just before the first step of the main loop's pass n.
+  static When atPass(std::uint64_t n) { return {Kind::pass, n, Scene::startUp, 0}; }
+  // Just before the first step of a scene (its first run, for the ticker step).
+  static When atScene(Scene scene) { return {Kind::scene, 0, scene, 0}; }
+  // When show time first reaches `ticks`.
+  static When atTicks(ShowTicks ticks) { return {Kind::time, 0, Scene::startUp, ticks}; }
+  // As the program ends.
+  static When atEnd() { return {}; }
+};
+
+// The platform of tests and recordings: a fixed time of day, scripted key presses and actions
+// at chosen moments, every refresh and tone handed to whoever asks, and no sleeping, so a minute
+// of show runs in a fraction of a second.
+class HeadlessPlatform : public Platform {
+ public:
+  using Action = std::function<void(const Moment&, const Screen&, EventSink&)>;
+  using FrameCallback = std::function<void(const Screen&, ShowTicks)>;
+
+  explicit HeadlessPlatform(double timeOfDaySeconds = 0) : timeOfDay_(timeOfDaySeconds) {}
+
+  // Runs an action once, at the first moment that matches.
+  void at(When when, Action action);
+  // Presses a key, with its shift and lock state, at a moment.
+  void pressKey(When when, KeyPress key);
+  // Ends the run at a moment, as a window's close request would.
+  void endRunAt(When when, int status = 0);
+  // Called at every refresh with the screen as presented.
+  void onPresent(FrameCallback callback) { onPresent_ = std::move(callback); }
+
+  const std::vector<Tone>& tones() const { return tones_; }
+  std::uint64_t presentCount() const { return presentCount_; }
+  ShowTicks lastPresentTicks() const { return lastPresent_; }
+  // The screen the program left and its status, once the run has ended.
+  bool finished() const { return status_.has_value(); }
+  const Screen& finalScreen() const { return finalScreen_; }
+  int finalStatus() const { return status_.value_or(-1); }
+  // Key presses the show consumed.
+  std::uint64_t consumedKeys() const { return consumedKeys_; }
+  // The scripted moments the run never reached.
+  std::vector<When> unreached() const;
+
+  double timeOfDayAtStart() override { return timeOfDay_; }
+  void waitUntil(ShowTicks) override {}
+  void present(const Screen& screen, ShowTicks at) override;
+  void pumpEvents(EventSink&) override {}
+  void queueTone(const Tone& tone) override { tones_.push_back(tone); }
+  void observe(const Moment& moment, const Screen& screen, EventSink& sink) override;
+  Wake nextWake() const override { return wake_; }
+  void finish(const Screen& finalScreen, int status) override;
+
+ private:
+  struct Scripted {
+    When when;
+    Action action;
+    bool done = false;
+  };
+  bool matches(const When& when, const Moment& moment) const;
+  void planWake();
+
+  double timeOfDay_;
+  std::vector<Scripted> script_;
+  Wake wake_;
+  FrameCallback onPresent_;
+  std::vector<Tone> tones_;
+  std::uint64_t presentCount_ = 0;
+  ShowTicks lastPresent_ = 0;
+  std::uint64_t consumedKeys_ = 0;
+  Moment lastMoment_;
+  Screen finalScreen_;
+  std::optional<int> status_;
+};
+
+}  // namespace vexor

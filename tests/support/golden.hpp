@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "capture/indexedImage.hpp"
+#include "frame/screen.hpp"
+
+namespace vexor::testing {
+
+// Compares a picture, pixel by pixel and palette entry by palette entry, with the reference
+// tests/<group>_data/expected/<name>.png. A missing or differing reference fails the test and
+// writes <name>-ACTUAL.png beside it, to be looked at and, if right, renamed into place.
+::testing::AssertionResult matchesGolden(const IndexedImage& actual, const std::string& group,
+                                         const std::string& name);
+
+// The same for the screen as a picture.
+::testing::AssertionResult screenMatchesGolden(const Screen& screen, const std::string& group,
+                                               const std::string& name);
+
+}  // namespace vexor::testing
