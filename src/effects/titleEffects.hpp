@@ -21,9 +21,16 @@ class TitleEffects : private SceneSteps {
   void recolourLogo();
   void sweepLines();
 
+  // The ramp section of the left band (x 1-15, y 114-166) and the bars behind the big logo
+  // (x 85-212, y 2-20), as the backdrop grabbed them for the animation.
+  const BlockBuffer& rampBlock() const { return rampBlock_; }
+  const BlockBuffer& logoBackdropBlock() const { return logoBackdropBlock_; }
+
  private:
   Settings& settings_;
   const std::string& title_;
+  BlockBuffer rampBlock_{1000};
+  BlockBuffer logoBackdropBlock_{6000};
 };
 
 }  // namespace vexor

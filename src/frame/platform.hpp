@@ -20,7 +20,6 @@ enum class Scene : std::uint8_t {
   sweepLines,
   setUpPlayfield,
   runAnimation,
-  renderMessageStep,
   runExitSequence,
 };
 
