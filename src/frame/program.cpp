@@ -1,9 +1,9 @@
 #include "frame/program.hpp"
 
+#include <exception>
 #include <iostream>
 
 #include "frame/programEnd.hpp"
-#include "frame/runtimeError.hpp"
 #include "messages/messageTable.hpp"
 
 namespace vexor {
@@ -23,7 +23,8 @@ int Program::run() {
     runScenes();
   } catch (const ProgramEnd& end) {
     status = end.status;
-  } catch (const RuntimeError& error) {
+  } catch (const std::exception& error) {
+    // A service called against its rules (or, should it ever happen, memory running out).
     std::cerr << '\n' << error.what() << '\n';
     status = 1;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "frame/drawing.hpp"
@@ -313,8 +314,8 @@ void ScreenServices::grabBlock(Number x1, Number y1, Number x2, Number y2, Block
   }
   buffer.writeHeader(width, height);
   unsigned char* out = buffer.bytes() + BlockBuffer::headerBytes;
-  for (int y = top; y <= bottom; ++y) {
-    out = std::copy_n(&screen_.pixel(left, y), width, out);
+  for (int y = top; y <= bottom; ++y, out += width) {
+    std::memcpy(out, &screen_.pixel(left, y), static_cast<std::size_t>(width));
   }
 }
 
@@ -331,28 +332,30 @@ void ScreenServices::putBlock(Number x, Number y, const BlockBuffer& buffer, Num
                          std::to_string(left) + ", " + std::to_string(top) + ") is not on the screen");
   }
   const unsigned char* in = buffer.bytes() + BlockBuffer::headerBytes;
-  for (int row = 0; row < height; ++row, in += width) {
-    std::uint8_t* out = &screen_.pixel(left, top + row);
-    switch (mode) {
-      case 3:
-        std::copy_n(in, width, out);
-        break;
-      case 0:
-        for (int i = 0; i < width; ++i)
+  std::uint8_t* out = &screen_.pixel(left, top);
+  const auto rowBytes = static_cast<std::size_t>(width);
+  // The plain copy is the only mode the show uses, and the hottest drawing of the main loop.
+  if (mode == 3) {
+    for (int row = 0; row < height; ++row, in += width, out += screen_.width)
+      std::memcpy(out, in, rowBytes);
+    return;
+  }
+  for (int row = 0; row < height; ++row, in += width, out += screen_.width) {
+    for (int i = 0; i < width; ++i) {
+      switch (mode) {
+        case 0:
           out[i] |= in[i];
-        break;
-      case 1:
-        for (int i = 0; i < width; ++i)
+          break;
+        case 1:
           out[i] &= in[i];
-        break;
-      case 2:
-        for (int i = 0; i < width; ++i)
+          break;
+        case 2:
           out[i] = static_cast<std::uint8_t>(~in[i]);
-        break;
-      default:
-        for (int i = 0; i < width; ++i)
+          break;
+        default:
           out[i] ^= in[i];
-        break;
+          break;
+      }
     }
   }
 }
