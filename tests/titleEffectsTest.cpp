@@ -116,6 +116,29 @@ TEST(TitleEffects, ScenesPollOnceForEveryStepAndEveryLoopAdvance) {
   // Seven passes of take, lower, print; the grid made; 9 rows of 57 samples; locate and erase.
   const std::uint64_t capture = (1 + 7 * (3 + 1)) + 1 + (1 + 9 * (1 + 57 * (1 + 1) + 1)) + 2;
   EXPECT_EQ(run.pollsOf(Scene::captureTitle), capture);
+  // 200 bar rows of draw, add, two tests and advance, with 17 turns at 26 and 16 at 20; the 151
+  // band rows; the palette and two assignments; 51 ramp rows of seven steps with one turn at each
+  // end; the two grabs.
+  const std::uint64_t backdrop =
+      2 + (1 + 200 * 5 + 17 + 16) + (1 + 151 * 3) + 1 + 2 + (1 + 51 * 7 + 1 + 1) + 2;
+  EXPECT_EQ(run.pollsOf(Scene::drawBackdrop), backdrop);
+  // 9 rows of 57 cells of take, test and advance, with a fill for each lit cell; then the frame's
+  // mode check.
+  const TitleGrid& grid = run.program.effects().titleGrid();
+  std::uint64_t litCells = 0;
+  for (int y = 0; y < grid.rows(); ++y) {
+    for (int x = 0; x < grid.columns(); ++x)
+      litCells += grid.at(static_cast<Number>(x), static_cast<Number>(y)) != 0;
+  }
+  const std::uint64_t bigLogo = 1 + 9 * (1 + 57 * 3 + 1) + litCells + 1;
+  EXPECT_EQ(run.pollsOf(Scene::drawBigLogo), bigLogo);
+  // 17 screen rows of 113 probes of read, test and advance, with a plot for each logo pixel, and
+  // the colour raised after each row.
+  std::uint64_t logoPixels = 0;
+  for (int i = 0; i < 320 * 200; ++i)
+    logoPixels += run.after(Scene::drawBigLogo).pixels[static_cast<std::size_t>(i)] == 255;
+  const std::uint64_t recolour = 1 + 17 * (1 + 113 * 3 + 1 + 1) + logoPixels;
+  EXPECT_EQ(run.pollsOf(Scene::recolourLogo), recolour);
   // 153 column pairs, each two lines and a wait of 100 empty passes.
   const std::uint64_t sweep = 1 + 153 * (2 + (1 + 100) + 1);
   EXPECT_EQ(run.pollsOf(Scene::sweepLines), sweep);
