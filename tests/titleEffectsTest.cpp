@@ -7,6 +7,7 @@
 #include "effects/titleEffects.hpp"
 #include "frame/font.hpp"
 #include "frame/program.hpp"
+#include "frame/runtimeError.hpp"
 #include "platform/headless/headlessPlatform.hpp"
 #include "support/golden.hpp"
 #include "support/servicesFixture.hpp"
@@ -95,6 +96,16 @@ TEST(CaptureTitle, TheGridHoldsTheTitlesGlyphsWithABlankColumnAndRowBeyondThem) 
           << "cell (" << x << ", " << y << ")";
     }
   }
+}
+
+TEST(CaptureTitle, TheGridRejectsIndicesOutsideItsRanges) {
+  TitleGrid grid;
+  grid.create(56, 8);
+  grid.at(56, 8) = 255;
+  EXPECT_EQ(grid.at(56.4f, 7.5f), 255);  // rounded to (56, 8)
+  const std::pair<Number, Number> outside[] = {{57, 0}, {0, 9}, {-1, 0}, {0, -0.6f}};
+  for (const auto& [x, y] : outside)
+    EXPECT_THROW(grid.at(x, y), RuntimeError) << "(" << x << ", " << y << ")";
 }
 
 TEST(CaptureTitle, ErasesTheTitleAndLeavesTheCursorOnTheSecondRow) {
