@@ -69,8 +69,10 @@ class ScriptedShow {
     }
     ShowRun result;
     if (options_.until) {
-      script(*options_.until, [&result](const Screen&, EventSink& sink) {
-        result.stoppedAtUntil = true;
+      // At the end the show has already stopped by itself.
+      const bool atEnd = options_.until->when.kind == When::Kind::end;
+      script(*options_.until, [&result, atEnd](const Screen&, EventSink& sink) {
+        result.stoppedAtUntil = !atEnd;
         sink.requestEnd(0);
       });
     }
