@@ -262,7 +262,8 @@ struct DecodedGif {
   bool loopsForever = false;
   bool everyFrameHasItsColours = true;
   std::vector<int> delays;
-  std::vector<std::vector<Rgb8>> slots;  // the picture shown in each 1/50 s
+  std::vector<std::vector<Rgb8>> frames;  // the picture after each frame
+  std::vector<std::size_t> slots;         // the frame shown in each 1/50 s
 };
 
 DecodedGif decodeGif(const std::string& path) {
@@ -307,8 +308,9 @@ DecodedGif decodeGif(const std::string& path) {
       }
     }
     decoded.delays.push_back(control.DelayTime);
+    decoded.frames.push_back(canvas);
     for (int slot = 0; slot < control.DelayTime / 2; ++slot)
-      decoded.slots.push_back(canvas);
+      decoded.slots.push_back(decoded.frames.size() - 1);
   }
   DGifCloseFile(gif, &error);
   return decoded;
@@ -396,16 +398,16 @@ TEST_F(CaptureTest, TheGifShowsEveryFiftiethOfASecondInItsColours) {
     std::size_t slot = 0;
     for (std::size_t frame = 0; frame + 1 < gif.delays.size(); ++frame) {
       slot += static_cast<std::size_t>(gif.delays[frame] / 2);
-      EXPECT_NE(gif.slots[slot - 1], gif.slots[slot]) << "frames " << frame << " and " << frame + 1;
+      EXPECT_NE(gif.frames[gif.slots[slot - 1]], gif.frames[gif.slots[slot]])
+          << "frames " << frame << " and " << frame + 1;
     }
     int wrongSlots = 0;
     for (std::size_t k = 0; k < expected.size(); ++k) {
       // On the wider raster the graphics screen is doubled both ways, 640-column pictures down.
-      wrongSlots += gif.slots[k] != drawnAt(expected[k], gif.width, gif.height);
+      wrongSlots += gif.frames[gif.slots[k]] != drawnAt(expected[k], gif.width, gif.height);
     }
     EXPECT_EQ(wrongSlots, 0) << "of " << expected.size() << " frames";
-    for (std::size_t k = expected.size(); k < gif.slots.size(); ++k)
-      EXPECT_EQ(gif.slots[k], gif.slots[expected.size() - 1]) << "the held last screen";
+    EXPECT_EQ(gif.slots.back(), gif.slots[expected.size() - 1]) << "the last screen is held";
   }
 }
 
@@ -441,11 +443,11 @@ TEST_F(CaptureTest, TheWavCoversTheRunAsMonoSixteenBitPcm) {
 // 800 Hz square wave at its show time with silence before it.
 TEST_F(CaptureTest, TheFirstReboundIsOneToneInTheTableAndAnEightHundredHertzClickInTheWav) {
   if (!showHasMainLoop()) GTEST_SKIP() << "this build has no main loop yet";
-  ASSERT_EQ(capture({"--clock", "36000", "--until", "pass:59", "--tones", file("tones.csv"), "--wav",
+  ASSERT_EQ(capture({"--clock", "36000", "--until", "pass:70", "--tones", file("tones.csv"), "--wav",
                      file("show.wav")}),
             0)
       << err();
-  const ReferenceRun reference([](HeadlessPlatform& platform) { platform.endRunAt(When::atPass(59)); });
+  const ReferenceRun reference([](HeadlessPlatform& platform) { platform.endRunAt(When::atPass(70)); });
   ASSERT_EQ(reference.platform.tones().size(), 1u);
   const Tone& tone = reference.platform.tones().front();
   EXPECT_EQ(tone.pass, 58u);
@@ -483,7 +485,8 @@ TEST_F(CaptureTest, TheFirstReboundIsOneToneInTheTableAndAnEightHundredHertzClic
 }
 
 // At the end the text file holds the 25 rows of the text screen: after Esc the 13 rows of the
-// listing and 12 empty ones; the ANSI file the same text with its white and dark grey.
+// listing (two of them empty) with the framed box in rows 5-13, then 12 empty rows; the ANSI file
+// the same text in its white and dark grey.
 TEST_F(CaptureTest, TheTextFilesHoldTheListingAfterEsc) {
   if (!showEndsOnTheListing()) GTEST_SKIP() << "this build's exit sequence does not reach the listing yet";
   ASSERT_EQ(capture({"--clock", "36000", "--esc", "scene:setUpPlayfield", "--text", file("listing.txt"),
@@ -498,14 +501,25 @@ TEST_F(CaptureTest, TheTextFilesHoldTheListingAfterEsc) {
       count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     return count;
   };
-  const std::size_t lengths[13] = {30, 0, 27, 0, 35, 35, 35, 35, 35, 35, 35, 35, 35};
-  for (std::size_t row = 0; row < 25; ++row)
-    EXPECT_EQ(characters(lines[row]), row < 13 ? lengths[row] : 0u) << "row " << row + 1;
+  auto endsWith = [](const std::string& line, const std::string& end) {
+    return line.size() >= end.size() && line.compare(line.size() - end.size(), end.size(), end) == 0;
+  };
+  for (std::size_t row = 0; row < 25; ++row) {
+    const bool text = row == 0 || row == 2 || (row >= 4 && row < 13);
+    EXPECT_EQ(lines[row].empty(), !text) << "row " << row + 1;
+    if (row >= 4 && row < 13) {
+      EXPECT_EQ(characters(lines[row]), 35u) << "row " << row + 1;
+    }
+  }
+  EXPECT_NE(lines[4].find("┌"), std::string::npos);
+  EXPECT_TRUE(endsWith(lines[4], "┐"));
+  EXPECT_NE(lines[12].find("└"), std::string::npos);
+  EXPECT_TRUE(endsWith(lines[12], "┘"));
   const std::vector<std::string> coloured = linesOf(readFile(file("listing.ansi")));
   ASSERT_EQ(coloured.size(), 25u);
   EXPECT_NE(coloured[0].find("\x1b[97m"), std::string::npos);
   EXPECT_NE(coloured[0].find("\x1b[90m"), std::string::npos);
-  EXPECT_EQ(coloured[0].substr(coloured[0].size() - 4), "\x1b[0m");
+  EXPECT_TRUE(endsWith(coloured[0], "\x1b[0m"));
 }
 
 // Text files of a run that ends in the graphics mode list its blank text screen: 25 empty lines.

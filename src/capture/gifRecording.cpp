@@ -45,24 +45,26 @@ bool needsFullColumns(const IndexedImage& image) {
 // FrameSampler
 
 void FrameSampler::presented(const Screen& screen, ShowTicks at) {
-  if (latest_.width == 0) latest_ = screenImage(screen);
-  while (nextFrame_ < at) {
-    frameDue();
-    nextFrame_ += gifFrameTicks;
+  if (nextFrame_ < at) {
+    if (!latest_) latest_ = std::make_shared<const IndexedImage>(screenImage(screen));
+    while (nextFrame_ < at) {
+      frameDue();
+      nextFrame_ += gifFrameTicks;
+    }
   }
-  latest_ = screenImage(screen);
+  latest_ = std::make_shared<const IndexedImage>(screenImage(screen));
 }
 
 void FrameSampler::finish(const Screen& finalScreen, ShowTicks endTicks) {
-  if (latest_.width == 0) latest_ = screenImage(finalScreen);
+  auto leftScreen = std::make_shared<const IndexedImage>(screenImage(finalScreen));
+  if (!latest_) latest_ = leftScreen;
   const ShowTicks lastFrame = endTicks / gifFrameTicks * gifFrameTicks;
   while (nextFrame_ <= lastFrame) {
     frameDue();
     nextFrame_ += gifFrameTicks;
   }
   // The frame held back is the one in which the run ends: it shows the screen the run left.
-  held_ = screenImage(finalScreen);
-  sink_(*held_);
+  sink_(*leftScreen);
   held_.reset();
 }
 
@@ -133,22 +135,29 @@ void GifWriter::addFrame(const IndexedImage& image) {
   const int baseWidth = layout_.baseWidth;
   const int baseHeight = layout_.baseHeight;
   // The picture on the base raster: doubled or halved as the base needs.
-  std::vector<std::uint8_t> base(static_cast<std::size_t>(baseWidth * baseHeight));
-  for (int y = 0; y < baseHeight; ++y) {
-    const int sourceY = y * image.height / baseHeight;
-    for (int x = 0; x < baseWidth; ++x)
-      base[static_cast<std::size_t>(y * baseWidth + x)] = image.at(x * image.width / baseWidth, sourceY);
+  std::vector<int> sourceColumn(static_cast<std::size_t>(baseWidth));
+  for (int x = 0; x < baseWidth; ++x)
+    sourceColumn[static_cast<std::size_t>(x)] = x * image.width / baseWidth;
+  std::array<std::uint32_t, 256> packed{};
+  for (std::size_t i = 0; i < packed.size(); ++i) {
+    const Rgb8 colour = colourOf(image, static_cast<std::uint8_t>(i));
+    packed[i] = static_cast<std::uint32_t>(colour.red << 16 | colour.green << 8 | colour.blue);
   }
+  std::vector<std::uint8_t> base(static_cast<std::size_t>(baseWidth * baseHeight));
   // What changed on the screen as shown, by colour rather than by index, since a palette change
   // recolours pixels whose index stays the same.
+  std::vector<std::uint8_t> changed(base.size());
   int left = baseWidth, top = baseHeight, right = -1, bottom = -1;
-  std::vector<bool> changed(base.size());
   for (int y = 0; y < baseHeight; ++y) {
+    const std::uint8_t* sourceRow =
+        image.pixels.data() +
+        static_cast<std::size_t>(y * image.height / baseHeight) * static_cast<std::size_t>(image.width);
     for (int x = 0; x < baseWidth; ++x) {
       const auto i = static_cast<std::size_t>(y * baseWidth + x);
-      const Rgb8 colour = colourOf(image, base[i]);
+      base[i] = sourceRow[sourceColumn[static_cast<std::size_t>(x)]];
+      const std::uint32_t colour = packed[base[i]];
       if (started_ && shown_[i] == colour) continue;
-      changed[i] = true;
+      changed[i] = 1;
       shown_[i] = colour;
       left = std::min(left, x);
       right = std::max(right, x);

@@ -59,8 +59,8 @@ class FrameSampler {
   void frameDue();
 
   Sink sink_;
-  IndexedImage latest_;
-  std::optional<IndexedImage> held_;  // the last frame due, sent on once the next one is due
+  std::shared_ptr<const IndexedImage> latest_;
+  std::shared_ptr<const IndexedImage> held_;  // the last frame due, sent on once the next one is due
   ShowTicks nextFrame_ = 0;
 };
 
@@ -93,7 +93,7 @@ class GifWriter {
   OutputFile file_;
   GifLayout layout_;
   GifFileType* gif_;
-  std::vector<Rgb8> shown_;  // the colour of every base pixel as the GIF shows it so far
+  std::vector<std::uint32_t> shown_;  // the colour of every base pixel as the GIF shows it, as 0xRRGGBB
   bool started_ = false;
   std::unique_ptr<Pending> pending_;
   std::uint64_t framesWritten_ = 0;
