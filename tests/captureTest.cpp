@@ -237,6 +237,31 @@ TEST_F(CaptureTest, KeysReachTheShowWhichTakesOnlyAPlainEsc) {
   }
 }
 
+// The time of day at the start seeds the random start heading, so that each clock gives its own
+// show, the one the headless platform gives on that clock.
+TEST_F(CaptureTest, TheClockFixesTheRandomStart) {
+  if (!showHasMainLoop()) GTEST_SKIP() << "this build has no main loop yet";
+  const char* clocks[] = {"0", "21600.25", "43200.5", "64800.75", "86399.99"};
+  std::set<std::vector<std::uint8_t>> shows;
+  for (const char* clock : clocks) {
+    SCOPED_TRACE(clock);
+    ASSERT_EQ(capture({"--clock", clock, "--until", "pass:40", "--snap", "end:" + file("pass40.png")}), 0)
+        << err();
+    Screen expected;
+    HeadlessPlatform platform(std::stod(clock));
+    platform.at(When::atPass(40), [&](const Moment&, const Screen& screen, EventSink& sink) {
+      expected = screen;
+      sink.requestEnd(0);
+    });
+    run(platform);
+    const auto png = readPng(file("pass40.png"));
+    ASSERT_TRUE(png.has_value());
+    EXPECT_EQ(png->pixels, screenImage(expected).pixels);
+    shows.insert(png->pixels);
+  }
+  EXPECT_GT(shows.size(), 1u) << "the clocks gave different start headings";
+}
+
 // The same command line gives the same files, byte for byte.
 TEST_F(CaptureTest, TheSameCommandLineGivesTheSameFiles) {
   auto record = [&](const std::string& suffix) {

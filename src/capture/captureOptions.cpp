@@ -333,10 +333,13 @@ Options:
                         into longer delays, each frame with the palette of its moment
   --scale N             pictures N times across and 1.2 N down, so that the 320 x 200 screen
                         shows at 4:3 (1 to 10, default 1: exact pixels)
-  --wav FILE            the speaker over the run as 44.1 kHz mono 16-bit PCM
+  --wav FILE            the speaker over the run as 44.1 kHz mono 16-bit PCM: each tone a
+                        square wave at its show time, silence between, as long as the run
   --tones FILE          one CSV line per tone:
                         pass,step,show_seconds,frequency_hz,duration_ticks
-  --text FILE           the text screen at the end as 25 lines of UTF-8
+                        (show_seconds: when the speaker starts the tone)
+  --text FILE           the text screen at the end as 25 lines of UTF-8, trailing blanks
+                        trimmed (empty lines when the run ends in the graphics mode)
   --text-ansi FILE      the same with ANSI colours
   --quiet               no progress line on stderr
   --help                this text
@@ -352,8 +355,8 @@ itself, its last screen is held for 3 s before the GIF starts again.
 Only the files named are written, each whole or not at all.
 
 Exit status: the show's own (0 after Esc), 0 at --until, 1 on a run-time error or a file
-that could not be written, 2 on bad options, 3 when a WHEN was never reached (nothing is
-written for it and stderr names it).
+that could not be written, 2 on bad options (a named file in a folder that cannot take it
+included), 3 when a WHEN was never reached (nothing is written for it and stderr names it).
 )";
 }
 
