@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -242,7 +243,7 @@ TEST_F(CaptureTest, KeysReachTheShowWhichTakesOnlyAPlainEsc) {
 TEST_F(CaptureTest, TheClockFixesTheRandomStart) {
   if (!showHasMainLoop()) GTEST_SKIP() << "this build has no main loop yet";
   const char* clocks[] = {"0", "21600.25", "43200.5", "64800.75", "86399.99"};
-  std::set<std::vector<std::uint8_t>> shows;
+  std::vector<std::vector<std::uint8_t>> shows;
   for (const char* clock : clocks) {
     SCOPED_TRACE(clock);
     ASSERT_EQ(capture({"--clock", clock, "--until", "pass:40", "--snap", "end:" + file("pass40.png")}), 0)
@@ -257,7 +258,7 @@ TEST_F(CaptureTest, TheClockFixesTheRandomStart) {
     const auto png = readPng(file("pass40.png"));
     ASSERT_TRUE(png.has_value());
     EXPECT_EQ(png->pixels, screenImage(expected).pixels);
-    shows.insert(png->pixels);
+    if (std::find(shows.begin(), shows.end(), png->pixels) == shows.end()) shows.push_back(png->pixels);
   }
   EXPECT_GT(shows.size(), 1u) << "the clocks gave different start headings";
 }
