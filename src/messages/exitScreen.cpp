@@ -17,17 +17,10 @@ constexpr Number closingLines = 13;
 
 void ExitScreen::runExitSequence() {
   services.markScene(Scene::runExitSequence);
-  // The whole screen in one attribute, so that a single palette entry fades all of it. The
-  // corner (320, 200) lies off the screen and is not drawn.
-  step();
-  services.fillBox(0, 0, 320, 200, fadeColour);
-  step();
-  services.setPalette(fadeColour, fullRed);
-  // Each palette change waits for a refresh, so every one of the 54 levels is seen.
-  countLoop(fadeLevel_, firstFadeLevel, lastFadeLevel, -1, [this] {
-    step();
-    services.setPalette(fadeColour, fadeLevel_);
-  });
+  // Esc in the first steps of start-up, before the switch to the graphics screen, finds the text
+  // screen the program was started from: there is nothing to flood there, so the sequence goes
+  // straight on to the listing instead of failing on the fill.
+  if (services.screen().isGraphics()) floodAndFade();
   step();
   services.clearScreen();
   // Through the 80-column mode 2, so that the text screen has 80 columns rather than 40.
@@ -50,6 +43,20 @@ void ExitScreen::runExitSequence() {
   services.printText("", LineEnd::yes);
   step();
   services.endProgram();
+}
+
+void ExitScreen::floodAndFade() {
+  // The whole screen in one attribute, so that a single palette entry fades all of it. The
+  // corner (320, 200) lies off the screen and is not drawn.
+  step();
+  services.fillBox(0, 0, 320, 200, fadeColour);
+  step();
+  services.setPalette(fadeColour, fullRed);
+  // Each palette change waits for a refresh, so every one of the 54 levels is seen.
+  countLoop(fadeLevel_, firstFadeLevel, lastFadeLevel, -1, [this] {
+    step();
+    services.setPalette(fadeColour, fadeLevel_);
+  });
 }
 
 void ExitScreen::printClosingLine() {

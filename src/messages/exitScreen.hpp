@@ -21,6 +21,7 @@ class ExitScreen : private SceneSteps {
   [[noreturn]] void runExitSequence();
 
  private:
+  void floodAndFade();
   void printClosingLine();
 
   const MessageTicker& ticker_;

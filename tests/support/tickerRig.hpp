@@ -29,9 +29,17 @@ struct TickerRig {
     });
   }
 
-  // A plain Esc, recorded just before the next poll and so acted on at once.
-  void pressEscAtNextStep() {
-    platform.pressKey(When::atStep(services.stepCount() + 1), {scanCode::escape, 0});
+  // A plain Esc just before poll n. Like every script it must be set before the first poll,
+  // since the service layer asks the platform for its next moment only when it attends to it.
+  void pressEscAtStep(std::uint64_t n) { platform.pressKey(When::atStep(n), {scanCode::escape, 0}); }
+
+  // The polls that the start and `renders` ticker steps take on the real table; the same rig
+  // always takes the same number, so a second rig can script a press inside the next step.
+  static std::uint64_t pollsAfter(int renders) {
+    TickerRig probe;
+    probe.ticker.startMessageTicker();
+    probe.renderSteps(renders);
+    return probe.services.stepCount();
   }
 
   // Runs part of the show; returns the exit status if the program ended inside it.
