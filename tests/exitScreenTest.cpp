@@ -85,6 +85,30 @@ TEST(ExitScreen, EscBeforeTheTickerStartsListsTheClosingLinesInWhiteAndDarkGrey)
   expectTheListing(rig.services.screen(), rig.services);
 }
 
+// Only "\\" and "{" act on the closing lines; the colour they select holds until the next one,
+// across lines too, and every other character is printed, the ticker's other codes included.
+TEST(ExitScreen, TheClosingLinesKnowOnlyTheWhiteAndTheDarkGreyCode) {
+  std::vector<std::string> table(24);
+  table[11] = "\\A{B\\C";
+  table[12] = "D|%";
+  table[13] = "{E";
+  table[14] = "F";
+  TickerRig rig(table);
+  rig.pressEscAtStep(1);
+  ASSERT_EQ(rig.run([&] { rig.ticker.startMessageTicker(); }), 0);
+  const Screen& screen = rig.services.screen();
+  const std::vector<std::pair<std::string, std::vector<int>>> rows = {
+      {"ABC", {15, 8, 15}}, {"D|%", {15, 15, 15}}, {"E", {8}}, {"F", {8}}};
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    for (std::size_t i = 0; i < rows[row].first.size(); ++i) {
+      const TextCell& cell = screen.cell(static_cast<int>(row) + 1, static_cast<int>(i) + 1);
+      EXPECT_EQ(cell.character, rows[row].first[i]) << "row " << row + 1;
+      EXPECT_EQ(cell.foreground, rows[row].second[i]) << "row " << row + 1 << ", column " << i + 1;
+    }
+  }
+  EXPECT_EQ(screen.cell(1, 4).character, ' ') << "a code takes no cell";
+}
+
 // The listing is the same whatever the ticker was doing: between steps while it shows line 8, and
 // at every poll of the print slot that passes the empty lines 9-11 and rewinds, where lineCount is
 // 9, 10, 11 or 1 and the line advance may be about to happen.

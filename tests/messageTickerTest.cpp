@@ -146,6 +146,7 @@ TEST(MessageTicker, ColourCodesSelectTheColourOfWhatFollowsAcrossCharactersAndLi
       {"a code at a line's end holds in the next line",
        {"\\AB|", "CD%E"},
        {{'A', 15}, {'B', 15}, {'C', 11}, {'D', 11}, {'E', 3}}},
+      {"a colour carries from line to line", {"\\A|B", "C"}, {{'A', 15}, {'B', 11}, {'C', 11}}},
       {"a blank is printed like any character", {"\\A B"}, {{'A', 15}, {' ', 15}, {'B', 15}}},
       {"lines of codes only and empty lines take no print slot",
        {"\\A", "%|", "", "B"},
