@@ -103,10 +103,11 @@ TEST(MessageTicker, TheFirstCharacterComesInTheNinthStepAndThenEveryEighth) {
 // else on the screen changes. The screen starts as a pattern, so any stray pixel shows.
 TEST(MessageTicker, EachStepShiftsTheBandOnePixelLeftAndTouchesNothingElse) {
   TickerRig rig(tickerTable({"\\AB%C D", "|E", "", "F"}));
-  Screen& start = const_cast<Screen&>(rig.services.screen());
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 320; ++x)
-      start.pixel(x, y) = static_cast<std::uint8_t>((x * 7 + y * 13) % 251 + 1);
+      rig.services.plotPoint(static_cast<Number>(x), static_cast<Number>(y),
+                             static_cast<Number>((x * 7 + y * 13) % 251 + 1));
+  const Screen start = rig.services.screen();
   rig.ticker.startMessageTicker();
   for (int step = 1; step <= 120; ++step) {
     Screen expected = rig.services.screen();

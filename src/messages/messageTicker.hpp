@@ -1,6 +1,5 @@
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "frame/blockBuffer.hpp"
@@ -48,8 +47,9 @@ class MessageTicker : private SceneSteps {
   std::string_view messageLine_;
   Number charPos_ = 0;
   Number lineCount_ = 0;
-  // One character, or empty when it was taken from an empty line.
-  std::string messageChar_;
+  // One character of the table's own storage, which lives for the whole run, so it stays valid
+  // when messageLine_ moves on; empty when it was taken from an empty line.
+  std::string_view messageChar_;
   Number messageColour_ = 0;
   Number scrollColumn_ = 0;
   bool printDue_ = false;
