@@ -97,7 +97,7 @@ bool showHasMainLoop() {
 
 bool showEndsOnTheListing() {
   HeadlessPlatform platform(testClock);
-  platform.pressKey(When::atScene(Scene::drawBackdrop), {scanCode::escape, 0});
+  platform.pressKey(When::atScene(Scene::sweepLines), {scanCode::escape, 0});
   run(platform);
   return platform.finalScreen().mode == ScreenMode::text;
 }
@@ -184,8 +184,7 @@ TEST_F(CaptureTest, SnapsHoldTheScreenAndPaletteOfTheirMoment) {
 // white, drawn with the font.
 TEST_F(CaptureTest, ASnapAtTheEndShowsTheListingInItsColours) {
   if (!showEndsOnTheListing()) GTEST_SKIP() << "this build's exit sequence does not reach the listing yet";
-  ASSERT_EQ(
-      capture({"--clock", "36000", "--esc", "scene:setUpPlayfield", "--snap", "end:" + file("end.png")}), 0)
+  ASSERT_EQ(capture({"--clock", "36000", "--esc", "scene:sweepLines", "--snap", "end:" + file("end.png")}), 0)
       << err();
   const auto png = readPng(file("end.png"));
   ASSERT_TRUE(png.has_value());
@@ -515,7 +514,7 @@ TEST_F(CaptureTest, TheFirstReboundIsOneToneInTheTableAndAnEightHundredHertzClic
 // the same text in its white and dark grey.
 TEST_F(CaptureTest, TheTextFilesHoldTheListingAfterEsc) {
   if (!showEndsOnTheListing()) GTEST_SKIP() << "this build's exit sequence does not reach the listing yet";
-  ASSERT_EQ(capture({"--clock", "36000", "--esc", "scene:setUpPlayfield", "--text", file("listing.txt"),
+  ASSERT_EQ(capture({"--clock", "36000", "--esc", "scene:sweepLines", "--text", file("listing.txt"),
                      "--text-ansi", file("listing.ansi")}),
             0)
       << err();
