@@ -200,14 +200,17 @@ TEST_F(CaptureTest, ASnapAtTheEndShowsTheListingInItsColours) {
   EXPECT_EQ(firstRow, (std::set<int>{0, 8, 15}));
 }
 
-// A moment the run never reaches writes nothing, is named on stderr and gives status 3.
+// A moment the run never reaches writes nothing, leaves a file of that name as it was, is named
+// on stderr and gives status 3.
 TEST_F(CaptureTest, AMomentNeverReachedIsReportedWithStatusThree) {
   const std::string path = file("never.png");
+  std::ofstream(path) << "kept";
   EXPECT_EQ(capture({"--clock", "36000", "--esc", "scene:drawBackdrop", "--snap",
                      "scene:runAnimation:" + path, "--snap", "end:" + file("end.png")}),
             3);
   EXPECT_NE(err().find("never reached --snap scene:runAnimation:" + path), std::string::npos) << err();
-  EXPECT_EQ(written(), std::set<std::string>{"end.png"});
+  EXPECT_EQ(written(), (std::set<std::string>{"end.png", "never.png"}));
+  EXPECT_EQ(readFile(path), "kept");
 }
 
 struct KeyCase {
