@@ -170,7 +170,7 @@ void GifWriter::addFrame(const IndexedImage& image) {
     if (pending_ && pending_->delay + gifFrameCentiseconds <= maxDelayCentiseconds) {
       pending_->delay += gifFrameCentiseconds;
     } else {
-      // A screen that stays longer than one frame's delay can say goes on in an empty frame.
+      // A screen that stays longer than one frame's 16-bit delay can hold goes on in an empty frame.
       writePending();
       pending_ = std::make_unique<Pending>();
     }
