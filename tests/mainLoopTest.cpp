@@ -173,11 +173,14 @@ TEST(MainLoop, PassOneDrawsOnlyTheBallWhereTheSetUpTookIt) {
   AnimationRun run(pictureClockSeconds);
   Screen afterSetUp;
   Screen afterPassOne;
+  std::vector<std::uint64_t> passStartSteps;
+  run.platform.onPassStart(
+      [&](const Moment& moment, const Screen&) { passStartSteps.push_back(moment.step); });
   run.platform.at(When::atPass(1),
                   [&](const Moment&, const Screen& screen, EventSink&) { afterSetUp = screen; });
   run.platform.at(When::atPass(2),
                   [&](const Moment&, const Screen& screen, EventSink&) { afterPassOne = screen; });
-  run.platform.endRunAt(When::atPass(2));
+  run.platform.endRunAt(When::atPass(3));
   run.program.run();
 
   for (int y = 0; y < 200; ++y) {
@@ -190,8 +193,34 @@ TEST(MainLoop, PassOneDrawsOnlyTheBallWhereTheSetUpTookIt) {
   }
   EXPECT_TRUE(showsBlockAt(afterPassOne, run.animation().ballBlock(), 149, 89));
   EXPECT_TRUE(run.platform.tones().empty());
-  EXPECT_EQ(run.animation().passCounter(), 1);
-  EXPECT_EQ(run.animation().rampCounter(), 1);
+  EXPECT_EQ(run.animation().passCounter(), 2);
+  EXPECT_EQ(run.animation().rampCounter(), 2);
+  // A pass without a message step, a slide or a rebound is twenty polls: five for the counters,
+  // one for the ball's put, eleven for the empty loop (its start and ten passes), two for the
+  // move and one for the limit test.
+  ASSERT_EQ(passStartSteps.size(), 3u);
+  EXPECT_EQ(passStartSteps[1] - passStartSteps[0], 20u);
+  EXPECT_EQ(passStartSteps[2] - passStartSteps[1], 20u);
+}
+
+// Esc is acted on at the next poll of the pass, the empty loop's included: pressed while the
+// loop waits, it ends the show before the ball moves.
+TEST(MainLoop, EscDuringThePassWaitEndsTheShowBeforeTheBallMoves) {
+  AnimationRun run(pictureClockSeconds);
+  BallState beforeTheWait{};
+  run.platform.at(When::atPass(100), [&](const Moment& moment, const Screen&, EventSink&) {
+    beforeTheWait = ballOf(run.animation());
+    // Ten polls in: past the counters and the ball's put, inside the empty loop.
+    run.platform.pressKey(When::atStep(moment.step + 10), {scanCode::escape, 0});
+  });
+  std::vector<Scene> scenes;
+  run.platform.at(When::atScene(Scene::runExitSequence),
+                  [&](const Moment& moment, const Screen&, EventSink&) { scenes.push_back(moment.scene); });
+  run.platform.endRunAt(When::atPass(101), 7);
+  EXPECT_EQ(run.program.run(), 0);
+  EXPECT_EQ(scenes, std::vector<Scene>{Scene::runExitSequence});
+  EXPECT_EQ(ballOf(run.animation()), beforeTheWait);
+  EXPECT_EQ(run.animation().passCounter(), static_cast<Number>(100 % 9));
 }
 
 // What a step of a pass visibly changes, in the order the steps change it.
@@ -301,8 +330,49 @@ TEST(MainLoop, TheRunningShowMatchesItsPictures) {
   EXPECT_TRUE(run.platform.unreached().empty());
 }
 
+// Where the moving pictures were last put; logoLeft is -1 before the first swing.
+struct DrawnAt {
+  int ballLeft;
+  int ballTop;
+  int logoLeft;
+  int rampTop;
+};
+
+bool inside(int x, int y, int left, int top, int width, int height) {
+  return x >= left && x < left + width && y >= top && y < top + height;
+}
+
+// Whether the moving pictures stand where they were last put and nothing of an earlier copy is
+// left: the field shows only the ball's block, the logo's rows no logo colour outside its block,
+// the side bands only their own colour above and below the ramp copies.
+bool showsNoTrails(const Screen& screen, const Animation& animation, const BlockBuffer& ramp,
+                   const DrawnAt& at) {
+  if (!showsBlockAt(screen, animation.ballBlock(), at.ballLeft, at.ballTop)) return false;
+  for (int y = 31; y <= 169; ++y) {
+    for (int x = 31; x <= 289; ++x) {
+      if (!inside(x, y, at.ballLeft, at.ballTop, 23, 23) && screen.pixel(x, y) != 201) return false;
+    }
+  }
+  if (at.logoLeft >= 0 && !showsBlockAt(screen, animation.logoBlock(), at.logoLeft, 2)) return false;
+  for (int y = 2; y <= 20; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      const bool logoColour = screen.pixel(x, y) >= 33 && screen.pixel(x, y) <= 49;
+      if (logoColour && (at.logoLeft < 0 || !inside(x, y, at.logoLeft, 2, 138, 19))) return false;
+    }
+  }
+  if (!showsBlockAt(screen, ramp, 1, at.rampTop) || !showsBlockAt(screen, ramp, 305, at.rampTop))
+    return false;
+  for (int y = 25; y <= 175; ++y) {
+    if (y >= at.rampTop && y < at.rampTop + 53) continue;
+    for (int x = 1; x <= 15; ++x) {
+      if (screen.pixel(x, y) != 240 || screen.pixel(x + 304, y) != 240) return false;
+    }
+  }
+  return true;
+}
+
 // The long run: every pass is checked against the plain model of the ball and the cycles of the
-// logo and the ramps, and every so often the whole playfield is checked for trails.
+// logo and the ramps, and every so often the screen is checked for trails of the moving pictures.
 TEST(MainLoop, TwentyThousandPassesKeepEveryInvariant) {
   constexpr std::uint64_t passes = 20000;
   constexpr std::uint64_t screenCheckEvery = 41;
@@ -338,16 +408,13 @@ TEST(MainLoop, TwentyThousandPassesKeepEveryInvariant) {
     if (done >= 480) ok = ok && rampYs[done] == rampYs[done - 480];
 
     if (done > 0 && done % screenCheckEvery == 0) {
-      // Nothing but the ball, drawn where it stood at the start of the last pass, on the field.
-      const int left = static_cast<int>(ball[done - 1].x) - 11;
-      const int top = static_cast<int>(ball[done - 1].y) - 11;
-      ok = ok && showsBlockAt(screen, animation.ballBlock(), left, top);
-      for (int y = 31; y <= 169 && ok; ++y) {
-        for (int x = 31; x <= 289 && ok; ++x) {
-          const bool inBall = x >= left && x < left + 23 && y >= top && y < top + 23;
-          ok = inBall || screen.pixel(x, y) == 201;
-        }
-      }
+      // Each moving picture stands where its last step drew it, from the state that step began with.
+      const std::uint64_t lastSwing = done / 9 * 9;
+      const std::uint64_t lastSlide = done / 3 * 3;
+      const DrawnAt drawn{static_cast<int>(ball[done - 1].x) - 11, static_cast<int>(ball[done - 1].y) - 11,
+                          lastSwing > 0 ? static_cast<int>(logoXs[lastSwing - 1]) : -1,
+                          static_cast<int>(rampYs[lastSlide - 1])};
+      ok = ok && showsNoTrails(screen, animation, run.program.effects().rampBlock(), drawn);
     }
     if (!ok && ++failures <= 3) ADD_FAILURE() << "an invariant broke after pass " << done;
   });
