@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 #include "effects/titleEffects.hpp"
 #include "frame/blockBuffer.hpp"
@@ -81,8 +81,8 @@ class Animation : private SceneSteps {
   Number delayCounter_ = 0;
   // Where the ball's centre is when it rebounds: empty, "X" (a side limit) or "Y" (the top or
   // bottom limit), and "1" to "4" for the four corners.
-  std::string wallCode_;
-  std::string cornerCode_;
+  std::string_view wallCode_;
+  std::string_view cornerCode_;
   BlockBuffer logoBlock_{6000};
   BlockBuffer ballBlock_{500};
   // The number of the pass about to run, from 1; recorders and tests name passes by it.
