@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -91,6 +92,8 @@ TEST(MainLoop, EveryStartHeadingReboundsOnPass58TurnsAtACornerOnPass3422AndComes
     EXPECT_EQ(states[58], start.afterFirstRebound);
     EXPECT_EQ(states[3422], start.afterFirstCorner);
     EXPECT_EQ(states[pathPeriodPasses], states[0]);
+    const auto back = std::find(states.begin() + 1, states.end(), states[0]) - states.begin();
+    EXPECT_EQ(back, static_cast<std::ptrdiff_t>(pathPeriodPasses)) << "the path closes early";
 
     // One click per rebound, corners included, sounded in the pass of the rebound.
     ReferenceBall reference(start.heading);
