@@ -321,7 +321,7 @@ TEST(MainLoop, TheRunningShowMatchesItsPictures) {
     std::uint64_t pass;
     const char* name;
   } pictures[] = {
-      {2, "pass-0002"}, {10, "pass-0010"}, {59, "pass-0059"}, {300, "pass-0300"}, {3423, "pass-3423"}};
+      {2, "pass-0002"}, {10, "pass-0010"}, {59, "pass-0059"}, {2100, "pass-2100"}, {3423, "pass-3423"}};
   AnimationRun run(pictureClockSeconds);
   for (const auto& picture : pictures) {
     run.platform.at(When::atPass(picture.pass), [&picture](const Moment&, const Screen& screen, EventSink&) {
