@@ -48,8 +48,22 @@ TEST(Playfield, TheStartHeadingComesFromTheTimerAsTheSetUpBegins) {
 
 TEST(Playfield, TheSetUpLeavesTheStartStateOfTheLoop) {
   AnimationRun run(pictureClockSeconds);
+  std::uint64_t setUpStart = 0;
+  std::uint64_t loopStart = 0;
+  run.platform.at(When::atScene(Scene::setUpPlayfield),
+                  [&](const Moment& moment, const Screen&, EventSink&) { setUpStart = moment.step; });
+  run.platform.at(When::atScene(Scene::runAnimation),
+                  [&](const Moment& moment, const Screen&, EventSink&) { loopStart = moment.step; });
   run.platform.endRunAt(When::atPass(1));
   run.program.run();
+  // The set-up's polls by its shape: the seed, the direction, four tests and the one heading that
+  // matches, three values, four limits, the centre, the ramp values, two frames, the ring and its
+  // colour, the interior's test and fill, the logo's grab and the bars' put, two logo values, the
+  // ring loop (its start and nine passes of three circles), the outline, the ball's grab and
+  // wipe, and the ticker's start as one action.
+  const std::uint64_t setUpPolls =
+      1 + 1 + 4 + 1 + 3 + 4 + 2 + 2 + 2 + 2 + 2 + 1 + 1 + 2 + (1 + 9 * (3 + 1)) + 1 + 1 + 1 + 1;
+  EXPECT_EQ(loopStart - setUpStart, setUpPolls);
   const Animation& animation = run.animation();
   const struct {
     const char* name;

@@ -44,15 +44,14 @@ void Animation::runAnimation() {
   }
 }
 
-// A call of renderMessageStep is a step of the pass like a service call, and the ticker polls
-// again before each of its own steps; the inner steps of the pass (swingLogo and the others)
-// are only names for groups of the pass's own steps and cost nothing to enter.
+// Entering renderMessageStep or one of the pass's inner steps (swingLogo and the others) is no
+// step of its own: only the steps inside them poll, the ticker's included, so Esc can still
+// cut in anywhere inside the message step.
 void Animation::runPass() {
   step();
   passCounter_ = passCounter_ + 1;
   step();
   if (passCounter_ == 3 || passCounter_ == 6) {
-    step();
     ticker_.renderMessageStep();
   }
   step();
@@ -60,7 +59,6 @@ void Animation::runPass() {
     swingLogo();
     step();
     passCounter_ = 0;
-    step();
     ticker_.renderMessageStep();
   }
   step();

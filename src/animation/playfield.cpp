@@ -103,8 +103,8 @@ void Animation::setUpPlayfield() {
   services.fillBox(ballX_ - ballRadius_, ballY_ - ballRadius_, ballX_ + ballRadius_, ballY_ + ballRadius_,
                    settings_.backgroundColour);
 
-  // Starting the ticker takes the first message line and counts it as one action.
-  step();
+  // Starting the ticker is one action with its own single poll: the first message line is
+  // never taken without being counted.
   ticker_.startMessageTicker();
 }
 
