@@ -81,27 +81,6 @@ struct ReferenceRun {
   ShowTicks endTicks = 0;
 };
 
-// Whether the show on this build goes on to the main loop and, after Esc, to the listing; the
-// tests of the rebound tone and of the listing need them.
-bool showHasMainLoop() {
-  bool reached = false;
-  HeadlessPlatform platform(testClock);
-  platform.at(When::atPass(1), [&](const Moment&, const Screen&, EventSink& sink) {
-    reached = true;
-    sink.requestEnd(0);
-  });
-  platform.endRunAt(When::atTicks(10 * showTicksPerSecond));
-  run(platform);
-  return reached;
-}
-
-bool showEndsOnTheListing() {
-  HeadlessPlatform platform(testClock);
-  platform.pressKey(When::atScene(Scene::sweepLines), {scanCode::escape, 0});
-  run(platform);
-  return platform.finalScreen().mode == ScreenMode::text;
-}
-
 std::uint8_t to8Bit(std::uint8_t component) {
   return static_cast<std::uint8_t>((component * 255 + 31) / 63);
 }
@@ -183,7 +162,6 @@ TEST_F(CaptureTest, SnapsHoldTheScreenAndPaletteOfTheirMoment) {
 // After Esc the listing stays on the text screen: its snap shows the first line's characters in
 // white, drawn with the font.
 TEST_F(CaptureTest, ASnapAtTheEndShowsTheListingInItsColours) {
-  if (!showEndsOnTheListing()) GTEST_SKIP() << "this build's exit sequence does not reach the listing yet";
   ASSERT_EQ(capture({"--clock", "36000", "--esc", "scene:sweepLines", "--snap", "end:" + file("end.png")}), 0)
       << err();
   const auto png = readPng(file("end.png"));
@@ -243,7 +221,6 @@ TEST_F(CaptureTest, KeysReachTheShowWhichTakesOnlyAPlainEsc) {
 // The time of day at the start seeds the random start heading, so that each clock gives its own
 // show, the one the headless platform gives on that clock.
 TEST_F(CaptureTest, TheClockFixesTheRandomStart) {
-  if (!showHasMainLoop()) GTEST_SKIP() << "this build has no main loop yet";
   const char* clocks[] = {"0", "21600.25", "43200.5", "64800.75", "86399.99"};
   std::vector<std::vector<std::uint8_t>> shows;
   for (const char* clock : clocks) {
@@ -385,7 +362,6 @@ struct GifCase {
 // merges repeated frames into longer delays, loops forever and holds the last screen of a show
 // that ended by itself.
 TEST_F(CaptureTest, TheGifShowsEveryFiftiethOfASecondInItsColours) {
-  const bool listing = showEndsOnTheListing();
   const GifCase cases[] = {
       {{"--until", "time:1"},
        [](HeadlessPlatform& platform) { platform.endRunAt(When::atTicks(showTicksPerSecond)); },
@@ -402,8 +378,8 @@ TEST_F(CaptureTest, TheGifShowsEveryFiftiethOfASecondInItsColours) {
        [](HeadlessPlatform& platform) {
          platform.pressKey(When::atTicks(showTicksPerSecond * 3 / 10), {scanCode::escape, 0});
        },
-       listing ? 640 : 320,
-       listing ? 400 : 200,
+       640,
+       400,
        300},
   };
   for (const GifCase& gifCase : cases) {
@@ -470,7 +446,6 @@ TEST_F(CaptureTest, TheWavCoversTheRunAsMonoSixteenBitPcm) {
 // The first rebound, on pass 58, is the run's first tone: one CSV line, and in the WAV an
 // 800 Hz square wave at its show time with silence before it.
 TEST_F(CaptureTest, TheFirstReboundIsOneToneInTheTableAndAnEightHundredHertzClickInTheWav) {
-  if (!showHasMainLoop()) GTEST_SKIP() << "this build has no main loop yet";
   ASSERT_EQ(capture({"--clock", "36000", "--until", "pass:70", "--tones", file("tones.csv"), "--wav",
                      file("show.wav")}),
             0)
@@ -516,7 +491,6 @@ TEST_F(CaptureTest, TheFirstReboundIsOneToneInTheTableAndAnEightHundredHertzClic
 // listing (two of them empty) with the framed box in rows 5-13, then 12 empty rows; the ANSI file
 // the same text in its white and dark grey.
 TEST_F(CaptureTest, TheTextFilesHoldTheListingAfterEsc) {
-  if (!showEndsOnTheListing()) GTEST_SKIP() << "this build's exit sequence does not reach the listing yet";
   ASSERT_EQ(capture({"--clock", "36000", "--esc", "scene:sweepLines", "--text", file("listing.txt"),
                      "--text-ansi", file("listing.ansi")}),
             0)
