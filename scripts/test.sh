@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
-bash scripts/install-packages.sh "${build_packages[@]}" "${test_packages[@]}"
+bash scripts/install-packages.sh "${build_packages[@]}" "${test_packages[@]}" "${web_packages[@]}"
 
 echo "== format"
 git ls-files '*.cpp' '*.hpp' | xargs clang-format --dry-run -Werror
@@ -12,3 +12,6 @@ echo "== release build and tests"
 cmake --preset default >/dev/null
 cmake --build --preset default
 ctest --preset default
+
+echo "== browser page"
+bash tests/web/run.sh

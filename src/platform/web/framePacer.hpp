@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "frame/number.hpp"
 
@@ -13,29 +14,28 @@ namespace vexor {
 class FramePacer {
  public:
   // The most show time one animation frame may add: a tenth of a second, seven refreshes.
-  static constexpr double maxStepSeconds = 0.1;
+  static constexpr std::int64_t maxStepMicroseconds = 100'000;
 
   // An animation frame has come; `milliseconds` is its time stamp on the page's clock. The first
   // frame starts the clock at show time 0.
   void frame(double milliseconds) {
-    if (started_) {
-      const double elapsedSeconds = (milliseconds - lastFrameMilliseconds_) / 1000.0;
-      seconds_ += std::clamp(elapsedSeconds, 0.0, maxStepSeconds);
-    }
+    // Whole microseconds, so that the sum of the steps is exact however many frames there are.
+    const auto stamp = static_cast<std::int64_t>(std::llround(milliseconds * 1000.0));
+    if (started_) microseconds_ += std::clamp<std::int64_t>(stamp - lastStamp_, 0, maxStepMicroseconds);
     started_ = true;
-    lastFrameMilliseconds_ = milliseconds;
+    lastStamp_ = stamp;
   }
 
   // The show time the picture may have reached at the latest frame.
   ShowTicks allowedTicks() const {
-    return static_cast<ShowTicks>(std::floor(seconds_ * static_cast<double>(showTicksPerSecond)));
+    return static_cast<ShowTicks>(microseconds_) * showTicksPerSecond / 1'000'000;
   }
-  double allowedSeconds() const { return seconds_; }
+  double allowedSeconds() const { return static_cast<double>(microseconds_) / 1e6; }
 
  private:
   bool started_ = false;
-  double lastFrameMilliseconds_ = 0;
-  double seconds_ = 0;
+  std::int64_t lastStamp_ = 0;
+  std::int64_t microseconds_ = 0;
 };
 
 }  // namespace vexor
