@@ -78,10 +78,9 @@ test('the page shows the show at 4:3, crisp and letterboxed on black, without co
     for (const { y, colour } of barRows) {
       for (let x = 1; x < 320; x += 6) assert.deepEqual(canvas.at(x, y), colour, `bar row ${y} at x ${x}`);
     }
-    for (let i = 0; i < 320; i += 7) {
-      assert.deepEqual(canvas.at(i, 0), black, `row 0 at x ${i}`);
-      assert.deepEqual(canvas.at(0, Math.min(i, 199)), black, `column 0 at y ${i}`);
-    }
+    // Row 0 and, below the swinging logo, column 0 are never drawn.
+    for (let x = 0; x < 320; x += 7) assert.deepEqual(canvas.at(x, 0), black, `row 0 at x ${x}`);
+    for (let y = 21; y < 200; y += 7) assert.deepEqual(canvas.at(0, y), black, `column 0 at y ${y}`);
 
     const png = await page.screenshot();
     saveOutput('page.png', png);
@@ -107,10 +106,10 @@ test('the page shows the show at 4:3, crisp and letterboxed on black, without co
                                      Math.floor(rect.top + (y + 0.25) * rect.height / 200));
     for (let x = 25; x <= 295; x += 9) {
       assert.deepEqual(onPage(x, 25), frameRed, `outer frame at x ${x}`);
-      assert.deepEqual(onPage(x, 27), ringRed, `ring at x ${x}`);
-      assert.deepEqual(onPage(x, 30), frameRed, `inner frame at x ${x}`);
       for (const { y, colour } of barRows) assert.deepEqual(onPage(x, y), colour, `bar row ${y} at x ${x}`);
     }
+    for (let x = 26; x <= 294; x += 8) assert.deepEqual(onPage(x, 27), ringRed, `ring at x ${x}`);
+    for (let x = 30; x <= 290; x += 10) assert.deepEqual(onPage(x, 30), frameRed, `inner frame at x ${x}`);
 
     // A tall window: the screen fits its width, with black above and below.
     await page.setViewportSize({ width: 600, height: 900 });
@@ -134,9 +133,13 @@ test('the page shows the show at 4:3, crisp and letterboxed on black, without co
 function recordFrames() {
   window.__frames = [];
   const canvas = document.getElementById('screen');
-  const context = canvas.getContext('2d');
+  const copy = document.createElement('canvas');
+  const reader = copy.getContext('2d', { willReadFrequently: true });
   const record = () => {
-    const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
+    copy.width = canvas.width;
+    copy.height = canvas.height;
+    reader.drawImage(canvas, 0, 0);
+    const data = reader.getImageData(0, 0, canvas.width, canvas.height).data;
     let uniform = true;
     for (let i = 4; i < data.length && uniform; i += 4) {
       uniform = data[i] === data[0] && data[i + 1] === data[1] && data[i + 2] === data[2];
@@ -295,6 +298,29 @@ test('the button and a double click go full screen, where the screen still shows
     await page.dblclick('#screen');
     await waitFor('full screen from a double click', fitsScreen, 5000);
     assert.deepEqual(problems, []);
+  } finally {
+    await page.close();
+  }
+});
+
+test('a page without a canvas to draw on says so in one line and runs nothing', async () => {
+  const page = await browser.context.newPage();
+  const errors = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(message.text());
+  });
+  try {
+    // The page as served, with a plain box where the canvas should be.
+    await page.route(url, async (route) => {
+      const response = await route.fetch();
+      const html = (await response.text()).replace(/<canvas id="screen"[^>]*><\/canvas>/, '<div id="screen"></div>');
+      await route.fulfill({ response, body: html });
+    });
+    await page.goto(url);
+    await waitFor('the message', async () => (await page.textContent('#status')) !== '', 10000);
+    assert.equal(await page.textContent('#status'),
+                 'The show has stopped: The page has no canvas with a 2D context to show the screen on.');
+    assert.deepEqual(errors, ['The page has no canvas with a 2D context to show the screen on.']);
   } finally {
     await page.close();
   }

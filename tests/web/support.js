@@ -100,8 +100,14 @@ async function openShow(context, url, options = {}) {
 // The screen's picture as the canvas holds it: width, height and RGBA bytes.
 async function readCanvas(page) {
   const { width, height, base64 } = await page.evaluate(() => {
+    // A copy of our own for reading, so that the page's canvas stays as the page made it.
     const canvas = document.getElementById('screen');
-    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const copy = document.createElement('canvas');
+    copy.width = canvas.width;
+    copy.height = canvas.height;
+    const reader = copy.getContext('2d', { willReadFrequently: true });
+    reader.drawImage(canvas, 0, 0);
+    const data = reader.getImageData(0, 0, canvas.width, canvas.height).data;
     let text = '';
     for (let i = 0; i < data.length; i += 0x8000) {
       text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));

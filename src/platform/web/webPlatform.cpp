@@ -7,11 +7,17 @@
 
 // The page's side, in browser.js.
 extern "C" {
+// Finds the canvas and listens to the page's keys for this platform; 0 when there is no canvas.
 int vexorPageAttach(void* platform);
+// Stops listening to the page's keys.
 void vexorPageDetach();
+// Sleeps until the page's next animation frame and returns its time stamp in milliseconds.
 double vexorNextFrame();
+// Puts width x height pixels of red, green, blue and opacity on the canvas.
 void vexorDrawPicture(const std::uint8_t* rgba, int width, int height);
+// Sounds a square-wave tone after a delay, once the page may make sound.
 void vexorSoundTone(double frequencyHz, double delaySeconds, double durationSeconds);
+// Tells the page that the show has ended with this status.
 void vexorShowEnded(int status);
 }
 
@@ -78,9 +84,11 @@ void WebPlatform::queueTone(const Tone& tone) {
 }
 
 void WebPlatform::finish(const Screen& finalScreen, int status) {
-  present(finalScreen, 0);
-  drawPicture();
-  detach();
+  if (attached_) {
+    present(finalScreen, 0);
+    drawPicture();
+    detach();
+  }
   vexorShowEnded(status);
 }
 

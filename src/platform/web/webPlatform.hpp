@@ -18,8 +18,8 @@ class WebPlatform final : public Platform {
   WebPlatform(const WebPlatform&) = delete;
   WebPlatform& operator=(const WebPlatform&) = delete;
 
-  // Finds the page's canvas and starts listening to the keyboard; false, with one line on the
-  // console, when the page cannot show the screen.
+  // Finds the page's canvas and starts listening to the keyboard; false when the page cannot
+  // show the screen.
   bool attach();
 
   // The keyboard side: a key press on the page, as it happens; reports whether the show consumed it.
