@@ -253,33 +253,43 @@ function watchSound() {
   };
 }
 
-test('the show starts silent and clicks at 800 Hz from the first click on', async () => {
-  const { page, problems } = await openShow(browser.context, url, { initScript: watchSound });
-  try {
-    await waitForPlayfield(page);
-    // Long enough for the ball to rebound a few times.
-    await page.waitForTimeout(3000);
-    assert.deepEqual(await page.evaluate(() => window.__sound), { contexts: 0, tones: [] }, 'silent');
-
+const gestures = [
+  ['a click on the screen', async (page) => {
     const box = await page.locator('#screen').boundingBox();
     await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
-    const tones = await waitFor('two tones', async () => {
-      const sound = await page.evaluate(() => window.__sound);
-      return sound.tones.filter((tone) => tone.stop !== undefined).length >= 2 ? sound.tones : null;
-    }, 15000);
-    const clickSeconds = Math.ceil(0.1 / 18.2 * 35000) / 35000;
-    for (const tone of tones) {
-      assert.equal(tone.frequency, 800);
-      assert.equal(tone.type, 'square');
-      assert.equal(tone.running, true);
-      assert.ok(tone.start >= tone.now, 'not in the past');
-      assert.ok(Math.abs(tone.stop - tone.start - clickSeconds) < 1e-6, `lasts ${tone.stop - tone.start} s`);
+  }],
+  ['a key press', (page) => page.keyboard.press('KeyA')],
+];
+
+for (const [gesture, makeGesture] of gestures) {
+  test(`the show starts silent and sounds its 800 Hz clicks after ${gesture}`, async () => {
+    const { page, problems } = await openShow(browser.context, url, { initScript: watchSound });
+    try {
+      await waitForPlayfield(page);
+      // Long enough for the ball to rebound a few times.
+      await page.waitForTimeout(2500);
+      assert.deepEqual(await page.evaluate(() => window.__sound), { contexts: 0, tones: [] }, 'silent');
+
+      await makeGesture(page);
+      const tones = await waitFor('two tones', async () => {
+        const sound = await page.evaluate(() => window.__sound);
+        return sound.tones.filter((tone) => tone.stop !== undefined).length >= 2 ? sound.tones : null;
+      }, 15000);
+      const clickSeconds = Math.ceil(0.1 / 18.2 * 35000) / 35000;
+      for (const tone of tones) {
+        assert.equal(tone.frequency, 800);
+        assert.equal(tone.type, 'square');
+        assert.equal(tone.running, true);
+        assert.ok(tone.start >= tone.now, 'not in the past');
+        assert.ok(Math.abs(tone.stop - tone.start - clickSeconds) < 1e-6, `lasts ${tone.stop - tone.start} s`);
+      }
+      assert.equal(await page.textContent('#status'), '', 'the show goes on');
+      assert.deepEqual(problems, []);
+    } finally {
+      await page.close();
     }
-    assert.deepEqual(problems, []);
-  } finally {
-    await page.close();
-  }
-});
+  });
+}
 
 test('the button and a double click go full screen, where the screen still shows at 4:3', async () => {
   const { page, problems } = await openShow(browser.context, url);
