@@ -1,5 +1,6 @@
-// Measures how much of the page's main thread the running show takes in headless Chromium: the
-// task and script time that Chromium reports over ten seconds of the main loop.
+// Measures the page in headless Chromium: how long after loading the playfield appears (the show
+// clock follows the wall clock), and how much of the page's main thread the running show takes,
+// as the task and script time that Chromium reports over ten seconds of the main loop.
 // Run after building the page: node tests/web/bench.js
 'use strict';
 
@@ -16,12 +17,14 @@ async function metrics(session) {
   const { server, url } = await startServer();
   const browser = await launchBrowser();
   try {
+    const loadedAt = Date.now();
     const { page, problems } = await openShow(browser.context, url);
     // The main loop has started once the ring between the playfield's frames is dark red.
     await waitFor('the playfield', async () => {
       const canvas = await readCanvas(page);
       return canvas.width === 320 && canvas.at(27, 100).join() === '162,0,0';
     }, 30000);
+    console.log(`the playfield is on the page ${((Date.now() - loadedAt) / 1000).toFixed(1)} s after loading it`);
     const session = await page.context().newCDPSession(page);
     await session.send('Performance.enable');
     await page.evaluate(() => {
