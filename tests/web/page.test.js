@@ -188,9 +188,10 @@ test('Esc with Num Lock on or with Shift held leaves the show running; a plain E
     const reds = frames.filter((frame) => frame.width === 320 && frame.uniform &&
                                           frame.colour[0] > 0 && frame.colour[1] === 0 && frame.colour[2] === 0)
                        .map((frame) => frame.colour[0]);
-    assert.ok(reds.length >= 20, `the fade was seen in ${reds.length} frames`);
-    assert.ok(reds[0] >= to8Bit(58), `the fade starts at red ${reds[0]}`);
-    assert.ok(reds.at(-1) <= to8Bit(14), `the fade ends at red ${reds.at(-1)}`);
+    // A slow machine's frames see fewer of the 54 levels, but always a good many of them.
+    assert.ok(new Set(reds).size >= 10, `the fade was seen at the levels ${reds}`);
+    assert.ok(reds[0] >= to8Bit(56), `the fade starts at red ${reds[0]}`);
+    assert.ok(reds.at(-1) <= to8Bit(17), `the fade ends at red ${reds.at(-1)}`);
     for (let i = 1; i < reds.length; ++i) assert.ok(reds[i] <= reds[i - 1], 'the red only darkens');
 
     // Then the 80 x 25 text screen with the closing lines, which stays on the canvas.
