@@ -6,3 +6,7 @@ build_packages=(
 test_packages=(
   clang-format
 )
+# The browser page: Debian's Emscripten to build it, Chromium to test it.
+web_packages=(
+  emscripten chromium
+)
