@@ -17,11 +17,14 @@ constexpr int graphicsWidth = 320;
 constexpr int highResolutionWidth = 640;
 constexpr int screenHeight = 200;
 
-// Copies one row of a block. The show's rows are short (15 to 304 bytes) and copied by the
-// thousand each second, so they go in 16-byte pieces, the last one overlapping the one before,
-// instead of through a general copy whose start-up costs more than the copy itself.
+// Copies one row of a block. Most of the show's rows are short (15 to 23 bytes) and copied by
+// the thousand each second: they go in 16-byte pieces, the last one overlapping the one before,
+// since a general copy's start-up costs more than such a copy itself. Long rows (the ticker's
+// 300 bytes) are where the general copy's wide moves pay.
 void copyRow(std::uint8_t* out, const std::uint8_t* in, std::size_t bytes) {
-  if (bytes >= 16) {
+  if (bytes >= 128) {
+    std::memcpy(out, in, bytes);
+  } else if (bytes >= 16) {
     for (std::size_t at = 0; at + 16 < bytes; at += 16)
       std::memcpy(out + at, in + at, 16);
     std::memcpy(out + bytes - 16, in + bytes - 16, 16);
