@@ -93,7 +93,7 @@ TEST(ProgramFlow, EscDuringStartUpIsActedOnOnceTheHandlerIsNamed) {
     if (esc.exits) {
       EXPECT_EQ(status, 0);
       EXPECT_EQ(run.sceneSteps.back(), esc.exitStep) << "Esc at step " << esc.pressStep;
-      EXPECT_EQ(run.scenes.size(), esc.exitStep < 18 ? 2u : 2u) << "only start-up ran before the exit";
+      EXPECT_EQ(run.scenes.size(), 2u) << "only start-up ran before the exit";
     } else {
       EXPECT_EQ(status, 7) << "the show went on to the animation";
     }
