@@ -17,7 +17,9 @@ class Speaker {
  public:
   using Clock = std::chrono::steady_clock;
   static constexpr int sampleRateHz = 44100;
-  static constexpr int bufferSamples = 512;
+  // Buffers of 10 ms: a tone is heard well within a refresh of its moment, and drivers that pace
+  // themselves in whole milliseconds keep the stream's clock true.
+  static constexpr int bufferSamples = 441;
 
   Speaker();
   ~Speaker();

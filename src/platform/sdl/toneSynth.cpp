@@ -8,11 +8,11 @@ namespace vexor {
 void ToneSynth::add(double startSeconds, double durationSeconds, double frequencyHz) {
   const auto start = static_cast<std::int64_t>(std::llround(startSeconds * sampleRateHz_));
   const auto length = static_cast<std::int64_t>(std::llround(durationSeconds * sampleRateHz_));
+  if (length <= 0 || start + length <= position_) return;
   Scheduled tone;
   tone.start = std::max(start, lastEnd_);
   tone.end = tone.start + length;
   tone.frequencyHz = frequencyHz;
-  if (length <= 0) return;
   lastEnd_ = tone.end;
   tones_.push_back(tone);
 }

@@ -1,0 +1,141 @@
+# Sourced by the window tests: a virtual X screen, a window manager if asked, the show in it,
+# screenshots, and waits that end as soon as their condition holds (or fail when it never does).
+# Arguments of the sourcing script: the vexor-advert program, the probe, a work folder.
+set -euo pipefail
+
+advert=$1
+probe=$2
+work=$3
+rm -rf "$work"
+mkdir -p "$work"
+
+screenPid=""
+managerPid=""
+showPid=""
+showStatus=""
+
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -s "$work/stderr" ]; then
+    echo "--- vexor-advert's stderr:" >&2
+    grep -v '^ALSA lib' "$work/stderr" >&2 || true
+  fi
+  exit 1
+}
+
+skip() {
+  echo "SKIP: $*"
+  exit 77
+}
+
+cleanUp() {
+  for pid in "$showPid" "$managerPid" "$screenPid"; do
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+      kill "$pid" 2>/dev/null || true
+      wait "$pid" 2>/dev/null || true
+    fi
+  done
+}
+trap cleanUp EXIT
+
+needTools() {
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (scripts/packages.sh lists the package)"
+  done
+}
+
+# waitFor SECONDS WHAT COMMAND...: runs COMMAND every 0.1 s until it succeeds.
+waitFor() {
+  local seconds=$1 what=$2
+  shift 2
+  local deadline=$((SECONDS + seconds))
+  until "$@"; do
+    [ $SECONDS -lt $deadline ] || fail "$what: not within $seconds s"
+    sleep 0.1
+  done
+}
+
+# startScreen WIDTHxHEIGHT: an Xvfb server on a display number it picks itself, so that tests
+# running side by side never share one.
+startScreen() {
+  needTools Xvfb xdotool
+  local numberFile="$work/display"
+  : >"$numberFile"
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$numberFile" >"$work/xvfb.log" 2>&1 &
+  screenPid=$!
+  waitFor 20 "the virtual screen starting" test -s "$numberFile"
+  export DISPLAY=":$(head -n 1 "$numberFile")"
+  unset WAYLAND_DISPLAY
+}
+
+managerRunning() {
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
+# startWindowManager: a minimal one, without title bars, so that full screen fills the screen.
+startWindowManager() {
+  needTools matchbox-window-manager xprop
+  matchbox-window-manager -use_titlebar no >"$work/manager.log" 2>&1 &
+  managerPid=$!
+  waitFor 20 "the window manager starting" managerRunning
+}
+
+# startShow [VARIABLE=VALUE...]: vexor-advert in the background, its output in the work folder.
+startShow() {
+  env "$@" "$advert" >"$work/stdout" 2>"$work/stderr" &
+  showPid=$!
+}
+
+showRunning() {
+  kill -0 "$showPid" 2>/dev/null
+}
+
+# waitForWindow: sets `window` to the show's window once it is mapped and visible.
+waitForWindow() {
+  window=""
+  findWindow() {
+    showRunning || fail "vexor-advert ended before its window appeared"
+    window=$(xdotool search --onlyvisible --name '^vexor-advert$' 2>/dev/null | head -n 1)
+    [ -n "$window" ]
+  }
+  waitFor 30 "the window appearing" findWindow
+}
+
+# The window's area on the screen as X Y WIDTH HEIGHT.
+windowArea() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  echo "$X $Y $WIDTH $HEIGHT"
+}
+
+# shot NAME: a screenshot of the whole screen as $work/NAME.ppm.
+shot() {
+  import -window root "$work/$1.ppm"
+}
+
+# waitForPicture SECONDS NAME X Y W H: screenshots until the show's picture is up in that area.
+waitForPicture() {
+  local seconds=$1 name=$2
+  shift 2
+  pictureUp() {
+    showRunning || fail "vexor-advert ended before its picture was up"
+    shot "$name"
+    "$probe" picture "$work/$name.ppm" "$@" >"$work/$name.txt"
+  }
+  local deadline=$((SECONDS + seconds))
+  until pictureUp "$@"; do
+    if [ $SECONDS -ge $deadline ]; then
+      cat "$work/$name.txt" >&2
+      fail "the show's picture was not up within $seconds s (last screenshot: $work/$name.ppm)"
+    fi
+    sleep 0.2
+  done
+}
+
+# waitForEnd SECONDS: waits for vexor-advert to end and sets `showStatus`.
+waitForEnd() {
+  waitFor "$1" "vexor-advert ending" bash -c "! kill -0 $showPid 2>/dev/null"
+  showStatus=0
+  wait "$showPid" || showStatus=$?
+  showPid=""
+}
