@@ -36,8 +36,8 @@ const KeyCase keyCases[] = {
     {"Esc with left Alt", SDL_SCANCODE_ESCAPE, KMOD_LALT, 1, keyState::alt, false},
     {"Esc with AltGr", SDL_SCANCODE_ESCAPE, KMOD_MODE, 1, keyState::alt, false},
     {"Esc with a Windows key", SDL_SCANCODE_ESCAPE, KMOD_LGUI, 1, 0, true},
-    {"Esc with Num Lock, Caps Lock and both Shifts", SDL_SCANCODE_ESCAPE, KMOD_NUM | KMOD_CAPS | KMOD_SHIFT, 1,
-     keyState::numLock | keyState::capsLock | keyState::leftShift | keyState::rightShift, false},
+    {"Esc with Num Lock, Caps Lock and both Shifts", SDL_SCANCODE_ESCAPE, KMOD_NUM | KMOD_CAPS | KMOD_SHIFT,
+     1, keyState::numLock | keyState::capsLock | keyState::leftShift | keyState::rightShift, false},
     {"A", SDL_SCANCODE_A, KMOD_NONE, 0x1E, 0, false},
     {"Enter", SDL_SCANCODE_RETURN, KMOD_NONE, 0x1C, 0, false},
     {"Ctrl+Enter", SDL_SCANCODE_RETURN, KMOD_LCTRL, 0x1C, keyState::ctrl, false},
@@ -86,7 +86,8 @@ TEST(KeyDown, RepeatsAreNoPresses) {
 TEST(KeyDown, AltEnterSwitchesTheWindowInsteadOfReachingTheShow) {
   for (SDL_Scancode enter : {SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER}) {
     for (int alt : {int{KMOD_LALT}, int{KMOD_RALT}, KMOD_LALT | KMOD_NUM}) {
-      EXPECT_EQ(translateEvent(keyDown(enter, static_cast<std::uint16_t>(alt))).kind, WindowAction::Kind::toggleFullScreen)
+      EXPECT_EQ(translateEvent(keyDown(enter, static_cast<std::uint16_t>(alt))).kind,
+                WindowAction::Kind::toggleFullScreen)
           << "scan code " << enter << ", modifiers " << alt;
     }
   }

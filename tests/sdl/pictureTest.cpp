@@ -17,18 +17,18 @@ struct LetterboxCase {
 
 TEST(Letterbox, FitsTheLargestCentredFourToThreeRectangle) {
   const LetterboxCase cases[] = {
-      {1280, 960, {0, 0, 1280, 960}},     // the window: exactly 4:3, no bars
-      {1600, 1000, {133, 0, 1333, 1000}}, // 16:10: bars left and right
-      {1920, 1080, {240, 0, 1440, 1080}}, // 16:9
+      {1280, 960, {0, 0, 1280, 960}},      // the window: exactly 4:3, no bars
+      {1600, 1000, {133, 0, 1333, 1000}},  // 16:10: bars left and right
+      {1920, 1080, {240, 0, 1440, 1080}},  // 16:9
       {640, 400, {53, 0, 533, 400}},
       {1000, 1000, {0, 125, 1000, 750}},  // taller than 4:3: bars above and below
       {320, 200, {26, 0, 267, 200}},
-      {0, 0, {0, 0, 0, 0}},               // a minimised window
+      {0, 0, {0, 0, 0, 0}},  // a minimised window
   };
   for (const LetterboxCase& c : cases) {
     const PictureRect rect = letterbox(c.width, c.height);
-    EXPECT_EQ(rect, c.picture) << c.width << " x " << c.height << " gives " << rect.x << ", " << rect.y << ", "
-                               << rect.width << " x " << rect.height;
+    EXPECT_EQ(rect, c.picture) << c.width << " x " << c.height << " gives " << rect.x << ", " << rect.y
+                               << ", " << rect.width << " x " << rect.height;
   }
 }
 
@@ -113,7 +113,11 @@ TEST(PresentedScreen, SkipsOnlyARefreshThatWouldShowTheSamePicture) {
   const Change changes[] = {
       {"nothing", [](Screen&) {}, false},
       {"one pixel", [](Screen& s) { s.pixel(319, 199) = 9; }, true},
-      {"one palette entry", [](Screen& s) { s.palette[250] = {1, 0, 0}; }, true},
+      {"one palette entry",
+       [](Screen& s) {
+         s.palette[250] = {1, 0, 0};
+       },
+       true},
       {"the cursor and text colour", [](Screen& s) { s.cursorRow = 9, s.textForeground = 3; }, false},
       {"a text cell, unseen in this mode", [](Screen& s) { s.cell(1, 1).character = 'X'; }, false},
       {"the mode", [](Screen& s) { s.mode = ScreenMode::highResolution; }, true},

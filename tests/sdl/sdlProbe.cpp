@@ -108,12 +108,8 @@ struct Area {
   PictureRect picture;
 
   // The window pixel at the middle of screen pixel (sx, sy) of the 320 x 200 screen.
-  int shotX(int sx) const {
-    return x + picture.x + static_cast<int>((sx + 0.5) * picture.width / 320);
-  }
-  int shotY(int sy) const {
-    return y + picture.y + static_cast<int>((sy + 0.5) * picture.height / 200);
-  }
+  int shotX(int sx) const { return x + picture.x + static_cast<int>((sx + 0.5) * picture.width / 320); }
+  int shotY(int sy) const { return y + picture.y + static_cast<int>((sy + 0.5) * picture.height / 200); }
 };
 
 std::optional<Area> areaOf(char** argv, const Shot& shot) {
@@ -194,7 +190,8 @@ void checkLetterbox(PictureCheck& check) {
     check.fail("the picture's column 1 starts at x " + std::to_string(firstLit) + " instead of " +
                std::to_string(columnOne));
   }
-  check.expectShotPixel(area.x + picture.x + picture.width - 1, row, false, "the picture's last column is black");
+  check.expectShotPixel(area.x + picture.x + picture.width - 1, row, false,
+                        "the picture's last column is black");
 }
 
 void checkBackdrop(PictureCheck& check) {
@@ -250,9 +247,9 @@ void checkPlayfield(PictureCheck& check) {
   if (right < 0) {
     check.fail("no ball in the playfield");
   } else if (right - left >= 23 || bottom - top >= 23) {
-    check.fail("the interior differs from the field colour " + text(field) + " over x " + std::to_string(left) +
-               "-" + std::to_string(right) + ", y " + std::to_string(top) + "-" + std::to_string(bottom) +
-               ", more than one ball");
+    check.fail("the interior differs from the field colour " + text(field) + " over x " +
+               std::to_string(left) + "-" + std::to_string(right) + ", y " + std::to_string(top) + "-" +
+               std::to_string(bottom) + ", more than one ball");
   }
 }
 
@@ -350,16 +347,18 @@ int checkTones(const std::string& path, bool countOnly) {
   for (std::size_t k = 0; k < bursts.size(); ++k) {
     const Burst& burst = bursts[k];
     const Tone& tone = tones[k];
-    const auto expectedLength = static_cast<std::size_t>(std::lround(showSeconds(tone.end - tone.start) * sampleRateHz));
-    std::cout << "tone " << k + 1 << " at " << static_cast<double>(burst.start) / sampleRateHz << " s: "
-              << burst.length << " samples, " << burst.frequencyHz << " Hz, peak " << burst.peak << ", ends "
-              << burst.firstLevel << " and " << burst.lastLevel << "\n";
+    const auto expectedLength =
+        static_cast<std::size_t>(std::lround(showSeconds(tone.end - tone.start) * sampleRateHz));
+    std::cout << "tone " << k + 1 << " at " << static_cast<double>(burst.start) / sampleRateHz
+              << " s: " << burst.length << " samples, " << burst.frequencyHz << " Hz, peak " << burst.peak
+              << ", ends " << burst.firstLevel << " and " << burst.lastLevel << "\n";
     if (burst.length + 1 < expectedLength || burst.length > expectedLength + 1) {
-      failures << "tone " << k + 1 << " lasts " << burst.length << " samples instead of " << expectedLength << "\n";
+      failures << "tone " << k + 1 << " lasts " << burst.length << " samples instead of " << expectedLength
+               << "\n";
     }
     if (std::abs(burst.frequencyHz - tone.frequencyHz) > tone.frequencyHz * 0.015) {
-      failures << "tone " << k + 1 << " sounds at " << burst.frequencyHz << " Hz instead of " << tone.frequencyHz
-               << "\n";
+      failures << "tone " << k + 1 << " sounds at " << burst.frequencyHz << " Hz instead of "
+               << tone.frequencyHz << "\n";
     }
     // No click: the wave fades in and out instead of jumping to its full level.
     if (burst.peak < 1000 || burst.firstLevel * 4 > burst.peak || burst.lastLevel * 4 > burst.peak) {
@@ -379,8 +378,9 @@ int checkTones(const std::string& path, bool countOnly) {
 }
 
 int usage() {
-  std::cerr << "usage: vexor_sdl_probe animates | listing | picture SHOT X Y W H | red SHOT X Y W H | tones FILE "
-               "[--count]\n";
+  std::cerr
+      << "usage: vexor_sdl_probe animates | listing | picture SHOT X Y W H | red SHOT X Y W H | tones FILE "
+         "[--count]\n";
   return 2;
 }
 

@@ -95,17 +95,17 @@ TEST(ToneSynth, AToneAskedForBeforeTheLastEndsFollowsIt) {
   EXPECT_LT(std::abs(samples[221]), ToneSynth::amplitude / 16);
 }
 
-TEST(ToneSynth, ALateToneStartsAtOnceWithWhatIsLeftAndOneThatIsOverIsDropped) {
+TEST(ToneSynth, ALateToneStartsAtOnceWholeAndOneFarTooLateIsDropped) {
   ToneSynth synth(rate);
   std::vector<std::int16_t> silence(441);
-  synth.render(silence.data(), silence.size());  // 10 ms have passed
-  synth.add(0.005, 0.010, 800);                  // began 5 ms ago, ends in 5 ms
-  synth.add(-0.5, 0.1, 800);                     // over long ago
-  const std::vector<std::int16_t> samples = renderAll(synth, 1024, 1024);
+  synth.render(silence.data(), silence.size());                   // 10 ms have passed
+  synth.add(0.005, 0.010, 800);                                   // due 5 ms ago
+  synth.add(0.010 - ToneSynth::latestSeconds - 0.001, 0.2, 800);  // due longer ago than sounds right
+  const std::vector<std::int16_t> samples = renderAll(synth, 2048, 512);
   const auto runs = runsOf(samples);
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_EQ(runs[0].first, 0u);
-  EXPECT_EQ(runs[0].second, 662u - 441u);  // from 10 ms to the end at sample 221 + 441
+  EXPECT_EQ(runs[0].second, 441u);
   EXPECT_LT(std::abs(samples[0]), ToneSynth::amplitude / 16);
   EXPECT_EQ(synth.pendingTones(), 0u);
 }

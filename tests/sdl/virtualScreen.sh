@@ -81,8 +81,10 @@ startWindowManager() {
 }
 
 # startShow [VARIABLE=VALUE...]: vexor-advert in the background, its output in the work folder.
+# A background job of a script starts with SIGINT ignored; the show gets it back, as it has when
+# started from a terminal.
 startShow() {
-  env "$@" "$advert" >"$work/stdout" 2>"$work/stderr" &
+  env --default-signal=INT "$@" "$advert" >"$work/stdout" 2>"$work/stderr" &
   showPid=$!
 }
 
@@ -110,7 +112,7 @@ windowArea() {
 
 # shot NAME: a screenshot of the whole screen as $work/NAME.ppm.
 shot() {
-  import -window root "$work/$1.ppm"
+  import -window root -depth 8 "$work/$1.ppm"
 }
 
 # waitForPicture SECONDS NAME X Y W H: screenshots until the show's picture is up in that area.

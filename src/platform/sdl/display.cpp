@@ -15,14 +15,18 @@ namespace {
 }  // namespace
 
 Display::Display() {
+  // The window stays hidden until its renderer exists: making the renderer may replace the
+  // window with one that suits it, and the desktop should only ever see the one that stays.
   window_ = SDL_CreateWindow("vexor-advert", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
-                             windowHeight, SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE);
+                             windowHeight,
+                             SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (!window_) failWith("the window could not be opened");
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (!renderer_) {
     SDL_DestroyWindow(window_);
     failWith("the window could not be drawn in");
   }
+  SDL_ShowWindow(window_);
   SDL_ShowCursor(SDL_DISABLE);
 }
 

@@ -31,9 +31,10 @@ Speaker::Speaker() {
     sayNoAudio(SDL_GetError());
     return;
   }
-  // A tone asked for now is placed one buffer ahead of the samples being written, so that a buffer
-  // filled just before the request still leaves room for the tone's first sample.
-  leadSeconds_ = static_cast<double>(obtained.samples) / sampleRateHz;
+  // Every tone is heard a fixed time after its moment on the wall clock: the show may ask for it
+  // up to two refreshes late (it runs behind the clock by up to that much before it drops a
+  // picture), and the buffer being filled may already cover its moment.
+  leadSeconds_ = static_cast<double>(obtained.samples) / sampleRateHz + 2 * showSeconds(showTicksPerRefresh);
   incoming_.reserve(16);
   SDL_PauseAudioDevice(device_, 0);
 }
