@@ -5,4 +5,6 @@ build_packages=(
 )
 test_packages=(
   clang-format
+  # The window tests: a virtual X screen, a small window manager, key presses and screenshots.
+  xvfb matchbox-window-manager x11-utils xdotool imagemagick
 )
