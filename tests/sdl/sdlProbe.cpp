@@ -1,7 +1,7 @@
 // The window tests' eyes and ears: reads a screenshot of the virtual screen or the samples that
 // SDL's disk audio driver wrote, and compares them with what the show must look and sound like.
 // The reference comes from the same show run headless, so the checks follow the show's own
-// timing; the colours checked are those the design gives the backdrop and the playfield.
+// timing; the colours checked are the fixed ones of the backdrop and the playfield.
 //
 //   vexor_sdl_probe animates                   exit 0 if the show reaches its main loop, 77 if not
 //   vexor_sdl_probe listing                    the listing Esc leaves, on stdout; 77 if none
