@@ -3,10 +3,6 @@
 # shortcut (what its close button does) ends it with status 0 and no listing.
 source "$(dirname "$0")/virtualScreen.sh"
 needTools import
-animates=0
-"$probe" animates || animates=$?
-[ "$animates" != 77 ] || skip "the show's scenes are not built yet"
-[ "$animates" = 0 ] || fail "the probe cannot run the show"
 
 startScreen 1600x1000
 startWindowManager

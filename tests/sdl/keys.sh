@@ -2,10 +2,6 @@
 # Esc fades the screen to red and ends the show with status 0, leaving the listing on stdout.
 source "$(dirname "$0")/virtualScreen.sh"
 needTools import
-animates=0
-"$probe" animates || animates=$?
-[ "$animates" != 77 ] || skip "the show's scenes are not built yet"
-[ "$animates" = 0 ] || fail "the probe cannot run the show"
 
 startScreen 800x500
 startWindowManager
@@ -31,27 +27,18 @@ ignoredEsc "Caps Lock on" key Caps_Lock key Escape key Caps_Lock
 ignoredEsc "Shift held" keydown Shift_L key Escape keyup Shift_L
 ignoredEsc "Ctrl held" keydown Control_R key Escape keyup Control_R
 
-listing=0
-"$probe" listing >"$work/expected-listing" || listing=$?
+"$probe" listing >"$work/expected-listing" || fail "the show run headless leaves no listing"
 xdotool key Escape
-if [ "$listing" = 0 ]; then
-  # The fade lasts 54 refreshes, some 0.8 s: screenshots catch the screen in one red.
-  sawRed=""
-  while [ -z "$sawRed" ] && showRunning; do
-    shot fade
-    if "$probe" red "$work/fade.ppm" 0 0 800 500 >"$work/fade.txt"; then sawRed=$(cat "$work/fade.txt"); fi
-  done
-  [ -n "$sawRed" ] || fail "no red screen while the show ended"
-  echo "ok: the fade showed $sawRed"
-fi
+# The fade lasts 54 refreshes, some 0.8 s: screenshots catch the screen in one red.
+sawRed=""
+while [ -z "$sawRed" ] && showRunning; do
+  shot fade
+  if "$probe" red "$work/fade.ppm" 0 0 800 500 >"$work/fade.txt"; then sawRed=$(cat "$work/fade.txt"); fi
+done
+[ -n "$sawRed" ] || fail "no red screen while the show ended"
+echo "ok: the fade showed $sawRed"
 waitForEnd 15
 [ "$showStatus" = 0 ] || fail "Esc ended the show with status $showStatus instead of 0"
-if [ "$listing" = 0 ]; then
-  diff "$work/expected-listing" "$work/stdout" >"$work/listing.diff" ||
-    fail "the listing on stdout differs from the final text screen: $(cat "$work/listing.diff")"
-  echo "ok: Esc ends the show with status 0 and the listing on stdout"
-elif [ "$listing" = 77 ]; then
-  echo "ok: Esc ends the show with status 0 (the exit sequence is not built yet: no fade or listing to check)"
-else
-  fail "the probe cannot make the listing"
-fi
+diff "$work/expected-listing" "$work/stdout" >"$work/listing.diff" ||
+  fail "the listing on stdout differs from the final text screen: $(cat "$work/listing.diff")"
+echo "ok: Esc ends the show with status 0 and the listing on stdout"

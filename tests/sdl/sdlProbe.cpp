@@ -3,8 +3,7 @@
 // The reference comes from the same show run headless, so the checks follow the show's own
 // timing; the colours checked are the fixed ones of the backdrop and the playfield.
 //
-//   vexor_sdl_probe animates                   exit 0 if the show reaches its main loop, 77 if not
-//   vexor_sdl_probe listing                    the listing Esc leaves, on stdout; 77 if none
+//   vexor_sdl_probe listing                    the listing Esc leaves, on stdout
 //   vexor_sdl_probe picture SHOT.ppm X Y W H   the show's picture in that area of the shot
 //   vexor_sdl_probe red SHOT.ppm X Y W H       the area is one pure red (the Esc fade)
 //   vexor_sdl_probe tones FILE [--count]       the rebound tones in a raw 44.1 kHz mono S16 file
@@ -31,28 +30,22 @@
 namespace vexor {
 namespace {
 
-constexpr int skipStatus = 77;
 constexpr int sampleRateHz = 44100;
 
-// The show run headless up to pass `passes` of its main loop, with Esc pressed there if asked.
+// The show run headless with Esc pressed on pass `pass` of its main loop.
 struct ReferenceRun {
-  explicit ReferenceRun(std::uint64_t passes, bool pressEsc) : program(platform) {
-    platform.at(When::atPass(passes), [this, pressEsc](const Moment&, const Screen&, EventSink& sink) {
+  explicit ReferenceRun(std::uint64_t pass) : program(platform) {
+    platform.at(When::atPass(pass), [this](const Moment&, const Screen&, EventSink& sink) {
       reachedPass = true;
-      if (pressEsc) {
-        sink.keyPressed({scanCode::escape, 0});
-      } else {
-        sink.requestEnd(0);
-      }
+      sink.keyPressed({scanCode::escape, 0});
     });
-    // A show whose scenes are not built ends at once; one that is must not run for ever here.
+    // Should the show never reach that pass or never end, the run still stops.
     platform.endRunAt(When::atTicks(showTicksPerSecond * 120));
-    status = program.run();
+    program.run();
   }
   HeadlessPlatform platform{43200};
   Program program;
   bool reachedPass = false;
-  int status = -1;
 };
 
 // A screenshot as ImageMagick writes it for a .ppm name: binary P6, 8 bits per component.
@@ -378,27 +371,20 @@ int checkTones(const std::string& path, bool countOnly) {
 }
 
 int usage() {
-  std::cerr
-      << "usage: vexor_sdl_probe animates | listing | picture SHOT X Y W H | red SHOT X Y W H | tones FILE "
-         "[--count]\n";
+  std::cerr << "usage: vexor_sdl_probe listing | picture SHOT X Y W H | red SHOT X Y W H | tones FILE "
+               "[--count]\n";
   return 2;
 }
 
 int probe(int argc, char** argv) {
   if (argc < 2) return usage();
   const std::string command = argv[1];
-  if (command == "animates" && argc == 2) {
-    const ReferenceRun reference(10, false);
-    if (reference.reachedPass) return 0;
-    std::cout << "the show ends before its main loop: its scenes are not built yet\n";
-    return skipStatus;
-  }
   if (command == "listing" && argc == 2) {
-    const ReferenceRun reference(50, true);
+    const ReferenceRun reference(50);
     const Screen& screen = reference.platform.finalScreen();
     if (!reference.reachedPass || screen.mode != ScreenMode::text) {
-      std::cerr << "Esc leaves no text screen: the exit sequence is not built yet\n";
-      return skipStatus;
+      std::cerr << "Esc in the main loop leaves no text screen\n";
+      return 1;
     }
     std::cout << textListing(screen, ListingColours::none);
     return 0;

@@ -1,10 +1,6 @@
 # The rebound tones through SDL's disk audio driver: 800 Hz square waves of 1/182 s that fade in
 # and out, spaced as the show's rebounds are in show time; SIGINT then ends the show with status 0.
 source "$(dirname "$0")/virtualScreen.sh"
-animates=0
-"$probe" animates || animates=$?
-[ "$animates" != 77 ] || skip "the show's scenes are not built yet"
-[ "$animates" = 0 ] || fail "the probe cannot run the show"
 
 startScreen 640x400
 startShow SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/tones.raw"

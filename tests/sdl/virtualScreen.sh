@@ -23,11 +23,6 @@ fail() {
   exit 1
 }
 
-skip() {
-  echo "SKIP: $*"
-  exit 77
-}
-
 cleanUp() {
   for pid in "$showPid" "$managerPid" "$screenPid"; do
     if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then

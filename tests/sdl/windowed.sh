@@ -3,10 +3,6 @@
 # size it asks for.)
 source "$(dirname "$0")/virtualScreen.sh"
 needTools import
-animates=0
-"$probe" animates || animates=$?
-[ "$animates" != 77 ] || skip "the show's scenes are not built yet"
-[ "$animates" = 0 ] || fail "the probe cannot run the show"
 
 startScreen 1600x1000
 startShow
