@@ -12,3 +12,8 @@ echo "== release build and tests"
 cmake --preset default >/dev/null
 cmake --build --preset default
 ctest --preset default
+
+echo "== sanitizer build and tests (the soak runs in the release build only)"
+cmake --preset asan >/dev/null
+cmake --build --preset asan
+ctest --preset asan -LE soak

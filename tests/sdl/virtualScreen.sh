@@ -79,7 +79,8 @@ startWindowManager() {
 # A background job of a script starts with SIGINT ignored; the show gets it back, as it has when
 # started from a terminal.
 startShow() {
-  env --default-signal=INT "$@" "$advert" >"$work/stdout" 2>"$work/stderr" &
+  env --default-signal=INT ${VEXOR_SHOW_ASAN_OPTIONS:+ASAN_OPTIONS=$VEXOR_SHOW_ASAN_OPTIONS} "$@" "$advert" \
+    >"$work/stdout" 2>"$work/stderr" &
   showPid=$!
 }
 

@@ -1,0 +1,239 @@
+#include "capture/capture.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <optional>
+
+#include "capture/captureOptions.hpp"
+#include "capture/gifRecording.hpp"
+#include "capture/outputFile.hpp"
+#include "capture/pngFile.hpp"
+#include "capture/screenImage.hpp"
+#include "capture/speakerRecording.hpp"
+#include "capture/textListing.hpp"
+#include "frame/program.hpp"
+#include "platform/headless/headlessPlatform.hpp"
+
+namespace vexor {
+namespace {
+
+constexpr const char* toolName = "vexor-capture: ";
+
+// Whether a run of the show writes the snaps; the run that plans the GIF only looks.
+enum class Snaps : std::uint8_t { written, skipped };
+
+// What one run of the show leaves.
+struct ShowRun {
+  int status = 0;
+  ShowTicks endTicks = 0;
+  bool stoppedAtUntil = false;
+  std::vector<std::string> unreached;  // the options whose moment never came
+  std::vector<Tone> tones;
+  Screen finalScreen;
+};
+
+// Runs the show once on a headless platform with the command line's script: snaps, keys, Esc and
+// the stop, in that order at any one moment, so that a snap sees the screen before a stop there.
+class ScriptedShow {
+ public:
+  ScriptedShow(const CaptureOptions& options, double clockSeconds)
+      : options_(options), platform_(clockSeconds) {}
+
+  ShowRun run(Snaps snaps, const HeadlessPlatform::FrameCallback& onPresent,
+              std::vector<std::string>& errors) {
+    if (snaps == Snaps::written) {
+      for (const ScriptedSnap& snap : options_.snaps) {
+        script(snap.moment, [this, &snap, &errors](const Screen& screen, EventSink&) {
+          const IndexedImage image = scaleForDisplay(screenImage(screen), options_.scale);
+          std::string error;
+          std::optional<OutputFile> file = OutputFile::create(snap.path, error);
+          if (file) {
+            if (const auto failed = writePng(file->temporaryPath(), image)) {
+              error = *failed;
+            } else if (const auto uncommitted = file->commit()) {
+              error = *uncommitted;
+            }
+          }
+          if (!error.empty()) errors.push_back(snap.moment.option + ": " + error);
+        });
+      }
+    }
+    for (const ScriptedKey& key : options_.keys) {
+      script(key.moment, [&key](const Screen&, EventSink& sink) { sink.keyPressed(key.key); });
+    }
+    if (options_.esc) {
+      const KeyPress esc{scanCode::escape, options_.escState};
+      script(*options_.esc, [esc](const Screen&, EventSink& sink) { sink.keyPressed(esc); });
+    }
+    ShowRun result;
+    if (options_.until) {
+      // At the end the show has already stopped by itself.
+      const bool atEnd = options_.until->when.kind == When::Kind::end;
+      script(*options_.until, [&result, atEnd](const Screen&, EventSink& sink) {
+        result.stoppedAtUntil = !atEnd;
+        sink.requestEnd(0);
+      });
+    }
+    platform_.onPresent(onPresent);
+    const auto program = std::make_unique<Program>(platform_);
+    result.status = program->run();
+    result.endTicks = program->services().showTicks();
+    result.tones = platform_.tones();
+    result.finalScreen = platform_.finalScreen();
+    for (std::size_t i = 0; i < reached_.size(); ++i) {
+      if (!reached_[i]) result.unreached.push_back(names_[i]);
+    }
+    return result;
+  }
+
+ private:
+  void script(const NamedMoment& moment, std::function<void(const Screen&, EventSink&)> action) {
+    const std::size_t index = reached_.size();
+    reached_.push_back(false);
+    names_.push_back(moment.option);
+    platform_.at(moment.when, [this, index, action = std::move(action)](const Moment&, const Screen& screen,
+                                                                        EventSink& sink) {
+      reached_[index] = true;
+      action(screen, sink);
+    });
+  }
+
+  const CaptureOptions& options_;
+  HeadlessPlatform platform_;
+  std::vector<bool> reached_;
+  std::vector<std::string> names_;
+};
+
+std::string showTimeText(ShowTicks ticks) {
+  char text[64];
+  std::snprintf(text, sizeof text, "show time %.2f s", showSeconds(ticks));
+  return text;
+}
+
+// Runs the show once without writing anything, to learn whether the GIF needs 640 columns.
+GifLayout planGif(const CaptureOptions& options, double clockSeconds, ProgressLine& progress) {
+  bool fullColumns = false;
+  FrameSampler sampler(
+      [&fullColumns](const IndexedImage& image) { fullColumns = fullColumns || needsFullColumns(image); });
+  ShowTicks reached = 0;
+  std::vector<std::string> noErrors;
+  ScriptedShow show(options, clockSeconds);
+  const ShowRun run = show.run(
+      Snaps::skipped,
+      [&](const Screen& screen, ShowTicks at) {
+        sampler.presented(screen, at);
+        reached = at;
+        progress.update([&] { return toolName + showTimeText(reached) + ", planning the GIF"; });
+      },
+      noErrors);
+  sampler.finish(run.finalScreen, run.endTicks);
+  return GifLayout::forColumns(fullColumns ? 640 : 320, options.scale);
+}
+
+}  // namespace
+
+double localTimeOfDay() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  std::tm local{};
+  localtime_r(&now.tv_sec, &local);
+  const double seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
+  return seconds + std::floor(static_cast<double>(now.tv_nsec) / 1e7) / 100;
+}
+
+int runCapture(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+               const CaptureEnvironment& environment) {
+  const ParsedOptions parsed = parseCaptureOptions(arguments);
+  if (!parsed.error.empty()) {
+    err << toolName << parsed.error << '\n';
+    return 2;
+  }
+  const CaptureOptions& options = parsed.options;
+  if (options.help) {
+    out << captureHelp();
+    return 0;
+  }
+  for (const NamedOutput& output : outputFiles(options)) {
+    if (const auto error = checkWritable(output.path)) {
+      err << toolName << output.option << ": " << *error << '\n';
+      return 2;
+    }
+  }
+  const double clockSeconds = options.clockSeconds    ? *options.clockSeconds
+                              : environment.timeOfDay ? environment.timeOfDay()
+                                                      : localTimeOfDay();
+  ProgressLine progress(err, options.quiet ? ProgressStyle::none : environment.progress,
+                        environment.wallSeconds);
+
+  std::unique_ptr<GifWriter> gif;
+  std::optional<FrameSampler> sampler;
+  if (!options.gifPath.empty()) {
+    const GifLayout layout = planGif(options, clockSeconds, progress);
+    std::string error;
+    gif = GifWriter::open(options.gifPath, layout, error);
+    if (!gif) {
+      err << toolName << "--gif: " << error << '\n';
+      return 1;
+    }
+    sampler.emplace([&gif](const IndexedImage& image) { gif->addFrame(image); });
+  }
+
+  ShowTicks reached = 0;
+  auto describe = [&] {
+    std::string text = toolName + showTimeText(reached);
+    if (gif) text += ", " + std::to_string(gif->framesWritten()) + " GIF frames written";
+    return text;
+  };
+  std::vector<std::string> errors;
+  ScriptedShow show(options, clockSeconds);
+  const ShowRun run = show.run(
+      Snaps::written,
+      [&](const Screen& screen, ShowTicks at) {
+        if (sampler) sampler->presented(screen, at);
+        reached = at;
+        progress.update(describe);
+      },
+      errors);
+  reached = run.endTicks;
+
+  if (gif) {
+    sampler->finish(run.finalScreen, run.endTicks);
+    // A show that ended by itself leaves its last screen up; the GIF lingers on it.
+    const int hold = run.stoppedAtUntil ? 0 : gifFinalHoldCentiseconds;
+    if (const auto error = gif->close(hold)) errors.push_back("--gif: " + *error);
+  }
+  progress.finish(describe);
+  if (!options.wavPath.empty()) {
+    if (const auto error = writeWav(options.wavPath, run.tones, run.endTicks))
+      errors.push_back("--wav: " + *error);
+  }
+  struct TextOutput {
+    const char* option;
+    const std::string& path;
+    std::function<std::string()> contents;
+  };
+  const TextOutput texts[] = {
+      {"--tones", options.tonesPath, [&] { return toneTable(run.tones); }},
+      {"--text", options.textPath, [&] { return textListing(run.finalScreen, ListingColours::none); }},
+      {"--text-ansi", options.textAnsiPath,
+       [&] { return textListing(run.finalScreen, ListingColours::ansi); }},
+  };
+  for (const TextOutput& text : texts) {
+    if (text.path.empty()) continue;
+    if (const auto error = writeWholeFile(text.path, text.contents())) {
+      errors.push_back(std::string(text.option) + ": " + *error);
+    }
+  }
+
+  for (const std::string& error : errors)
+    err << toolName << error << '\n';
+  for (const std::string& option : run.unreached)
+    err << toolName << "never reached " << option << "; nothing was written for it\n";
+  if (run.status != 0 || !errors.empty()) return run.status != 0 ? run.status : 1;
+  if (!run.unreached.empty()) return 3;
+  return 0;
+}
+
+}  // namespace vexor

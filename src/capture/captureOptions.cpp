@@ -1,0 +1,363 @@
+#include "capture/captureOptions.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <string_view>
+#include <utility>
+
+#include "capture/keyNames.hpp"
+
+namespace vexor {
+namespace {
+
+// A command line that cannot be used; the message names the option and says why.
+struct OptionError {
+  std::string message;
+};
+
+constexpr std::pair<std::string_view, Scene> sceneNames[] = {
+    {"startUp", Scene::startUp},
+    {"captureTitle", Scene::captureTitle},
+    {"drawBackdrop", Scene::drawBackdrop},
+    {"drawBigLogo", Scene::drawBigLogo},
+    {"recolourLogo", Scene::recolourLogo},
+    {"sweepLines", Scene::sweepLines},
+    {"setUpPlayfield", Scene::setUpPlayfield},
+    {"runAnimation", Scene::runAnimation},
+    {"runExitSequence", Scene::runExitSequence},
+};
+
+constexpr std::pair<std::string_view, std::uint8_t> heldKeyNames[] = {
+    {"shift", keyState::leftShift}, {"ctrl", keyState::ctrl},         {"alt", keyState::alt},
+    {"numlock", keyState::numLock}, {"capslock", keyState::capsLock},
+};
+
+// Show time beyond this many seconds would not fit the clock's count of ticks.
+constexpr double maxShowSeconds = 1e9;
+
+bool allDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+// A whole number of at least 1 written in decimal digits.
+std::optional<std::uint64_t> countFrom(std::string_view text) {
+  if (!allDigits(text)) return std::nullopt;
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc{} || end != text.data() + text.size() || value == 0) return std::nullopt;
+  return value;
+}
+
+// A decimal number of seconds, digits with at most one point and at most `maxDecimals` digits
+// after it; no sign, no exponent.
+std::optional<double> secondsFrom(std::string_view text, std::size_t maxDecimals) {
+  const std::size_t point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  if (!allDigits(whole)) return std::nullopt;
+  if (point != std::string_view::npos) {
+    const std::string_view fraction = text.substr(point + 1);
+    if (!allDigits(fraction) || fraction.size() > maxDecimals) return std::nullopt;
+  }
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// Whether an option's value may be the empty string.
+enum class EmptyValue : std::uint8_t { refused, allowed };
+
+class Parser {
+ public:
+  explicit Parser(const std::vector<std::string>& arguments) : arguments_(arguments) {}
+
+  CaptureOptions parse() {
+    for (index_ = 0; index_ < arguments_.size(); ++index_) {
+      const std::string& argument = arguments_[index_];
+      if (argument.rfind("--", 0) != 0 || argument.size() == 2) {
+        fail("unexpected argument \"" + argument + "\" (options start with --; see --help)");
+      }
+      const std::size_t equals = argument.find('=');
+      name_ = argument.substr(0, equals);
+      inlineValue_ = equals == std::string::npos ? std::nullopt : std::optional(argument.substr(equals + 1));
+      option();
+    }
+    checkCombination();
+    return std::move(options_);
+  }
+
+ private:
+  void option() {
+    if (name_ == "--help") return flag(options_.help);
+    if (name_ == "--quiet") return flag(options_.quiet);
+    if (name_ == "--clock") return clock();
+    if (name_ == "--esc") return once(options_.esc, moment(value("WHEN")));
+    if (name_ == "--esc-mods") return escMods();
+    if (name_ == "--key") return key();
+    if (name_ == "--snap") return snap();
+    if (name_ == "--until") return once(options_.until, moment(value("WHEN")));
+    if (name_ == "--gif") return file(options_.gifPath);
+    if (name_ == "--scale") return scale();
+    if (name_ == "--wav") return file(options_.wavPath);
+    if (name_ == "--tones") return file(options_.tonesPath);
+    if (name_ == "--text") return file(options_.textPath);
+    if (name_ == "--text-ansi") return file(options_.textAnsiPath);
+    fail("unknown option " + name_ + " (see --help)");
+  }
+
+  [[noreturn]] void fail(const std::string& message) const { throw OptionError{message}; }
+  [[noreturn]] void badValue(const std::string& why) const { fail(name_ + " " + value_ + ": " + why); }
+
+  // The option's value: after '=' or the next argument. A next argument that is itself an
+  // option means the value was left out.
+  const std::string& value(const char* what, EmptyValue empty = EmptyValue::refused) {
+    if (inlineValue_) {
+      value_ = *inlineValue_;
+    } else if (index_ + 1 < arguments_.size() && arguments_[index_ + 1].rfind("--", 0) != 0) {
+      value_ = arguments_[++index_];
+    } else {
+      fail(name_ + " needs " + what);
+    }
+    if (value_.empty() && empty == EmptyValue::refused) fail(name_ + " needs " + what);
+    return value_;
+  }
+
+  void flag(bool& set) {
+    if (inlineValue_) fail(name_ + " takes no value");
+    set = true;
+  }
+
+  void rejectRepeat(bool given) {
+    if (given) fail(name_ + " is given twice");
+  }
+
+  void once(std::optional<NamedMoment>& slot, NamedMoment given) {
+    rejectRepeat(slot.has_value());
+    slot = std::move(given);
+  }
+
+  void file(std::string& path) {
+    rejectRepeat(!path.empty());
+    path = value("FILE");
+  }
+
+  void clock() {
+    rejectRepeat(clockGiven_);
+    clockGiven_ = true;
+    const auto seconds = secondsFrom(value("SECONDS"), 2);
+    if (!seconds || *seconds >= 86400) badValue("expected seconds since midnight, 0 to 86399.99");
+    options_.clockSeconds = seconds;
+  }
+
+  void scale() {
+    rejectRepeat(scaleGiven_);
+    scaleGiven_ = true;
+    const auto n = countFrom(value("N"));
+    if (!n || *n > maxScale) badValue("expected a whole number from 1 to " + std::to_string(maxScale));
+    options_.scale = static_cast<int>(*n);
+  }
+
+  void escMods() {
+    rejectRepeat(escModsGiven_);
+    escModsGiven_ = true;
+    // An empty list is allowed and means no key held.
+    std::string_view rest = value("LIST", EmptyValue::allowed);
+    while (!rest.empty()) {
+      const std::size_t comma = rest.find(',');
+      const std::string_view held = rest.substr(0, comma);
+      bool known = false;
+      for (const auto& [heldName, bit] : heldKeyNames) {
+        if (held == heldName) {
+          options_.escState |= bit;
+          known = true;
+        }
+      }
+      if (!known) badValue("\"" + std::string(held) + "\" is not one of shift, ctrl, alt, numlock, capslock");
+      rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    }
+  }
+
+  void key() {
+    const auto [when, name] = momentAndRest(value("WHEN:NAME"), "NAME");
+    const auto code = scanCodeOfKey(name);
+    if (!code) badValue("unknown key \"" + name + "\" (known: " + knownKeyNames() + ")");
+    options_.keys.push_back({when, KeyPress{*code, 0}});
+  }
+
+  void snap() {
+    auto [when, path] = momentAndRest(value("WHEN:FILE.png"), "FILE.png");
+    options_.snaps.push_back({std::move(when), std::move(path)});
+  }
+
+  // A value of the form WHEN:REST; WHEN itself holds a colon unless it is "end".
+  std::pair<NamedMoment, std::string> momentAndRest(const std::string& text, const char* restName) {
+    std::size_t split = std::string::npos;
+    if (text.rfind("end:", 0) == 0) {
+      split = 3;
+    } else if (const std::size_t kind = text.find(':'); kind != std::string::npos) {
+      split = text.find(':', kind + 1);
+    }
+    if (split == std::string::npos || split + 1 >= text.size()) {
+      badValue(std::string("expected WHEN:") + restName);
+    }
+    return {moment(text.substr(0, split)), text.substr(split + 1)};
+  }
+
+  NamedMoment moment(const std::string& text) {
+    NamedMoment named{When::atEnd(), name_ + " " + value_};
+    if (text == "end") return named;
+    const std::size_t colon = text.find(':');
+    const std::string kind = text.substr(0, colon);
+    const std::string_view argument =
+        colon == std::string::npos ? std::string_view() : std::string_view(text).substr(colon + 1);
+    if (kind == "step" || kind == "pass") {
+      const auto n = countFrom(argument);
+      if (!n) badValue(kind + " needs a whole number from 1");
+      named.when = kind == "step" ? When::atStep(*n) : When::atPass(*n);
+    } else if (kind == "scene") {
+      bool known = false;
+      for (const auto& [sceneName, scene] : sceneNames) {
+        if (argument == sceneName) {
+          named.when = When::atScene(scene);
+          known = true;
+        }
+      }
+      if (!known) badValue("unknown scene \"" + std::string(argument) + "\" (known: " + sceneList() + ")");
+    } else if (kind == "time") {
+      const auto seconds = secondsFrom(argument, std::numeric_limits<std::size_t>::max());
+      if (!seconds || *seconds > maxShowSeconds) badValue("time needs seconds of show time, such as 12.5");
+      named.when = When::atTicks(static_cast<ShowTicks>(std::llround(*seconds * showTicksPerSecond)));
+    } else {
+      badValue("a moment is step:N, pass:N, scene:NAME, time:SECONDS or end");
+    }
+    return named;
+  }
+
+  static std::string sceneList() {
+    std::string list;
+    for (const auto& [sceneName, scene] : sceneNames) {
+      if (!list.empty()) list += ", ";
+      list += sceneName;
+    }
+    return list;
+  }
+
+  void checkCombination() const {
+    if (options_.help) return;
+    if (escModsGiven_ && !options_.esc) fail("--esc-mods needs --esc");
+    if (!options_.until && (!options_.esc || options_.escState != 0)) {
+      fail("the show never ends by itself: give --until WHEN, or --esc WHEN without --esc-mods");
+    }
+    const std::vector<NamedOutput> outputs = outputFiles(options_);
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+      for (std::size_t j = 0; j < i; ++j) {
+        if (std::filesystem::path(outputs[i].path).lexically_normal() ==
+            std::filesystem::path(outputs[j].path).lexically_normal()) {
+          fail(outputs[i].option + " " + outputs[i].path + ": the same file as " + outputs[j].option);
+        }
+      }
+    }
+  }
+
+  const std::vector<std::string>& arguments_;
+  std::size_t index_ = 0;
+  std::string name_;
+  std::optional<std::string> inlineValue_;
+  std::string value_;
+  CaptureOptions options_;
+  bool clockGiven_ = false;
+  bool scaleGiven_ = false;
+  bool escModsGiven_ = false;
+};
+
+}  // namespace
+
+ParsedOptions parseCaptureOptions(const std::vector<std::string>& arguments) {
+  try {
+    return {Parser(arguments).parse(), {}};
+  } catch (const OptionError& error) {
+    return {{}, error.message};
+  }
+}
+
+std::vector<NamedOutput> outputFiles(const CaptureOptions& options) {
+  std::vector<NamedOutput> outputs;
+  for (const ScriptedSnap& snap : options.snaps)
+    outputs.push_back({snap.moment.option, snap.path});
+  const std::pair<const char*, const std::string*> files[] = {{"--gif", &options.gifPath},
+                                                              {"--wav", &options.wavPath},
+                                                              {"--tones", &options.tonesPath},
+                                                              {"--text", &options.textPath},
+                                                              {"--text-ansi", &options.textAnsiPath}};
+  for (const auto& [option, path] : files) {
+    if (!path->empty()) outputs.push_back({option, *path});
+  }
+  return outputs;
+}
+
+std::string captureHelp() {
+  return R"(Usage: vexor-capture [OPTION]...
+Runs the VEXOR-BBS show headless, on a fixed clock with scripted keys, and records it as
+pictures, sound and text. The same options give the same files on every machine.
+
+A moment, WHEN, is one of:
+  step:N          just before the N-th poll of the run (from 1)
+  pass:N          just before the first step of the main loop's pass N (from 1)
+  scene:NAME      just before the first step of the scene NAME: startUp, captureTitle,
+                  drawBackdrop, drawBigLogo, recolourLogo, sweepLines, setUpPlayfield,
+                  runAnimation, runExitSequence
+  time:SECONDS    when show time reaches SECONDS, such as time:12.5
+  end             as the program ends
+
+Options:
+  --clock SECONDS       the time of day at the start, 0 <= SECONDS < 86400, hundredths
+                        allowed; it fixes the random start (default: the real time of day)
+  --esc WHEN            press Esc at WHEN
+  --esc-mods LIST       keys held for that press, a comma-separated subset of
+                        shift,ctrl,alt,numlock,capslock (the show ignores such an Esc)
+  --key WHEN:NAME       press another key at WHEN (repeatable); NAME is a-z, 0-9, space,
+                        enter, tab, backspace, esc, f1-f12, up, down, left, right, home, end,
+                        pageup, pagedown, insert, delete, minus, equals, comma, period, slash
+  --snap WHEN:FILE.png  the screen at WHEN as an 8-bit indexed PNG with the palette of that
+                        moment (repeatable): 320 x 200 in the graphics mode, the attributes as
+                        the indices; the text screen drawn with the font at 640 x 200
+  --until WHEN          end the run at WHEN with status 0
+  --gif FILE            the whole run as an animated GIF that loops forever: one frame per
+                        1/50 s of show time (the refresh last shown), repeated frames merged
+                        into longer delays, each frame with the palette of its moment
+  --scale N             pictures N times across and 1.2 N down, so that the 320 x 200 screen
+                        shows at 4:3 (1 to 10, default 1: exact pixels)
+  --wav FILE            the speaker over the run as 44.1 kHz mono 16-bit PCM: each tone a
+                        square wave at its show time, silence between, as long as the run
+  --tones FILE          one CSV line per tone:
+                        pass,step,show_seconds,frequency_hz,duration_ticks
+                        (show_seconds: when the speaker starts the tone)
+  --text FILE           the text screen at the end as 25 lines of UTF-8, trailing blanks
+                        trimmed (empty lines when the run ends in the graphics mode)
+  --text-ansi FILE      the same with ANSI colours
+  --quiet               no progress line on stderr
+  --help                this text
+
+The show never ends by itself: a run needs --until, or --esc without --esc-mods.
+
+The GIF shows the 320 x 200 screen like a snap: 320 x 200 at --scale 1, 320N x 240N at
+--scale N. When the run shows a picture with detail in all 640 columns (the listing after
+Esc), it is 640 x 400 (640N x 480N) instead: the graphics screen doubled both ways and the
+text screen doubled down, so that both keep the shape of the screen. When the show ends by
+itself, its last screen is held for 3 s before the GIF starts again.
+
+Only the files named are written, each whole or not at all.
+
+Exit status: the show's own (0 after Esc), 0 at --until, 1 on a run-time error or a file
+that could not be written, 2 on bad options (a named file in a folder that cannot take it
+included), 3 when a WHEN was never reached (nothing is written for it and stderr names it).
+)";
+}
+
+}  // namespace vexor

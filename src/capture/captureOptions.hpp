@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frame/escTrap.hpp"
+#include "platform/headless/headlessPlatform.hpp"
+
+namespace vexor {
+
+// A moment named on the command line, kept with the words that named it for messages.
+struct NamedMoment {
+  When when;
+  std::string option;  // the option and its value as given, such as "--snap pass:9:a.png"
+};
+
+// A key press at a moment.
+struct ScriptedKey {
+  NamedMoment moment;
+  KeyPress key;
+};
+
+// A picture of the screen at a moment.
+struct ScriptedSnap {
+  NamedMoment moment;
+  std::string path;
+};
+
+// Everything the command line of vexor-capture asks for.
+struct CaptureOptions {
+  std::optional<double> clockSeconds;  // nullopt: the real time of day
+  std::optional<NamedMoment> esc;
+  std::uint8_t escState = 0;  // the keyState bits held for the Esc press
+  std::vector<ScriptedKey> keys;
+  std::vector<ScriptedSnap> snaps;
+  std::optional<NamedMoment> until;
+  std::string gifPath;  // empty: not asked for
+  int scale = 1;
+  std::string wavPath;
+  std::string tonesPath;
+  std::string textPath;
+  std::string textAnsiPath;
+  bool quiet = false;
+  bool help = false;
+};
+
+// The options, or the one-line reason why the command line is not usable.
+struct ParsedOptions {
+  CaptureOptions options;
+  std::string error;  // empty when the options are good
+};
+
+// Reads the command line (without the program's name).
+ParsedOptions parseCaptureOptions(const std::vector<std::string>& arguments);
+
+// Every output file the options name, with the option that names it.
+struct NamedOutput {
+  std::string option;
+  std::string path;
+};
+std::vector<NamedOutput> outputFiles(const CaptureOptions& options);
+
+// The text of --help.
+std::string captureHelp();
+
+// The largest --scale: beyond it a frame of the GIF would take hundreds of megabytes.
+constexpr int maxScale = 10;
+
+}  // namespace vexor

@@ -1,0 +1,16 @@
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "capture/capture.hpp"
+
+// Records the show headless; the command line is described by --help.
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  vexor::CaptureEnvironment environment;
+  environment.progress =
+      isatty(STDERR_FILENO) ? vexor::ProgressStyle::overwrite : vexor::ProgressStyle::lines;
+  return vexor::runCapture(arguments, std::cout, std::cerr, environment);
+}
