@@ -6,7 +6,9 @@
 //   vexor_sdl_probe listing                    the listing Esc leaves, on stdout
 //   vexor_sdl_probe picture SHOT.ppm X Y W H   the show's picture in that area of the shot
 //   vexor_sdl_probe red SHOT.ppm X Y W H       the area is one pure red (the Esc fade)
-//   vexor_sdl_probe tones FILE [--count]       the rebound tones in a raw 44.1 kHz mono S16 file
+//   vexor_sdl_probe tones FILE --count         the number of tones in a raw 44.1 kHz mono S16 file
+//   vexor_sdl_probe tones FILE RATE            the rebound tones in it, with RATE the samples per
+//                                              second of wall clock that the file grew by
 
 #include <algorithm>
 #include <cmath>
@@ -313,7 +315,7 @@ std::vector<Burst> burstsOf(const std::vector<std::int16_t>& samples) {
   return bursts;
 }
 
-int checkTones(const std::string& path, bool countOnly) {
+int checkTones(const std::string& path, bool countOnly, double streamRate) {
   std::ifstream in(path, std::ios::binary);
   const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::vector<std::int16_t> samples(bytes.size() / 2);
@@ -358,8 +360,10 @@ int checkTones(const std::string& path, bool countOnly) {
       failures << "tone " << k + 1 << " starts or ends with a jump (peak " << burst.peak << ", ends "
                << burst.firstLevel << " and " << burst.lastLevel << ")\n";
     }
-    // The pace: the tones follow each other as the show's rebounds do in show time.
-    const double heard = static_cast<double>(burst.start - bursts[0].start) / sampleRateHz;
+    // The pace: the tones follow each other on the wall clock as the show's rebounds do in show
+    // time. The disk driver paces itself by sleeping, so its samples are counted at the rate it
+    // really wrote them.
+    const double heard = static_cast<double>(burst.start - bursts[0].start) / streamRate;
     const double due = showSeconds(tone.start) - firstShowSeconds;
     if (std::abs(heard - due) > 0.02 * due + 0.015) {
       failures << "tone " << k + 1 << " comes " << heard << " s after the first instead of " << due << " s\n";
@@ -372,7 +376,7 @@ int checkTones(const std::string& path, bool countOnly) {
 
 int usage() {
   std::cerr << "usage: vexor_sdl_probe listing | picture SHOT X Y W H | red SHOT X Y W H | tones FILE "
-               "[--count]\n";
+               "--count|RATE\n";
   return 2;
 }
 
@@ -402,8 +406,10 @@ int probe(int argc, char** argv) {
     }
     return command == "picture" ? checkPicture(*shot, *area) : checkRed(*shot, *area);
   }
-  if (command == "tones" && (argc == 3 || (argc == 4 && std::string(argv[3]) == "--count"))) {
-    return checkTones(argv[2], argc == 4);
+  if (command == "tones" && argc == 4) {
+    if (std::string(argv[3]) == "--count") return checkTones(argv[2], true, sampleRateHz);
+    const double streamRate = std::atof(argv[3]);
+    if (streamRate > 0) return checkTones(argv[2], false, streamRate);
   }
   return usage();
 }
