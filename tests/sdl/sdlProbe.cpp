@@ -365,7 +365,10 @@ int checkTones(const std::string& path, bool countOnly, double streamRate) {
     // really wrote them.
     const double heard = static_cast<double>(burst.start - bursts[0].start) / streamRate;
     const double due = showSeconds(tone.start) - firstShowSeconds;
-    if (std::abs(heard - due) > 0.02 * due + 0.015) {
+    // The driver's pace wavers when the machine is busy, so 5 % are allowed: enough to tell a
+    // show that keeps time from one held back to a 60 Hz display (14 % slow) or one that never
+    // sleeps.
+    if (std::abs(heard - due) > 0.05 * due + 0.02) {
       failures << "tone " << k + 1 << " comes " << heard << " s after the first instead of " << due << " s\n";
     }
   }

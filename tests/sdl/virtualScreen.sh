@@ -50,21 +50,44 @@ waitFor() {
   done
 }
 
-# startScreen WIDTHxHEIGHT: an Xvfb server on a display number it picks itself, so that tests
-# running side by side never share one.
+# startScreen WIDTHxHEIGHT: an Xvfb server of this test's own. Xvfb takes a display number by
+# creating its lock file, which only one server can do, and gives up when the number is taken;
+# so numbers are tried from a random start until one server keeps its own.
 startScreen() {
-  needTools Xvfb xdotool
-  local numberFile="$work/display"
-  : >"$numberFile"
-  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$numberFile" >"$work/xvfb.log" 2>&1 &
-  screenPid=$!
-  waitFor 20 "the virtual screen starting" test -s "$numberFile"
-  export DISPLAY=":$(head -n 1 "$numberFile")"
-  unset WAYLAND_DISPLAY
+  needTools Xvfb xdotool xdpyinfo
+  local first=$((100 + RANDOM % 800)) number
+  for ((number = first; number < first + 20; ++number)); do
+    Xvfb ":$number" -screen 0 "$1x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    screenPid=$!
+    waitFor 20 "the virtual screen starting" screenSettled "$number"
+    if ownsDisplay "$number"; then
+      export DISPLAY=":$number"
+      unset WAYLAND_DISPLAY
+      return 0
+    fi
+    wait "$screenPid" 2>/dev/null || true
+    screenPid=""
+  done
+  fail "no virtual screen of its own on displays $first-$((first + 19)): $(cat "$work/xvfb.log")"
+}
+
+# The server has either given up or holds the display.
+screenSettled() {
+  ! kill -0 "$screenPid" 2>/dev/null || ownsDisplay "$1"
+}
+
+# The display's lock names this test's server, and a client gets through to it.
+ownsDisplay() {
+  local owner
+  kill -0 "$screenPid" 2>/dev/null || return 1
+  owner=$(tr -d ' \n' <"/tmp/.X$1-lock" 2>/dev/null) || return 1
+  [ "$owner" = "$screenPid" ] && xdpyinfo -display ":$1" >/dev/null 2>&1
 }
 
 managerRunning() {
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+  local property
+  property=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) || return 1
+  [[ $property == *"window id"* ]]
 }
 
 # startWindowManager: a minimal one, without title bars, so that full screen fills the screen.
@@ -93,7 +116,8 @@ waitForWindow() {
   window=""
   findWindow() {
     showRunning || fail "vexor-advert ended before its window appeared"
-    window=$(xdotool search --onlyvisible --name '^vexor-advert$' 2>/dev/null | head -n 1)
+    window=$(xdotool search --onlyvisible --name '^vexor-advert$' 2>/dev/null) || return 1
+    window=${window%%$'\n'*}
     [ -n "$window" ]
   }
   waitFor 30 "the window appearing" findWindow
