@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
-bash scripts/install-packages.sh "${build_packages[@]}" "${test_packages[@]}"
+bash scripts/install-packages.sh "${build_packages[@]}" "${test_packages[@]}" "${web_packages[@]}"
 
 echo "== format"
 git ls-files '*.cpp' '*.hpp' | xargs clang-format --dry-run -Werror
@@ -17,3 +17,6 @@ echo "== sanitizer build and tests (the soak runs in the release build only)"
 cmake --preset asan >/dev/null
 cmake --build --preset asan
 ctest --preset asan -LE soak
+
+echo "== browser page"
+bash tests/web/run.sh

@@ -25,7 +25,10 @@ inline std::int64_t roundToInteger(double value) {
   if (!(value == value)) return 0;
   if (value > 2147483647.0) return 2147483647;
   if (value < -2147483648.0) return -2147483648LL;
-  return static_cast<std::int64_t>(std::nearbyint(value));
+  // Adding and taking away 1.5 x 2^52 leaves the value rounded to an integer in the default
+  // rounding mode, ties to even, without a call into the maths library on every coordinate.
+  constexpr double roundingShift = 6755399441055744.0;
+  return static_cast<std::int64_t>((value + roundingShift) - roundingShift);
 }
 
 }  // namespace vexor

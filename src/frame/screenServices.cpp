@@ -17,6 +17,23 @@ constexpr int graphicsWidth = 320;
 constexpr int highResolutionWidth = 640;
 constexpr int screenHeight = 200;
 
+// Copies one row of a block. The show's rows are short (15 to 304 bytes) and copied by the
+// thousand each second, so they go in 16-byte pieces, the last one overlapping the one before,
+// instead of through a general copy whose start-up costs more than the copy itself.
+void copyRow(std::uint8_t* out, const std::uint8_t* in, std::size_t bytes) {
+  if (bytes >= 16) {
+    for (std::size_t at = 0; at + 16 < bytes; at += 16)
+      std::memcpy(out + at, in + at, 16);
+    std::memcpy(out + bytes - 16, in + bytes - 16, 16);
+  } else if (bytes >= 8) {
+    std::memcpy(out, in, 8);
+    std::memcpy(out + bytes - 8, in + bytes - 8, 8);
+  } else {
+    for (std::size_t at = 0; at < bytes; ++at)
+      out[at] = in[at];
+  }
+}
+
 [[noreturn]] void fail(const char* service, const std::string& what) {
   throw RuntimeError(std::string(service) + ": " + what);
 }
@@ -315,7 +332,7 @@ void ScreenServices::grabBlock(Number x1, Number y1, Number x2, Number y2, Block
   buffer.writeHeader(width, height);
   unsigned char* out = buffer.bytes() + BlockBuffer::headerBytes;
   for (int y = top; y <= bottom; ++y, out += width) {
-    std::memcpy(out, &screen_.pixel(left, y), static_cast<std::size_t>(width));
+    copyRow(out, &screen_.pixel(left, y), static_cast<std::size_t>(width));
   }
 }
 
@@ -337,7 +354,7 @@ void ScreenServices::putBlock(Number x, Number y, const BlockBuffer& buffer, Num
   // The plain copy is the only mode the show uses, and the hottest drawing of the main loop.
   if (mode == 3) {
     for (int row = 0; row < height; ++row, in += width, out += screen_.width)
-      std::memcpy(out, in, rowBytes);
+      copyRow(out, in, rowBytes);
     return;
   }
   for (int row = 0; row < height; ++row, in += width, out += screen_.width) {

@@ -1,0 +1,96 @@
+// The page's side of the web platform: the canvas, the keyboard, Web Audio and the animation
+// frames. The page hands over its canvas as Module.canvas and may set Module.onShowEnded.
+mergeInto(LibraryManager.library, {
+  $vexorPage: {
+    context: null,
+    audio: null,
+    onKeyDown: null,
+    onGesture: null,
+  },
+
+  // Finds the canvas and listens for key presses; returns 0 when there is nothing to draw on.
+  vexorPageAttach__deps: ['$vexorPage'],
+  vexorPageAttach: function (platform) {
+    var canvas = Module['canvas'];
+    var context = canvas && canvas.getContext ? canvas.getContext('2d') : null;
+    if (!context) return 0;
+    vexorPage.context = context;
+    vexorPage.onKeyDown = function (event) {
+      var consumed = _vexorKeyDown(platform, event.code === 'Escape' || event.key === 'Escape',
+                                   event.shiftKey, event.ctrlKey, event.altKey,
+                                   event.getModifierState('NumLock'),
+                                   event.getModifierState('CapsLock'),
+                                   event.getModifierState('ScrollLock'));
+      if (consumed) event.preventDefault();
+    };
+    // Browsers let a page sound only after a click or a key press, so the speaker comes on then.
+    vexorPage.onGesture = function () {
+      var activation = navigator.userActivation;
+      if (activation && !activation.isActive) return;
+      if (!vexorPage.audio) {
+        var Context = window.AudioContext || window.webkitAudioContext;
+        if (!Context) return;
+        vexorPage.audio = new Context();
+      }
+      if (vexorPage.audio.state === 'suspended') vexorPage.audio.resume();
+    };
+    window.addEventListener('keydown', vexorPage.onKeyDown);
+    ['pointerdown', 'pointerup', 'keydown'].forEach(function (type) {
+      window.addEventListener(type, vexorPage.onGesture, true);
+    });
+    return 1;
+  },
+
+  // Stops handing key presses to the show, which has ended; the speaker stays for tones in flight.
+  vexorPageDetach__deps: ['$vexorPage'],
+  vexorPageDetach: function () {
+    window.removeEventListener('keydown', vexorPage.onKeyDown);
+    ['pointerdown', 'pointerup', 'keydown'].forEach(function (type) {
+      window.removeEventListener(type, vexorPage.onGesture, true);
+    });
+  },
+
+  // Sleeps until the page's next animation frame and returns its time stamp in milliseconds.
+  // While the tab is hidden no frame comes, so the show waits.
+  vexorNextFrame__sig: 'd',
+  vexorNextFrame: function () {
+    return Asyncify.handleSleep(function (wakeUp) {
+      requestAnimationFrame(function (timeStamp) {
+        wakeUp(timeStamp);
+      });
+    });
+  },
+
+  // Puts a picture of red, green, blue and opacity bytes on the canvas, resizing it to fit.
+  vexorDrawPicture__deps: ['$vexorPage'],
+  vexorDrawPicture: function (rgba, width, height) {
+    var context = vexorPage.context;
+    var canvas = context.canvas;
+    if (canvas.width !== width) canvas.width = width;
+    if (canvas.height !== height) canvas.height = height;
+    var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+    context.putImageData(new ImageData(pixels, width, height), 0, 0);
+  },
+
+  // Sounds a square-wave tone after a delay, once the page may make sound; silent before.
+  vexorSoundTone__deps: ['$vexorPage'],
+  vexorSoundTone: function (frequencyHz, delaySeconds, durationSeconds) {
+    var audio = vexorPage.audio;
+    if (!audio || audio.state !== 'running') return;
+    var start = audio.currentTime + delaySeconds;
+    var oscillator = audio.createOscillator();
+    oscillator.type = 'square';
+    oscillator.frequency.value = frequencyHz;
+    var gain = audio.createGain();
+    gain.gain.value = 0.2;
+    oscillator.connect(gain);
+    gain.connect(audio.destination);
+    oscillator.start(start);
+    oscillator.stop(start + durationSeconds);
+  },
+
+  // Tells the page that the show has ended with this exit status.
+  vexorShowEnded: function (status) {
+    if (Module['onShowEnded']) Module['onShowEnded'](status);
+  },
+});

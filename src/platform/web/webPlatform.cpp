@@ -1,0 +1,110 @@
+#include "platform/web/webPlatform.hpp"
+
+#include <algorithm>
+#include <ctime>
+
+#include <emscripten.h>
+
+// The page's side, in browser.js.
+extern "C" {
+// Finds the canvas and listens to the page's keys for this platform; 0 when there is no canvas.
+int vexorPageAttach(void* platform);
+// Stops listening to the page's keys.
+void vexorPageDetach();
+// Sleeps until the page's next animation frame and returns its time stamp in milliseconds.
+double vexorNextFrame();
+// Puts width x height pixels of red, green, blue and opacity on the canvas.
+void vexorDrawPicture(const std::uint8_t* rgba, int width, int height);
+// Sounds a square-wave tone after a delay, once the page may make sound.
+void vexorSoundTone(double frequencyHz, double delaySeconds, double durationSeconds);
+// Tells the page that the show has ended with this status.
+void vexorShowEnded(int status);
+}
+
+namespace vexor {
+namespace {
+
+// How far ahead of the show clock a tone is scheduled, so that one due at the current frame has
+// not already passed when the audio clock gets it.
+constexpr double toneLatencySeconds = 0.03;
+
+}  // namespace
+
+WebPlatform::~WebPlatform() {
+  detach();
+}
+
+bool WebPlatform::attach() {
+  attached_ = vexorPageAttach(this) != 0;
+  return attached_;
+}
+
+void WebPlatform::detach() {
+  if (!attached_) return;
+  vexorPageDetach();
+  attached_ = false;
+  sink_ = nullptr;
+}
+
+bool WebPlatform::keyPressed(const BrowserKey& key) {
+  return sink_ != nullptr && sink_->keyPressed(keyPressFrom(key));
+}
+
+double WebPlatform::timeOfDayAtStart() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
+}
+
+void WebPlatform::waitUntil(ShowTicks at) {
+  // Refreshes that are already due run straight on; the canvas shows the latest of them.
+  while (pacer_.allowedTicks() < at) {
+    drawPicture();
+    pacer_.frame(vexorNextFrame());
+  }
+}
+
+void WebPlatform::present(const Screen& screen, ShowTicks at) {
+  (void)at;
+  if (samePicture(screen, presented_)) return;
+  presented_ = screen;
+  pictureChanged_ = true;
+}
+
+void WebPlatform::pumpEvents(EventSink& sink) {
+  // Key presses reach the show as they happen, so that the page can consume a matched one at
+  // once; the show only needs to be known for them.
+  sink_ = &sink;
+}
+
+void WebPlatform::queueTone(const Tone& tone) {
+  const double delaySeconds = showSeconds(tone.start) - pacer_.allowedSeconds() + toneLatencySeconds;
+  vexorSoundTone(tone.frequencyHz, std::max(delaySeconds, 0.0), showSeconds(tone.end - tone.start));
+}
+
+void WebPlatform::finish(const Screen& finalScreen, int status) {
+  if (attached_) {
+    present(finalScreen, 0);
+    drawPicture();
+    detach();
+  }
+  vexorShowEnded(status);
+}
+
+void WebPlatform::drawPicture() {
+  if (!pictureChanged_) return;
+  renderPicture(presented_, canvas_);
+  vexorDrawPicture(canvas_.rgba.data(), canvas_.width, canvas_.height);
+  pictureChanged_ = false;
+}
+
+}  // namespace vexor
+
+// Called by the page's keydown listener with the key and its modifier and lock states.
+extern "C" EMSCRIPTEN_KEEPALIVE int vexorKeyDown(void* platform, int escape, int shift, int ctrl, int alt,
+                                                 int numLock, int capsLock, int scrollLock) {
+  const vexor::BrowserKey key{escape != 0,  shift != 0,    ctrl != 0,      alt != 0,
+                              numLock != 0, capsLock != 0, scrollLock != 0};
+  return static_cast<vexor::WebPlatform*>(platform)->keyPressed(key) ? 1 : 0;
+}

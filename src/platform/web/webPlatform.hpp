@@ -1,0 +1,49 @@
+#pragma once
+
+#include "frame/platform.hpp"
+#include "frame/screen.hpp"
+#include "platform/web/browserKeys.hpp"
+#include "platform/web/canvasPicture.hpp"
+#include "platform/web/framePacer.hpp"
+
+namespace vexor {
+
+// The platform of the browser page: its canvas, its keydown events, Web Audio and its animation
+// frames. The show sleeps in waitUntil until the next animation frame; the build's ASYNCIFY turns
+// that sleep into a return to the browser, which goes on painting and handling events meanwhile.
+class WebPlatform final : public Platform {
+ public:
+  WebPlatform() = default;
+  ~WebPlatform() override;
+  WebPlatform(const WebPlatform&) = delete;
+  WebPlatform& operator=(const WebPlatform&) = delete;
+
+  // Finds the page's canvas and starts listening to the keyboard; false when the page cannot
+  // show the screen.
+  bool attach();
+
+  // The keyboard side: a key press on the page, as it happens; reports whether the show consumed it.
+  bool keyPressed(const BrowserKey& key);
+
+  double timeOfDayAtStart() override;
+  void waitUntil(ShowTicks at) override;
+  void present(const Screen& screen, ShowTicks at) override;
+  void pumpEvents(EventSink& sink) override;
+  void queueTone(const Tone& tone) override;
+  void finish(const Screen& finalScreen, int status) override;
+
+ private:
+  void drawPicture();
+  void detach();
+
+  bool attached_ = false;
+  // The show that key presses go to; known from the first refresh on.
+  EventSink* sink_ = nullptr;
+  FramePacer pacer_;
+  // The screen of the latest refresh, and whether the canvas still shows an older picture.
+  Screen presented_;
+  bool pictureChanged_ = false;
+  CanvasPicture canvas_;
+};
+
+}  // namespace vexor

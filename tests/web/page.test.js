@@ -1,0 +1,338 @@
+// The show in headless Chromium, served from 127.0.0.1: the picture on the page, the keys, the
+// speaker and full screen, each on a fresh page.
+'use strict';
+
+const assert = require('node:assert/strict');
+const { after, before, test } = require('node:test');
+const { decodePng, launchBrowser, openShow, readCanvas, saveOutput, startServer, waitFor } = require('./support');
+
+// A 6-bit palette component as the canvas shows it.
+const to8Bit = (component) => Math.floor((component * 255 + 31) / 63);
+const grey = (level) => [to8Bit(level), to8Bit(level), to8Bit(level)];
+const black = [0, 0, 0];
+// Attribute 40 of the default palette, the frames of the playfield.
+const frameRed = [255, 0, 0];
+// Attribute 255 once the playfield has set it to red 40, the ring between the frames.
+const ringRed = [to8Bit(40), 0, 0];
+// Rows 176-179 under the playfield hold bars 25, 24, 23 and 22: the grey ramp's levels 32-20.
+const barRows = [
+  { y: 176, colour: grey(32) },
+  { y: 177, colour: grey(28) },
+  { y: 178, colour: grey(24) },
+  { y: 179, colour: grey(20) },
+];
+// The text screen's white and dark grey, the two colours of the closing listing.
+const white = grey(63);
+const darkGrey = grey(21);
+
+const showStartMs = 30000;
+
+let server;
+let url;
+let browser;
+
+before(async () => {
+  ({ server, url } = await startServer());
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+const sameColour = (a, b) => a[0] === b[0] && a[1] === b[1] && a[2] === b[2];
+
+// Whether the canvas shows the framed playfield: both frames, the ring between them, and the
+// bars under it.
+function showsPlayfield(canvas) {
+  if (canvas.width !== 320 || canvas.height !== 200) return false;
+  for (let i = 0; i <= 270; i += 10) {
+    for (const [x, y] of [[25 + i, 25], [25 + i, 175], [25, 25 + Math.min(i, 150)], [295, 25 + Math.min(i, 150)]]) {
+      if (!sameColour(canvas.at(x, y), frameRed)) return false;
+    }
+  }
+  for (const [x, y] of [[30, 100], [290, 100], [160, 30], [160, 170]]) {
+    if (!sameColour(canvas.at(x, y), frameRed)) return false;
+  }
+  for (const [x, y] of [[27, 100], [293, 100], [160, 27], [160, 173], [28, 28]]) {
+    if (!sameColour(canvas.at(x, y), ringRed)) return false;
+  }
+  return true;
+}
+
+async function waitForPlayfield(page) {
+  return waitFor('the playfield', async () => {
+    const canvas = await readCanvas(page);
+    return showsPlayfield(canvas) ? canvas : null;
+  }, showStartMs);
+}
+
+test('the page shows the show at 4:3, crisp and letterboxed on black, without console errors', async () => {
+  const { page, problems } = await openShow(browser.context, url);
+  try {
+    const canvas = await waitForPlayfield(page);
+    // Let the ball, the logo and the ramps move for a while.
+    await page.waitForTimeout(2000);
+
+    for (const { y, colour } of barRows) {
+      for (let x = 1; x < 320; x += 6) assert.deepEqual(canvas.at(x, y), colour, `bar row ${y} at x ${x}`);
+    }
+    // Row 0 and, below the swinging logo, column 0 are never drawn.
+    for (let x = 0; x < 320; x += 7) assert.deepEqual(canvas.at(x, 0), black, `row 0 at x ${x}`);
+    for (let y = 21; y < 200; y += 7) assert.deepEqual(canvas.at(0, y), black, `column 0 at y ${y}`);
+
+    const png = await page.screenshot();
+    saveOutput('page.png', png);
+    const shot = await decodePng(browser.context, png);
+    const rect = await page.evaluate(() => {
+      const box = document.getElementById('screen').getBoundingClientRect();
+      const stage = document.getElementById('stage').getBoundingClientRect();
+      return { left: box.left, top: box.top, width: box.width, height: box.height,
+               stageTop: stage.top, stageHeight: stage.height, pageWidth: window.innerWidth };
+    });
+    assert.ok(Math.abs(rect.width / rect.height - 4 / 3) < 0.01, `the screen is ${rect.width} x ${rect.height}`);
+    assert.ok(Math.abs(rect.height - rect.stageHeight) < 1, 'the screen fills the stage\'s height');
+    assert.ok(Math.abs(rect.left - (rect.pageWidth - rect.left - rect.width)) < 1, 'the screen is centred');
+
+    // Black bars at both sides, over the stage's whole height.
+    const margins = [Math.floor(rect.left / 2), Math.floor((rect.pageWidth + rect.left + rect.width) / 2)];
+    for (let y = Math.ceil(rect.stageTop); y < rect.stageTop + rect.stageHeight; y += 5) {
+      for (const x of margins) assert.deepEqual(shot.at(x, y), black, `letterbox at (${x}, ${y})`);
+    }
+    // Screen pixels seen a quarter of the way into each: nearest-neighbour scaling shows their
+    // own colour there, a smoothed one a blend with the neighbour.
+    const onPage = (x, y) => shot.at(Math.floor(rect.left + (x + 0.25) * rect.width / 320),
+                                     Math.floor(rect.top + (y + 0.25) * rect.height / 200));
+    for (let x = 25; x <= 295; x += 9) {
+      assert.deepEqual(onPage(x, 25), frameRed, `outer frame at x ${x}`);
+      for (const { y, colour } of barRows) assert.deepEqual(onPage(x, y), colour, `bar row ${y} at x ${x}`);
+    }
+    for (let x = 26; x <= 294; x += 8) assert.deepEqual(onPage(x, 27), ringRed, `ring at x ${x}`);
+    for (let x = 30; x <= 290; x += 10) assert.deepEqual(onPage(x, 30), frameRed, `inner frame at x ${x}`);
+
+    // A tall window: the screen fits its width, with black above and below.
+    await page.setViewportSize({ width: 600, height: 900 });
+    const tall = await page.evaluate(() => {
+      const box = document.getElementById('screen').getBoundingClientRect();
+      const stage = document.getElementById('stage').getBoundingClientRect();
+      return { width: box.width, height: box.height, above: box.top - stage.top, below: stage.bottom - box.bottom };
+    });
+    assert.ok(Math.abs(tall.width - 600) < 1 && Math.abs(tall.height - 450) < 1, `${tall.width} x ${tall.height}`);
+    assert.ok(tall.above > 100 && Math.abs(tall.above - tall.below) < 1, 'centred between black above and below');
+
+    assert.equal(await page.textContent('#status'), '', 'the show is still running');
+    assert.deepEqual(problems, []);
+  } finally {
+    await page.close();
+  }
+});
+
+// Records, at every animation frame, the canvas's width, whether it is one colour all over, and
+// the colour at its centre.
+function recordFrames() {
+  window.__frames = [];
+  const canvas = document.getElementById('screen');
+  const copy = document.createElement('canvas');
+  const reader = copy.getContext('2d', { willReadFrequently: true });
+  const record = () => {
+    copy.width = canvas.width;
+    copy.height = canvas.height;
+    reader.drawImage(canvas, 0, 0);
+    const data = reader.getImageData(0, 0, canvas.width, canvas.height).data;
+    let uniform = true;
+    for (let i = 4; i < data.length && uniform; i += 4) {
+      uniform = data[i] === data[0] && data[i + 1] === data[1] && data[i + 2] === data[2];
+    }
+    window.__frames.push({ width: canvas.width, uniform, colour: [data[0], data[1], data[2]] });
+    if (window.__frames.length < 2000) requestAnimationFrame(record);
+  };
+  requestAnimationFrame(record);
+}
+
+test('Esc with Num Lock on or with Shift held leaves the show running; a plain Esc fades to red and lists', async () => {
+  const { page, problems } = await openShow(browser.context, url);
+  try {
+    await waitForPlayfield(page);
+    await page.evaluate(() => {
+      window.__escapes = [];
+      window.addEventListener('keydown', (event) => {
+        if (event.key === 'Escape') window.__escapes.push(event.defaultPrevented);
+      });
+    });
+
+    // Num Lock's state comes from getModifierState, which a made-up event can set.
+    const passedOn = await page.evaluate(() => window.dispatchEvent(new KeyboardEvent('keydown', {
+      key: 'Escape', code: 'Escape', modifierNumLock: true, bubbles: true, cancelable: true })));
+    assert.equal(passedOn, true, 'Esc with Num Lock on is not consumed');
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('Escape');
+    await page.keyboard.up('Shift');
+
+    const before = await readCanvas(page);
+    await page.waitForTimeout(1000);
+    const later = await readCanvas(page);
+    assert.ok(showsPlayfield(later), 'the playfield is still there');
+    assert.notDeepEqual(later.rgba, before.rgba, 'the show goes on moving');
+    assert.equal(await page.textContent('#status'), '');
+
+    await page.evaluate(recordFrames);
+    await page.keyboard.press('Escape');
+    await waitFor('the end of the show', async () =>
+      (await page.textContent('#status')) === 'The show has ended.', 10000);
+    assert.deepEqual(await page.evaluate(() => window.__escapes), [false, false, true],
+                     'only the plain Esc is consumed');
+
+    // The whole screen turns full red and fades, one step a refresh, down to a dark red.
+    const frames = await page.evaluate(() => window.__frames);
+    const reds = frames.filter((frame) => frame.width === 320 && frame.uniform &&
+                                          frame.colour[0] > 0 && frame.colour[1] === 0 && frame.colour[2] === 0)
+                       .map((frame) => frame.colour[0]);
+    // A slow machine's frames see fewer of the 54 levels, but always a good many of them.
+    assert.ok(new Set(reds).size >= 10, `the fade was seen at the levels ${reds}`);
+    assert.ok(reds[0] >= to8Bit(56), `the fade starts at red ${reds[0]}`);
+    assert.ok(reds.at(-1) <= to8Bit(17), `the fade ends at red ${reds.at(-1)}`);
+    for (let i = 1; i < reds.length; ++i) assert.ok(reds[i] <= reds[i - 1], 'the red only darkens');
+
+    // Then the 80 x 25 text screen with the closing lines, which stays on the canvas.
+    const listing = await readCanvas(page);
+    assert.equal(listing.width, 640);
+    assert.equal(listing.height, 200);
+    const rowColours = [];
+    for (let row = 0; row < 25; ++row) {
+      const colours = new Set();
+      let lastLitColumn = -1;
+      for (let y = row * 8; y < row * 8 + 8; ++y) {
+        for (let x = 0; x < 640; ++x) {
+          const colour = listing.at(x, y);
+          if (sameColour(colour, black)) continue;
+          assert.ok(sameColour(colour, white) || sameColour(colour, darkGrey), `colour ${colour} at (${x}, ${y})`);
+          colours.add(sameColour(colour, white) ? 'white' : 'dark grey');
+          lastLitColumn = Math.max(lastLitColumn, Math.floor(x / 8));
+        }
+      }
+      rowColours.push({ colours: [...colours].sort().join(' and '), columns: lastLitColumn + 1 });
+    }
+    const lit = rowColours.map((row, i) => (row.columns > 0 ? i + 1 : 0)).filter(Boolean);
+    assert.deepEqual(lit, [1, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13], 'the rows of the listing');
+    assert.equal(rowColours[0].colours, 'dark grey and white', 'the credit line with the handle');
+    assert.ok(rowColours[0].columns <= 30);
+    assert.equal(rowColours[2].colours, 'white', 'the heading');
+    assert.ok(rowColours[2].columns <= 27);
+    for (let row = 5; row <= 13; ++row) assert.ok(rowColours[row - 1].columns <= 35, `box row ${row}`);
+    assert.equal(rowColours[5].colours, 'dark grey and white', 'the telephone number');
+    assert.equal(rowColours[12].colours, 'dark grey and white', 'the board\'s name');
+
+    await page.waitForTimeout(500);
+    assert.deepEqual((await readCanvas(page)).rgba, listing.rgba, 'the listing stays');
+    assert.deepEqual(problems, []);
+  } finally {
+    await page.close();
+  }
+});
+
+// Records every AudioContext made and every oscillator started, with its frequency and times.
+function watchSound() {
+  window.__sound = { contexts: 0, tones: [] };
+  const Base = window.AudioContext;
+  window.AudioContext = class extends Base {
+    constructor(options) {
+      super(options);
+      window.__sound.contexts += 1;
+    }
+  };
+  const { start, stop } = OscillatorNode.prototype;
+  OscillatorNode.prototype.start = function (when) {
+    this.tone = { frequency: this.frequency.value, type: this.type, start: when, now: this.context.currentTime,
+                  running: this.context.state === 'running' };
+    window.__sound.tones.push(this.tone);
+    return start.call(this, when);
+  };
+  OscillatorNode.prototype.stop = function (when) {
+    if (this.tone) this.tone.stop = when;
+    return stop.call(this, when);
+  };
+}
+
+const gestures = [
+  ['a click on the screen', async (page) => {
+    const box = await page.locator('#screen').boundingBox();
+    await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+  }],
+  ['a key press', (page) => page.keyboard.press('KeyA')],
+];
+
+for (const [gesture, makeGesture] of gestures) {
+  test(`the show starts silent and sounds its 800 Hz clicks after ${gesture}`, async () => {
+    const { page, problems } = await openShow(browser.context, url, { initScript: watchSound });
+    try {
+      await waitForPlayfield(page);
+      // Long enough for the ball to rebound a few times.
+      await page.waitForTimeout(2500);
+      assert.deepEqual(await page.evaluate(() => window.__sound), { contexts: 0, tones: [] }, 'silent');
+
+      await makeGesture(page);
+      const tones = await waitFor('two tones', async () => {
+        const sound = await page.evaluate(() => window.__sound);
+        return sound.tones.filter((tone) => tone.stop !== undefined).length >= 2 ? sound.tones : null;
+      }, 15000);
+      const clickSeconds = Math.ceil(0.1 / 18.2 * 35000) / 35000;
+      for (const tone of tones) {
+        assert.equal(tone.frequency, 800);
+        assert.equal(tone.type, 'square');
+        assert.equal(tone.running, true);
+        assert.ok(tone.start >= tone.now, 'not in the past');
+        assert.ok(Math.abs(tone.stop - tone.start - clickSeconds) < 1e-6, `lasts ${tone.stop - tone.start} s`);
+      }
+      assert.equal(await page.textContent('#status'), '', 'the show goes on');
+      assert.deepEqual(problems, []);
+    } finally {
+      await page.close();
+    }
+  });
+}
+
+test('the button and a double click go full screen, where the screen still shows at 4:3', async () => {
+  const { page, problems } = await openShow(browser.context, url);
+  try {
+    const fitsScreen = () => page.evaluate(() => {
+      const box = document.getElementById('screen').getBoundingClientRect();
+      const full = document.fullscreenElement;
+      return full && full.id === 'stage' &&
+             Math.abs(box.width / box.height - 4 / 3) < 0.01 &&
+             (Math.abs(box.width - window.innerWidth) < 1 || Math.abs(box.height - window.innerHeight) < 1);
+    });
+    await page.click('#fullScreen');
+    await waitFor('full screen from the button', fitsScreen, 5000);
+    await page.evaluate(() => document.exitFullscreen());
+    await waitFor('the window again', () => page.evaluate(() => document.fullscreenElement === null), 5000);
+    await page.dblclick('#screen');
+    await waitFor('full screen from a double click', fitsScreen, 5000);
+    assert.deepEqual(problems, []);
+  } finally {
+    await page.close();
+  }
+});
+
+test('a page without a canvas to draw on says so in one line and runs nothing', async () => {
+  const page = await browser.context.newPage();
+  const errors = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(message.text());
+  });
+  try {
+    // The page as served, with a plain box where the canvas should be.
+    await page.route(url, async (route) => {
+      const response = await route.fetch();
+      const html = (await response.text()).replace(/<canvas id="screen"[^>]*><\/canvas>/, '<div id="screen"></div>');
+      await route.fulfill({ response, body: html });
+    });
+    await page.goto(url);
+    await waitFor('the message', async () => (await page.textContent('#status')) !== '', 10000);
+    assert.equal(await page.textContent('#status'),
+                 'The show has stopped: The page has no canvas with a 2D context to show the screen on.');
+    assert.deepEqual(errors, ['The page has no canvas with a 2D context to show the screen on.']);
+  } finally {
+    await page.close();
+  }
+});

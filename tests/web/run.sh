@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the page with the web preset and runs its tests in headless Chromium.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+# Debian's emscripten brings Node.js; npm comes apart from it, except in Node.js's own packages.
+command -v npm >/dev/null || bash scripts/install-packages.sh npm
+
+cmake --preset web >/dev/null
+cmake --build --preset web
+
+cd tests/web
+npm ci --no-audit --no-fund --loglevel=error
+node --test page.test.js

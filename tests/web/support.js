@@ -1,0 +1,174 @@
+// What the page's tests share: a static server on 127.0.0.1 for the built site, headless
+// Chromium from PATH, and readers of the canvas and of screenshots.
+'use strict';
+
+const fs = require('node:fs');
+const http = require('node:http');
+const os = require('node:os');
+const path = require('node:path');
+const { chromium } = require('playwright-core');
+
+const repository = path.resolve(__dirname, '..', '..');
+const siteFolder = path.resolve(process.env.VEXOR_WEB_SITE || path.join(repository, 'build', 'web', 'site'));
+const outputFolder = path.resolve(process.env.VEXOR_WEB_OUTPUT || path.join(siteFolder, '..', 'test-output'));
+
+const contentTypes = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.wasm': 'application/wasm',
+};
+
+// Serves the site folder, and nothing outside it, on an ephemeral port of 127.0.0.1.
+async function startServer() {
+  for (const file of ['index.html', 'vexor-advert.js', 'vexor-advert.wasm']) {
+    if (!fs.existsSync(path.join(siteFolder, file))) {
+      throw new Error(`${path.join(siteFolder, file)} is missing: build the page with the web preset first`);
+    }
+  }
+  const server = http.createServer((request, response) => {
+    const urlPath = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
+    const file = path.join(siteFolder, urlPath === '/' ? 'index.html' : urlPath);
+    const type = contentTypes[path.extname(file)];
+    if (!file.startsWith(siteFolder + path.sep) || !type || !fs.existsSync(file)) {
+      response.writeHead(404, { 'Content-Type': 'text/plain' });
+      response.end('not found');
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': type, 'Cache-Control': 'no-store' });
+    fs.createReadStream(file).pipe(response);
+  });
+  await new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(0, '127.0.0.1', resolve);
+  });
+  return { server, url: `http://127.0.0.1:${server.address().port}/` };
+}
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const folder of (process.env.PATH || '').split(path.delimiter)) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const candidate = path.join(folder, name);
+      try {
+        fs.accessSync(candidate, fs.constants.X_OK);
+        return candidate;
+      } catch {
+        // not in this folder
+      }
+    }
+  }
+  throw new Error('chromium is not on PATH (or set CHROMIUM to its path)');
+}
+
+// Headless Chromium with a new, empty profile and none of its background connections.
+async function launchBrowser() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vexor-web-'));
+  const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync'];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: findChromium(),
+    headless: true,
+    args,
+    viewport: { width: 1280, height: 800 },
+  });
+  return {
+    context,
+    close: async () => {
+      await context.close();
+      fs.rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// Opens the page and collects what it reports as going wrong.
+async function openShow(context, url, options = {}) {
+  const page = await context.newPage();
+  const problems = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error' || message.type() === 'warning') {
+      problems.push(`console ${message.type()}: ${message.text()}`);
+    }
+  });
+  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+  page.on('requestfailed', (request) => problems.push(`request failed: ${request.url()}`));
+  if (options.initScript) await page.addInitScript(options.initScript);
+  await page.goto(url);
+  return { page, problems };
+}
+
+// The screen's picture as the canvas holds it: width, height and RGBA bytes.
+async function readCanvas(page) {
+  const { width, height, base64 } = await page.evaluate(() => {
+    // A copy of our own for reading, so that the page's canvas stays as the page made it.
+    const canvas = document.getElementById('screen');
+    const copy = document.createElement('canvas');
+    copy.width = canvas.width;
+    copy.height = canvas.height;
+    const reader = copy.getContext('2d', { willReadFrequently: true });
+    reader.drawImage(canvas, 0, 0);
+    const data = reader.getImageData(0, 0, canvas.width, canvas.height).data;
+    let text = '';
+    for (let i = 0; i < data.length; i += 0x8000) {
+      text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+    }
+    return { width: canvas.width, height: canvas.height, base64: btoa(text) };
+  });
+  return picture(width, height, Buffer.from(base64, 'base64'));
+}
+
+// A PNG decoded by the browser itself, as width, height and RGBA bytes.
+async function decodePng(context, png) {
+  const page = await context.newPage();
+  try {
+    const { width, height, base64 } = await page.evaluate(async (encoded) => {
+      const bytes = Uint8Array.from(atob(encoded), (c) => c.charCodeAt(0));
+      const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+      const context2d = canvas.getContext('2d');
+      context2d.drawImage(bitmap, 0, 0);
+      const data = context2d.getImageData(0, 0, bitmap.width, bitmap.height).data;
+      let text = '';
+      for (let i = 0; i < data.length; i += 0x8000) {
+        text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+      }
+      return { width: bitmap.width, height: bitmap.height, base64: btoa(text) };
+    }, png.toString('base64'));
+    return picture(width, height, Buffer.from(base64, 'base64'));
+  } finally {
+    await page.close();
+  }
+}
+
+function picture(width, height, rgba) {
+  return {
+    width,
+    height,
+    rgba,
+    // The colour at (x, y) as [red, green, blue].
+    at(x, y) {
+      const i = (y * width + x) * 4;
+      return [rgba[i], rgba[i + 1], rgba[i + 2]];
+    },
+  };
+}
+
+// Waits until `condition` holds for a fresh reading, or fails after `timeoutMs` with `what`.
+async function waitFor(what, condition, timeoutMs) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const result = await condition();
+    if (result) return result;
+    if (Date.now() > deadline) throw new Error(`timed out after ${timeoutMs} ms waiting for ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
+function saveOutput(name, bytes) {
+  fs.mkdirSync(outputFolder, { recursive: true });
+  const file = path.join(outputFolder, name);
+  fs.writeFileSync(file, bytes);
+  return file;
+}
+
+module.exports = { startServer, launchBrowser, openShow, readCanvas, decodePng, waitFor, saveOutput };

@@ -1,0 +1,181 @@
+#include <initializer_list>
+#include <ostream>
+
+#include <gtest/gtest.h>
+
+#include "frame/escTrap.hpp"
+#include "frame/palette.hpp"
+#include "frame/screen.hpp"
+#include "platform/web/browserKeys.hpp"
+#include "platform/web/canvasPicture.hpp"
+#include "platform/web/framePacer.hpp"
+
+namespace vexor {
+namespace {
+
+struct PacerCase {
+  const char* name;
+  std::initializer_list<double> frameMilliseconds;
+  ShowTicks allowed;
+};
+
+// Show time follows the frames' time stamps, from 0 at the first frame, by at most a tenth of a
+// second per frame, and never backwards.
+const PacerCase pacerCases[] = {
+    {"the first frame starts the clock at 0", {5000.0}, 0},
+    {"three frames at 60 Hz", {1000.0, 1000.0 + 50.0 / 3, 1000.0 + 100.0 / 3}, 1166},
+    {"frames at 144 Hz", {0.0, 1000.0 / 144, 2000.0 / 144, 3000.0 / 144}, 729},
+    {"a hidden tab's ten-second gap counts as a tenth of a second", {0.0, 10.0, 10010.0, 10020.0}, 4200},
+    {"a slow machine's half-second frames", {0.0, 500.0, 1000.0}, 7000},
+    {"a time stamp that goes back adds nothing", {100.0, 200.0, 150.0, 160.0}, 3850},
+};
+
+void PrintTo(const PacerCase& pacerCase, std::ostream* out) {
+  *out << pacerCase.name;
+}
+
+class FramePacerTest : public ::testing::TestWithParam<PacerCase> {};
+
+TEST_P(FramePacerTest, AllowsTheShowTimeOfTheFramesSoFar) {
+  FramePacer pacer;
+  for (const double milliseconds : GetParam().frameMilliseconds)
+    pacer.frame(milliseconds);
+  EXPECT_EQ(pacer.allowedTicks(), GetParam().allowed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, FramePacerTest, ::testing::ValuesIn(pacerCases));
+
+TEST(FramePacer, AllowsNothingBeforeTheFirstFrame) {
+  EXPECT_EQ(FramePacer{}.allowedTicks(), 0u);
+}
+
+struct BrowserKeyCase {
+  const char* name;
+  BrowserKey key;
+  bool consumed;
+};
+
+// The page's keydown events against the trap of the show: Esc with no Shift, Ctrl or Alt held
+// and Num Lock and Caps Lock off; Scroll Lock does not matter.
+const BrowserKeyCase browserKeyCases[] = {
+    {"plain Esc", {.escape = true}, true},
+    {"Esc with Scroll Lock on", {.escape = true, .scrollLock = true}, true},
+    {"Esc with Shift", {.escape = true, .shift = true}, false},
+    {"Esc with Ctrl", {.escape = true, .ctrl = true}, false},
+    {"Esc with Alt", {.escape = true, .alt = true}, false},
+    {"Esc with Num Lock on", {.escape = true, .numLock = true}, false},
+    {"Esc with Caps Lock on", {.escape = true, .capsLock = true}, false},
+    {"Esc with Num Lock and Scroll Lock on", {.escape = true, .numLock = true, .scrollLock = true}, false},
+    {"another key", {}, false},
+    {"another key with Num Lock on", {.numLock = true}, false},
+};
+
+void PrintTo(const BrowserKeyCase& keyCase, std::ostream* out) {
+  *out << keyCase.name;
+}
+
+class BrowserKeyTest : public ::testing::TestWithParam<BrowserKeyCase> {};
+
+TEST_P(BrowserKeyTest, TheTrapTakesOnlyAPlainEsc) {
+  EscTrap trap;
+  trap.define(0, scanCode::escape);
+  trap.enable();
+  EXPECT_EQ(trap.press(keyPressFrom(GetParam().key)), GetParam().consumed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, BrowserKeyTest, ::testing::ValuesIn(browserKeyCases));
+
+TEST(BrowserKey, ShiftSetsBothShiftBitsAndOtherKeysHaveACodeOfTheirOwn) {
+  const KeyPress shifted = keyPressFrom({.escape = true, .shift = true});
+  EXPECT_EQ(shifted.scanCode, scanCode::escape);
+  EXPECT_EQ(shifted.state, keyState::leftShift | keyState::rightShift);
+  const KeyPress other = keyPressFrom({});
+  EXPECT_NE(other.scanCode, 0);
+  EXPECT_NE(other.scanCode, scanCode::escape);
+}
+
+Screen graphicsScreen() {
+  Screen screen;
+  screen.mode = ScreenMode::graphics;
+  screen.width = 320;
+  screen.height = 200;
+  screen.columns = 40;
+  screen.palette = defaultPalette();
+  return screen;
+}
+
+TEST(SamePicture, SeesEveryChangeThatShowsAndNoOther) {
+  const Screen shown = graphicsScreen();
+  Screen changed = shown;
+  changed.pixel(319, 199) = 4;
+  EXPECT_FALSE(samePicture(shown, changed)) << "the last pixel";
+  changed = shown;
+  changed.palette[0] = {1, 0, 0};
+  EXPECT_FALSE(samePicture(shown, changed)) << "a palette entry";
+  changed = shown;
+  changed.mode = ScreenMode::highResolution;
+  changed.width = 640;
+  EXPECT_FALSE(samePicture(shown, changed)) << "the mode";
+
+  changed = shown;
+  changed.cursorRow = 5;
+  changed.textForeground = 3;
+  changed.cells[0].character = 'A';
+  EXPECT_TRUE(samePicture(shown, changed)) << "the cursor, the text colour and the unused cells";
+}
+
+TEST(SamePicture, OnTheTextScreenComparesTheCellsInUse) {
+  Screen text;
+  text.columns = 80;
+  Screen changed = text;
+  changed.cell(25, 80).foreground = 15;
+  EXPECT_FALSE(samePicture(text, changed)) << "the last cell's colour";
+  changed = text;
+  changed.columns = 40;
+  EXPECT_FALSE(samePicture(text, changed)) << "the width";
+  changed = text;
+  changed.palette[7] = {0, 0, 0};
+  changed.pixels[0] = 9;
+  EXPECT_TRUE(samePicture(text, changed)) << "the palette and pixels, which text does not use";
+}
+
+TEST(RenderPicture, GivesThePixelsInThePaletteOfTheMoment) {
+  Screen screen = graphicsScreen();
+  screen.pixel(0, 0) = 4;
+  screen.pixel(319, 199) = 15;
+  screen.palette[4] = {63, 0, 0};
+  CanvasPicture picture;
+  renderPicture(screen, picture);
+  ASSERT_EQ(picture.width, 320);
+  ASSERT_EQ(picture.height, 200);
+  ASSERT_EQ(picture.rgba.size(), 320u * 200 * 4);
+  auto at = [&](int x, int y) {
+    const std::size_t i = static_cast<std::size_t>(y * picture.width + x) * 4;
+    return std::array<int, 4>{picture.rgba[i], picture.rgba[i + 1], picture.rgba[i + 2], picture.rgba[i + 3]};
+  };
+  EXPECT_EQ(at(0, 0), (std::array<int, 4>{255, 0, 0, 255}));
+  EXPECT_EQ(at(319, 199), (std::array<int, 4>{255, 255, 255, 255}));
+  EXPECT_EQ(at(1, 0), (std::array<int, 4>{0, 0, 0, 255}));
+}
+
+TEST(RenderPicture, DrawsTheTextScreenWithTheFontAt640By200) {
+  Screen text;
+  text.columns = 80;
+  text.cell(1, 1) = {0xDB, 15, 0};  // a full block: every pixel of the cell lit
+  text.cell(25, 80) = {' ', 7, 1};  // a blank on blue: every pixel the background
+  CanvasPicture picture;
+  renderPicture(text, picture);
+  ASSERT_EQ(picture.width, 640);
+  ASSERT_EQ(picture.height, 200);
+  auto colourAt = [&](int x, int y) {
+    const std::size_t i = static_cast<std::size_t>(y * picture.width + x) * 4;
+    return std::array<int, 3>{picture.rgba[i], picture.rgba[i + 1], picture.rgba[i + 2]};
+  };
+  EXPECT_EQ(colourAt(0, 0), (std::array<int, 3>{255, 255, 255}));
+  EXPECT_EQ(colourAt(7, 7), (std::array<int, 3>{255, 255, 255}));
+  EXPECT_EQ(colourAt(8, 0), (std::array<int, 3>{0, 0, 0}));
+  EXPECT_EQ(colourAt(639, 199), (std::array<int, 3>{0, 0, to8Bit(42)}));
+}
+
+}  // namespace
+}  // namespace vexor
