@@ -5,6 +5,8 @@ build_packages=(
 )
 test_packages=(
   clang-format
+  # The window tests: a virtual X screen, a small window manager, key presses and screenshots.
+  xvfb matchbox-window-manager x11-utils xdotool imagemagick
 )
 # The browser page: Debian's Emscripten to build it, Chromium to test it.
 web_packages=(

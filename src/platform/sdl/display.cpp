@@ -1,0 +1,93 @@
+#include "platform/sdl/display.hpp"
+
+#include <string>
+
+#include "capture/screenImage.hpp"
+#include "platform/sdl/platformError.hpp"
+
+namespace vexor {
+namespace {
+
+[[noreturn]] void failWith(const std::string& what) {
+  throw PlatformError(what + " (" + SDL_GetError() + ")");
+}
+
+}  // namespace
+
+Display::Display() {
+  // The window stays hidden until its renderer exists: making the renderer may replace the
+  // window with one that suits it, and the desktop should only ever see the one that stays.
+  window_ = SDL_CreateWindow("vexor-advert", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
+                             windowHeight,
+                             SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+  if (!window_) failWith("the window could not be opened");
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (!renderer_) {
+    SDL_DestroyWindow(window_);
+    failWith("the window could not be drawn in");
+  }
+  SDL_ShowWindow(window_);
+  SDL_ShowCursor(SDL_DISABLE);
+}
+
+Display::~Display() {
+  if (texture_) SDL_DestroyTexture(texture_);
+  SDL_DestroyRenderer(renderer_);
+  SDL_DestroyWindow(window_);
+}
+
+void Display::show(const Screen& screen) {
+  if (presented_.differs(screen)) {
+    upload(screen);
+    presented_.remember(screen);
+    drawNeeded_ = true;
+  }
+  if (drawNeeded_) draw();
+}
+
+void Display::upload(const Screen& screen) {
+  const IndexedImage image = screenImage(screen);
+  if (!texture_ || image.width != textureWidth_ || image.height != textureHeight_) {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 image.width, image.height);
+    if (!texture_) failWith("the picture could not be made");
+    textureWidth_ = image.width;
+    textureHeight_ = image.height;
+  }
+  void* pixels = nullptr;
+  int pitchBytes = 0;
+  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitchBytes) != 0)
+    failWith("the picture could not be updated");
+  drawArgb(image, static_cast<std::uint32_t*>(pixels), pitchBytes / static_cast<int>(sizeof(std::uint32_t)));
+  SDL_UnlockTexture(texture_);
+}
+
+void Display::draw() {
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  int width = 0;
+  int height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  const PictureRect rect = letterbox(width, height);
+  const SDL_Rect target{rect.x, rect.y, rect.width, rect.height};
+  if (texture_) SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+  SDL_RenderPresent(renderer_);
+  drawNeeded_ = false;
+}
+
+void Display::toggleFullScreen() {
+  fullScreen_ = !fullScreen_;
+  if (fullScreen_) {
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_ShowCursor(SDL_DISABLE);
+  } else {
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowSize(window_, windowWidth, windowHeight);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    SDL_ShowCursor(SDL_ENABLE);
+  }
+  drawNeeded_ = true;
+}
+
+}  // namespace vexor

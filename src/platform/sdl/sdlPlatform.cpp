@@ -1,0 +1,126 @@
+#include "platform/sdl/sdlPlatform.hpp"
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <thread>
+
+#include "platform/sdl/keyboard.hpp"
+#include "platform/sdl/platformError.hpp"
+
+namespace vexor {
+namespace {
+
+// How long a sleep may last before the window system is asked again whether the program should
+// close, so that a close request ends even a long wait promptly.
+constexpr auto closeCheckInterval = std::chrono::milliseconds(20);
+
+std::string variableText(const char* name) {
+  const char* value = std::getenv(name);
+  if (!value || !*value) return std::string(name) + " is not set";
+  return std::string(name) + "=" + value;
+}
+
+std::string noDisplay(const std::string& detail) {
+  return "no X11 or Wayland display could be opened (" + variableText("DISPLAY") + ", " +
+         variableText("WAYLAND_DISPLAY") + "; " + detail + ")";
+}
+
+}  // namespace
+
+SdlSession::SdlSession() {
+  SDL_SetHint(SDL_HINT_APP_NAME, "vexor-advert");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
+  // A show keeps showing when another window takes the focus.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) throw PlatformError(noDisplay(SDL_GetError()));
+  // Without a display SDL falls back to drivers that draw nowhere; a show nobody can see or
+  // stop must not start unless the user asked for such a driver.
+  const std::string driver = SDL_GetCurrentVideoDriver();
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy") && !(asked && *asked)) {
+    SDL_Quit();
+    throw PlatformError(noDisplay("only SDL's invisible " + driver + " driver is left"));
+  }
+  SDL_StopTextInput();
+}
+
+SdlSession::~SdlSession() {
+  SDL_Quit();
+}
+
+SdlPlatform::SdlPlatform() = default;
+SdlPlatform::~SdlPlatform() = default;
+
+double SdlPlatform::timeOfDayAtStart() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
+}
+
+bool SdlPlatform::closeAsked() {
+  SDL_PumpEvents();
+  return SDL_HasEvent(SDL_QUIT) == SDL_TRUE;
+}
+
+void SdlPlatform::waitUntil(ShowTicks at) {
+  clock_.startIfNeeded();
+  const ShowClock::Clock::time_point target = clock_.wallTimeOf(at);
+  for (;;) {
+    const ShowClock::Clock::time_point now = ShowClock::Clock::now();
+    if (now >= target) return;
+    if (target - now <= closeCheckInterval) {
+      std::this_thread::sleep_until(target);
+      return;
+    }
+    if (closeAsked()) return;
+    std::this_thread::sleep_until(now + closeCheckInterval);
+  }
+}
+
+void SdlPlatform::present(const Screen& screen, ShowTicks at) {
+  clock_.startIfNeeded();
+  // A refresh that comes when the next one is already due is dropped, so that a slow display
+  // (or one that waits for its own vertical blank at another rate) never slows the show.
+  if (ShowClock::Clock::now() > clock_.wallTimeOf(at + showTicksPerRefresh)) return;
+  display_.show(screen);
+}
+
+void SdlPlatform::pumpEvents(EventSink& sink) {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    const WindowAction action = translateEvent(event);
+    switch (action.kind) {
+      case WindowAction::Kind::keyPress:
+        sink.keyPressed(action.key);
+        break;
+      case WindowAction::Kind::toggleFullScreen:
+        display_.toggleFullScreen();
+        break;
+      case WindowAction::Kind::close:
+        closeRequested_ = true;
+        sink.requestEnd(0);
+        break;
+      case WindowAction::Kind::redraw:
+        display_.redraw();
+        break;
+      case WindowAction::Kind::none:
+        break;
+    }
+  }
+}
+
+void SdlPlatform::queueTone(const Tone& tone) {
+  clock_.startIfNeeded();
+  speaker_.queue(tone, clock_.wallTimeOf(tone.start));
+}
+
+void SdlPlatform::finish(const Screen& finalScreen, int status) {
+  if (status == 0 && !closeRequested_ && finalScreen.mode == ScreenMode::text) {
+    listing_ = std::make_unique<Screen>(finalScreen);
+  }
+}
+
+}  // namespace vexor

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+
+#include "frame/platform.hpp"
+#include "platform/sdl/display.hpp"
+#include "platform/sdl/showClock.hpp"
+#include "platform/sdl/speaker.hpp"
+
+namespace vexor {
+
+// SDL started for the run and stopped after it; refuses an invisible stand-in for a display.
+class SdlSession {
+ public:
+  // Throws PlatformError when no X11 or Wayland display can be opened.
+  SdlSession();
+  ~SdlSession();
+  SdlSession(const SdlSession&) = delete;
+  SdlSession& operator=(const SdlSession&) = delete;
+};
+
+// The show on the desktop: a window, the keyboard, the speaker and the wall clock, through SDL2.
+class SdlPlatform : public Platform {
+ public:
+  // Opens the window and the speaker; throws PlatformError when there is no display to show on.
+  SdlPlatform();
+  ~SdlPlatform() override;
+
+  double timeOfDayAtStart() override;
+  void waitUntil(ShowTicks at) override;
+  void present(const Screen& screen, ShowTicks at) override;
+  void pumpEvents(EventSink& sink) override;
+  void queueTone(const Tone& tone) override;
+  void finish(const Screen& finalScreen, int status) override;
+
+  // The text screen the exit sequence left, to be listed on stdout; null after a close request,
+  // an error, or an end on the graphics screen.
+  const Screen* listingScreen() const { return listing_.get(); }
+
+ private:
+  bool closeAsked();
+
+  SdlSession session_;
+  Display display_;
+  Speaker speaker_;
+  ShowClock clock_;
+  bool closeRequested_ = false;
+  std::unique_ptr<Screen> listing_;
+};
+
+}  // namespace vexor

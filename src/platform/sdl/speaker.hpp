@@ -1,0 +1,49 @@
+#pragma once
+
+#include <chrono>
+#include <vector>
+
+#include <SDL.h>
+
+#include "frame/toneQueue.hpp"
+#include "platform/sdl/toneSynth.hpp"
+
+namespace vexor {
+
+// The speaker on the desktop's audio device: the show's tones as square waves, placed in the
+// sample stream at the wall-clock moments the show gives them. Without an audio device the show
+// runs silent, after one line on stderr.
+class Speaker {
+ public:
+  using Clock = std::chrono::steady_clock;
+  static constexpr int sampleRateHz = 44100;
+  // Buffers of 10 ms: a tone is heard well within a refresh of its moment, and drivers that pace
+  // themselves in whole milliseconds keep the stream's clock true.
+  static constexpr int bufferSamples = 441;
+
+  Speaker();
+  ~Speaker();
+  Speaker(const Speaker&) = delete;
+  Speaker& operator=(const Speaker&) = delete;
+
+  bool isOpen() const { return device_ != 0; }
+  // Sounds the tone from the wall-clock moment `start` for the tone's length.
+  void queue(const Tone& tone, Clock::time_point start);
+
+ private:
+  struct Incoming {
+    Clock::time_point start;
+    double durationSeconds = 0;
+    double frequencyHz = 0;
+  };
+  static void SDLCALL fill(void* speaker, Uint8* stream, int bytes);
+  void fill(std::int16_t* samples, std::size_t count);
+
+  SDL_AudioDeviceID device_ = 0;
+  bool subsystemStarted_ = false;
+  double leadSeconds_ = 0;
+  ToneSynth synth_{sampleRateHz};
+  std::vector<Incoming> incoming_;  // guarded by the device's lock
+};
+
+}  // namespace vexor

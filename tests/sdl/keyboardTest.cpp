@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "platform/sdl/keyboard.hpp"
+
+namespace vexor {
+namespace {
+
+SDL_Event keyDown(SDL_Scancode key, std::uint16_t modifiers, bool repeat = false) {
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.state = SDL_PRESSED;
+  event.key.repeat = repeat ? 1 : 0;
+  event.key.keysym.scancode = key;
+  event.key.keysym.sym = SDL_GetKeyFromScancode(key);
+  event.key.keysym.mod = modifiers;
+  return event;
+}
+
+struct KeyCase {
+  const char* name;
+  SDL_Scancode key;
+  std::uint16_t modifiers;
+  int scanCode;
+  std::uint8_t state;
+  bool firesTrap;  // the show's trap, armed for a plain Esc, takes the press
+};
+
+const KeyCase keyCases[] = {
+    {"plain Esc", SDL_SCANCODE_ESCAPE, KMOD_NONE, 1, 0, true},
+    {"Esc with Scroll Lock on", SDL_SCANCODE_ESCAPE, KMOD_SCROLL, 1, keyState::scrollLock, true},
+    {"Esc with Num Lock on", SDL_SCANCODE_ESCAPE, KMOD_NUM, 1, keyState::numLock, false},
+    {"Esc with Caps Lock on", SDL_SCANCODE_ESCAPE, KMOD_CAPS, 1, keyState::capsLock, false},
+    {"Esc with left Shift", SDL_SCANCODE_ESCAPE, KMOD_LSHIFT, 1, keyState::leftShift, false},
+    {"Esc with right Shift", SDL_SCANCODE_ESCAPE, KMOD_RSHIFT, 1, keyState::rightShift, false},
+    {"Esc with right Ctrl", SDL_SCANCODE_ESCAPE, KMOD_RCTRL, 1, keyState::ctrl, false},
+    {"Esc with left Alt", SDL_SCANCODE_ESCAPE, KMOD_LALT, 1, keyState::alt, false},
+    {"Esc with AltGr", SDL_SCANCODE_ESCAPE, KMOD_MODE, 1, keyState::alt, false},
+    {"Esc with a Windows key", SDL_SCANCODE_ESCAPE, KMOD_LGUI, 1, 0, true},
+    {"Esc with Num Lock, Caps Lock and both Shifts", SDL_SCANCODE_ESCAPE, KMOD_NUM | KMOD_CAPS | KMOD_SHIFT,
+     1, keyState::numLock | keyState::capsLock | keyState::leftShift | keyState::rightShift, false},
+    {"A", SDL_SCANCODE_A, KMOD_NONE, 0x1E, 0, false},
+    {"Enter", SDL_SCANCODE_RETURN, KMOD_NONE, 0x1C, 0, false},
+    {"Ctrl+Enter", SDL_SCANCODE_RETURN, KMOD_LCTRL, 0x1C, keyState::ctrl, false},
+    {"F12", SDL_SCANCODE_F12, KMOD_NONE, 0x58, 0, false},
+    {"right arrow", SDL_SCANCODE_RIGHT, KMOD_NONE, 0xE04D, 0, false},
+    {"keypad 1", SDL_SCANCODE_KP_1, KMOD_NUM, 0x4F, keyState::numLock, false},
+    {"a key the old keyboard lacked", SDL_SCANCODE_F13, KMOD_NONE, 0xFF, 0, false},
+};
+
+void PrintTo(const KeyCase& key, std::ostream* out) {
+  *out << key.name;
+}
+
+class KeyDownTest : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(KeyDownTest, BecomesAKeyPressWithTheStateOfTheEventThatTheTrapJudges) {
+  const KeyCase& key = GetParam();
+  const WindowAction action = translateEvent(keyDown(key.key, key.modifiers));
+  ASSERT_EQ(action.kind, WindowAction::Kind::keyPress);
+  EXPECT_EQ(action.key.scanCode, key.scanCode);
+  EXPECT_EQ(action.key.state, key.state);
+
+  EscTrap trap;
+  trap.define(0, scanCode::escape);
+  trap.enable();
+  EXPECT_EQ(trap.press(action.key), key.firesTrap);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyDownTest, ::testing::ValuesIn(keyCases));
+
+TEST(KeyDown, TakesTheStateFromTheEventNotFromALaterQuery) {
+  // A fast Shift+Esc arrives with Shift in the event, while SDL's current state already reads
+  // Shift as released; and the other way round.
+  SDL_SetModState(KMOD_NONE);
+  EXPECT_EQ(translateEvent(keyDown(SDL_SCANCODE_ESCAPE, KMOD_LSHIFT | KMOD_NUM)).key.state,
+            keyState::leftShift | keyState::numLock);
+  SDL_SetModState(static_cast<SDL_Keymod>(KMOD_LSHIFT | KMOD_NUM));
+  EXPECT_EQ(translateEvent(keyDown(SDL_SCANCODE_ESCAPE, KMOD_NONE)).key.state, 0);
+  SDL_SetModState(KMOD_NONE);
+}
+
+TEST(KeyDown, RepeatsAreNoPresses) {
+  EXPECT_EQ(translateEvent(keyDown(SDL_SCANCODE_ESCAPE, KMOD_NONE, true)).kind, WindowAction::Kind::none);
+}
+
+TEST(KeyDown, AltEnterSwitchesTheWindowInsteadOfReachingTheShow) {
+  for (SDL_Scancode enter : {SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER}) {
+    for (int alt : {int{KMOD_LALT}, int{KMOD_RALT}, KMOD_LALT | KMOD_NUM}) {
+      EXPECT_EQ(translateEvent(keyDown(enter, static_cast<std::uint16_t>(alt))).kind,
+                WindowAction::Kind::toggleFullScreen)
+          << "scan code " << enter << ", modifiers " << alt;
+    }
+  }
+  EXPECT_EQ(translateEvent(keyDown(SDL_SCANCODE_RETURN, KMOD_LALT, true)).kind, WindowAction::Kind::none);
+}
+
+struct OtherEventCase {
+  const char* name;
+  Uint32 type;
+  Uint8 windowEvent;
+  WindowAction::Kind kind;
+};
+
+const OtherEventCase otherEventCases[] = {
+    {"quit (close button, desktop shortcut, SIGINT, SIGTERM)", SDL_QUIT, 0, WindowAction::Kind::close},
+    {"the window's close request", SDL_WINDOWEVENT, SDL_WINDOWEVENT_CLOSE, WindowAction::Kind::close},
+    {"the window exposed", SDL_WINDOWEVENT, SDL_WINDOWEVENT_EXPOSED, WindowAction::Kind::redraw},
+    {"the window resized", SDL_WINDOWEVENT, SDL_WINDOWEVENT_SIZE_CHANGED, WindowAction::Kind::redraw},
+    {"the window moved", SDL_WINDOWEVENT, SDL_WINDOWEVENT_MOVED, WindowAction::Kind::none},
+    {"a key released", SDL_KEYUP, 0, WindowAction::Kind::none},
+    {"the mouse moved", SDL_MOUSEMOTION, 0, WindowAction::Kind::none},
+};
+
+TEST(OtherEvents, CloseRedrawOrNothing) {
+  for (const OtherEventCase& other : otherEventCases) {
+    SDL_Event event{};
+    event.type = other.type;
+    if (other.type == SDL_WINDOWEVENT) event.window.event = other.windowEvent;
+    if (other.type == SDL_KEYUP) event.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    EXPECT_EQ(translateEvent(event).kind, other.kind) << other.name;
+  }
+}
+
+}  // namespace
+}  // namespace vexor

@@ -1,0 +1,31 @@
+# Without a display the program says why in one line and ends with status 1 at once; with an
+# argument it says that it takes none and ends with status 2.
+source "$(dirname "$0")/virtualScreen.sh"
+
+# expectEnd NAME STATUS MESSAGE COMMAND...: the command ends within 20 s with STATUS, prints
+# nothing on stdout and exactly one line of its own on stderr, which holds MESSAGE.
+expectEnd() {
+  local name=$1 status=$2 message=$3
+  shift 3
+  local got=0
+  timeout 20 "$@" >"$work/stdout" 2>"$work/stderr" || got=$?
+  [ "$got" != 124 ] || fail "$name: vexor-advert hung"
+  [ "$got" = "$status" ] || fail "$name: status $got instead of $status"
+  [ ! -s "$work/stdout" ] || fail "$name: printed on stdout"
+  local own
+  own=$(grep -c '^vexor-advert: ' "$work/stderr" || true)
+  [ "$own" = 1 ] || fail "$name: $own lines of its own on stderr instead of 1"
+  grep -qF "$message" "$work/stderr" || fail "$name: no \"$message\" on stderr"
+  echo "ok: $name"
+}
+
+# A display number with no server behind it.
+unused=4000
+while [ -e "/tmp/.X11-unix/X$unused" ]; do unused=$((unused + 1)); done
+
+expectEnd "no DISPLAY" 1 "vexor-advert: no X11 or Wayland display could be opened (DISPLAY is not set" \
+  env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$advert"
+expectEnd "a DISPLAY without a server" 1 \
+  "vexor-advert: no X11 or Wayland display could be opened (DISPLAY=:$unused" \
+  env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=":$unused" "$advert"
+expectEnd "an argument" 2 "vexor-advert: takes no arguments" "$advert" --window

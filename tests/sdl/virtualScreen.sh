@@ -1,0 +1,163 @@
+# Sourced by the window tests: a virtual X screen, a window manager if asked, the show in it,
+# screenshots, and waits that end as soon as their condition holds (or fail when it never does).
+# Arguments of the sourcing script: the vexor-advert program, the probe, a work folder.
+set -euo pipefail
+
+advert=$1
+probe=$2
+work=$3
+rm -rf "$work"
+mkdir -p "$work"
+
+screenPid=""
+managerPid=""
+showPid=""
+showStatus=""
+
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -s "$work/stderr" ]; then
+    echo "--- vexor-advert's stderr:" >&2
+    grep -v '^ALSA lib' "$work/stderr" >&2 || true
+  fi
+  exit 1
+}
+
+cleanUp() {
+  for pid in "$showPid" "$managerPid" "$screenPid"; do
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+      kill "$pid" 2>/dev/null || true
+      wait "$pid" 2>/dev/null || true
+    fi
+  done
+}
+trap cleanUp EXIT
+
+needTools() {
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (scripts/packages.sh lists the package)"
+  done
+}
+
+# waitFor SECONDS WHAT COMMAND...: runs COMMAND every 0.1 s until it succeeds.
+waitFor() {
+  local seconds=$1 what=$2
+  shift 2
+  local deadline=$((SECONDS + seconds))
+  until "$@"; do
+    [ $SECONDS -lt $deadline ] || fail "$what: not within $seconds s"
+    sleep 0.1
+  done
+}
+
+# startScreen WIDTHxHEIGHT: an Xvfb server of this test's own. Xvfb takes a display number by
+# creating its lock file, which only one server can do, and gives up when the number is taken;
+# so numbers are tried from a random start until one server keeps its own.
+startScreen() {
+  needTools Xvfb xdotool xdpyinfo
+  local first=$((100 + RANDOM % 800)) number
+  for ((number = first; number < first + 20; ++number)); do
+    Xvfb ":$number" -screen 0 "$1x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    screenPid=$!
+    waitFor 20 "the virtual screen starting" screenSettled "$number"
+    if ownsDisplay "$number"; then
+      export DISPLAY=":$number"
+      unset WAYLAND_DISPLAY
+      return 0
+    fi
+    wait "$screenPid" 2>/dev/null || true
+    screenPid=""
+  done
+  fail "no virtual screen of its own on displays $first-$((first + 19)): $(cat "$work/xvfb.log")"
+}
+
+# The server has either given up or holds the display.
+screenSettled() {
+  ! kill -0 "$screenPid" 2>/dev/null || ownsDisplay "$1"
+}
+
+# The display's lock names this test's server, and a client gets through to it.
+ownsDisplay() {
+  local owner
+  kill -0 "$screenPid" 2>/dev/null || return 1
+  owner=$(tr -d ' \n' <"/tmp/.X$1-lock" 2>/dev/null) || return 1
+  [ "$owner" = "$screenPid" ] && xdpyinfo -display ":$1" >/dev/null 2>&1
+}
+
+managerRunning() {
+  local property
+  property=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) || return 1
+  [[ $property == *"window id"* ]]
+}
+
+# startWindowManager: a minimal one, without title bars, so that full screen fills the screen.
+startWindowManager() {
+  needTools matchbox-window-manager xprop
+  matchbox-window-manager -use_titlebar no >"$work/manager.log" 2>&1 &
+  managerPid=$!
+  waitFor 20 "the window manager starting" managerRunning
+}
+
+# startShow [VARIABLE=VALUE...]: vexor-advert in the background, its output in the work folder.
+# A background job of a script starts with SIGINT ignored; the show gets it back, as it has when
+# started from a terminal.
+startShow() {
+  env --default-signal=INT ${VEXOR_SHOW_ASAN_OPTIONS:+ASAN_OPTIONS=$VEXOR_SHOW_ASAN_OPTIONS} "$@" "$advert" \
+    >"$work/stdout" 2>"$work/stderr" &
+  showPid=$!
+}
+
+showRunning() {
+  kill -0 "$showPid" 2>/dev/null
+}
+
+# waitForWindow: sets `window` to the show's window once it is mapped and visible.
+waitForWindow() {
+  window=""
+  findWindow() {
+    showRunning || fail "vexor-advert ended before its window appeared"
+    window=$(xdotool search --onlyvisible --name '^vexor-advert$' 2>/dev/null) || return 1
+    window=${window%%$'\n'*}
+    [ -n "$window" ]
+  }
+  waitFor 30 "the window appearing" findWindow
+}
+
+# The window's area on the screen as X Y WIDTH HEIGHT.
+windowArea() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  echo "$X $Y $WIDTH $HEIGHT"
+}
+
+# shot NAME: a screenshot of the whole screen as $work/NAME.ppm.
+shot() {
+  import -window root -depth 8 "$work/$1.ppm"
+}
+
+# waitForPicture SECONDS NAME X Y W H: screenshots until the show's picture is up in that area.
+waitForPicture() {
+  local seconds=$1 name=$2
+  shift 2
+  pictureUp() {
+    showRunning || fail "vexor-advert ended before its picture was up"
+    shot "$name"
+    "$probe" picture "$work/$name.ppm" "$@" >"$work/$name.txt"
+  }
+  local deadline=$((SECONDS + seconds))
+  until pictureUp "$@"; do
+    if [ $SECONDS -ge $deadline ]; then
+      cat "$work/$name.txt" >&2
+      fail "the show's picture was not up within $seconds s (last screenshot: $work/$name.ppm)"
+    fi
+    sleep 0.2
+  done
+}
+
+# waitForEnd SECONDS: waits for vexor-advert to end and sets `showStatus`.
+waitForEnd() {
+  waitFor "$1" "vexor-advert ending" bash -c "! kill -0 $showPid 2>/dev/null"
+  showStatus=0
+  wait "$showPid" || showStatus=$?
+  showPid=""
+}
