@@ -17,23 +17,35 @@ constexpr int graphicsWidth = 320;
 constexpr int highResolutionWidth = 640;
 constexpr int screenHeight = 200;
 
-// Copies one row of a block. Most of the show's rows are short (15 to 23 bytes) and copied by
-// the thousand each second: they go in 16-byte pieces, the last one overlapping the one before,
-// since a general copy's start-up costs more than such a copy itself. Long rows (the ticker's
-// 300 bytes) are where the general copy's wide moves pay.
-void copyRow(std::uint8_t* out, const std::uint8_t* in, std::size_t bytes) {
+// Copies the rows of a block between the screen and a buffer. Most of the show's rows are short
+// (15 to 23 bytes) and copied by the thousand each second: they go in 8- or 16-byte pieces, the
+// last one overlapping the one before, since a general copy's start-up costs more than such a
+// copy itself; the way is chosen once per block, not per row. Long rows (the ticker's 300
+// bytes) are where the general copy's wide moves pay.
+template <std::size_t piece>
+void copyRowsInPieces(std::uint8_t* out, std::ptrdiff_t outStride, const std::uint8_t* in,
+                      std::ptrdiff_t inStride, std::size_t bytes, int rows) {
+  for (int row = 0; row < rows; ++row, out += outStride, in += inStride) {
+    for (std::size_t at = 0; at + piece < bytes; at += piece)
+      std::memcpy(out + at, in + at, piece);
+    std::memcpy(out + bytes - piece, in + bytes - piece, piece);
+  }
+}
+
+void copyRows(std::uint8_t* out, std::ptrdiff_t outStride, const std::uint8_t* in, std::ptrdiff_t inStride,
+              std::size_t bytes, int rows) {
   if (bytes >= 128) {
-    std::memcpy(out, in, bytes);
+    for (int row = 0; row < rows; ++row, out += outStride, in += inStride)
+      std::memcpy(out, in, bytes);
   } else if (bytes >= 16) {
-    for (std::size_t at = 0; at + 16 < bytes; at += 16)
-      std::memcpy(out + at, in + at, 16);
-    std::memcpy(out + bytes - 16, in + bytes - 16, 16);
+    copyRowsInPieces<16>(out, outStride, in, inStride, bytes, rows);
   } else if (bytes >= 8) {
-    std::memcpy(out, in, 8);
-    std::memcpy(out + bytes - 8, in + bytes - 8, 8);
+    copyRowsInPieces<8>(out, outStride, in, inStride, bytes, rows);
   } else {
-    for (std::size_t at = 0; at < bytes; ++at)
-      out[at] = in[at];
+    for (int row = 0; row < rows; ++row, out += outStride, in += inStride) {
+      for (std::size_t at = 0; at < bytes; ++at)
+        out[at] = in[at];
+    }
   }
 }
 
@@ -334,9 +346,7 @@ void ScreenServices::grabBlock(Number x1, Number y1, Number x2, Number y2, Block
   }
   buffer.writeHeader(width, height);
   unsigned char* out = buffer.bytes() + BlockBuffer::headerBytes;
-  for (int y = top; y <= bottom; ++y, out += width) {
-    copyRow(out, &screen_.pixel(left, y), static_cast<std::size_t>(width));
-  }
+  copyRows(out, width, &screen_.pixel(left, top), screen_.width, static_cast<std::size_t>(width), height);
 }
 
 void ScreenServices::putBlock(Number x, Number y, const BlockBuffer& buffer, Number combineMode) {
@@ -356,8 +366,7 @@ void ScreenServices::putBlock(Number x, Number y, const BlockBuffer& buffer, Num
   const auto rowBytes = static_cast<std::size_t>(width);
   // The plain copy is the only mode the show uses, and the hottest drawing of the main loop.
   if (mode == 3) {
-    for (int row = 0; row < height; ++row, in += width, out += screen_.width)
-      copyRow(out, in, rowBytes);
+    copyRows(out, screen_.width, in, width, rowBytes, height);
     return;
   }
   for (int row = 0; row < height; ++row, in += width, out += screen_.width) {
