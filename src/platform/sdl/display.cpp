@@ -1,5 +1,6 @@
 #include "platform/sdl/display.hpp"
 
+#include <optional>
 #include <string>
 
 #include "capture/screenImage.hpp"
@@ -10,6 +11,22 @@ namespace {
 
 [[noreturn]] void failWith(const std::string& what) {
   throw PlatformError(what + " (" + SDL_GetError() + ")");
+}
+
+// The renderer SDL chose, and for an OpenGL one the driver's own name for the GL implementation.
+std::string rendererDescription(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return "unknown";
+  std::string description = info.name;
+  if (description.rfind("opengl", 0) == 0) {
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int glRenderer = 0x1F01;
+    if (auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"))) {
+      if (const unsigned char* name = getString(glRenderer))
+        description += std::string(" (") + reinterpret_cast<const char*>(name) + ")";
+    }
+  }
+  return description;
 }
 
 }  // namespace
@@ -26,6 +43,7 @@ Display::Display() {
     SDL_DestroyWindow(window_);
     failWith("the window could not be drawn in");
   }
+  timings_.rendererChosen(rendererDescription(renderer_));
   SDL_ShowWindow(window_);
   SDL_ShowCursor(SDL_DISABLE);
 }
@@ -37,16 +55,26 @@ Display::~Display() {
 }
 
 void Display::show(const Screen& screen) {
-  if (presented_.differs(screen)) {
-    upload(screen);
-    presented_.remember(screen);
-    drawNeeded_ = true;
-  }
-  if (drawNeeded_) draw();
+  bool uploaded = false;
+  const bool drawn = [&] {
+    const WindowTimings::Span span(timings_.presentNanoseconds);
+    if (presented_.differs(screen)) {
+      upload(screen);
+      presented_.remember(screen);
+      drawNeeded_ = true;
+      uploaded = true;
+    }
+    if (!drawNeeded_) return false;
+    draw();
+    return true;
+  }();
+  timings_.refreshed(screen, uploaded, drawn);
 }
 
 void Display::upload(const Screen& screen) {
+  std::optional<WindowTimings::Span> conversion(std::in_place, timings_.conversionNanoseconds);
   const IndexedImage image = screenImage(screen);
+  conversion.reset();
   if (!texture_ || image.width != textureWidth_ || image.height != textureHeight_) {
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
@@ -59,7 +87,11 @@ void Display::upload(const Screen& screen) {
   int pitchBytes = 0;
   if (SDL_LockTexture(texture_, nullptr, &pixels, &pitchBytes) != 0)
     failWith("the picture could not be updated");
-  drawArgb(image, static_cast<std::uint32_t*>(pixels), pitchBytes / static_cast<int>(sizeof(std::uint32_t)));
+  {
+    const WindowTimings::Span span(timings_.conversionNanoseconds);
+    drawArgb(image, static_cast<std::uint32_t*>(pixels),
+             pitchBytes / static_cast<int>(sizeof(std::uint32_t)));
+  }
   SDL_UnlockTexture(texture_);
 }
 
