@@ -13,7 +13,8 @@ namespace {
   throw PlatformError(what + " (" + SDL_GetError() + ")");
 }
 
-// The renderer SDL chose, and for an OpenGL one the driver's own name for the GL implementation.
+// The renderer SDL chose, and for an OpenGL one the GL implementation's own name for itself, as
+// "opengl (llvmpipe ...)"; the renderer's context is the current one right after it is made.
 std::string rendererDescription(SDL_Renderer* renderer) {
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(renderer, &info) != 0) return "unknown";
@@ -29,6 +30,31 @@ std::string rendererDescription(SDL_Renderer* renderer) {
   return description;
 }
 
+// Whether the renderer is OpenGL done on the CPU (Mesa's llvmpipe, softpipe or swrast, as on a
+// machine without a GPU or a virtual X screen).
+bool isSoftwareGl(const std::string& description) {
+  for (const char* name : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+    if (description.find(name) != std::string::npos) return true;
+  return false;
+}
+
+// The accelerated renderer, unless it is a GL that draws on the CPU: that one costs several times
+// what SDL's own software renderer does for this picture (it shades every window pixel of the
+// scaled texture, on a thread per core) and takes some 90 MiB more memory, so then SDL's software
+// renderer draws into the window's shared-memory image instead. A renderer asked for by name
+// (SDL_RENDER_DRIVER) is kept as it is.
+SDL_Renderer* createRenderer(SDL_Window* window) {
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+  if (!renderer || SDL_GetHint(SDL_HINT_RENDER_DRIVER) || !isSoftwareGl(rendererDescription(renderer)))
+    return renderer;
+  SDL_DestroyRenderer(renderer);
+  // Without this SDL would put the software renderer's picture on the screen through a GL texture
+  // again.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  return renderer ? renderer : SDL_CreateRenderer(window, -1, 0);
+}
+
 }  // namespace
 
 Display::Display() {
@@ -38,7 +64,7 @@ Display::Display() {
                              windowHeight,
                              SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (!window_) failWith("the window could not be opened");
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  renderer_ = createRenderer(window_);
   if (!renderer_) {
     SDL_DestroyWindow(window_);
     failWith("the window could not be drawn in");
