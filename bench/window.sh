@@ -2,8 +2,9 @@
 # The show in a real window on a virtual X screen (Xvfb, with a minimal window manager): for each
 # screen size, 20 s of the running show, then Esc. Prints one Markdown table row per run: the
 # share of one core the process used, split into the show's own work, the main thread's present
-# and the other threads (the GL driver's and the sound's), the refreshes drawn and uploaded, peak
-# memory, launch to first frame and Esc to first red frame.
+# and the other threads (the GL driver's and the sound's), the X server's share besides, the
+# refreshes drawn and uploaded, peak and steady memory, launch to first frame and Esc to first red
+# frame (from the show's receipt of the key event, and from just before xdotool sent it).
 #
 #   bash bench/window.sh [SIZE...]       default: 640x480 1280x960, two runs each
 #
@@ -105,6 +106,9 @@ threadTicks() {
   done | awk '{ sum[$1] += $2 } END { for (n in sum) print n, sum[n] }' | sort
 }
 
+# serverTicks PID: the X server's utime+stime in clock ticks.
+serverTicks() { sed -E 's/^.*\) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
+
 firstPresented() { grep -q '^bench firstPresent ' "$work/stderr"; }
 ended() { ! kill -0 "$timePid" 2>/dev/null; }
 
@@ -120,9 +124,12 @@ measure() {
   pid=$(pgrep -P "$timePid" -x vexor-advert) || fail "vexor-advert is not running"
   sleep 1
   threadTicks "$pid" >"$work/threads-before"
+  serverTicks "$screenPid" >"$work/server-before"
   echo "mark $(nowNs)" >"$work/window-start"
   sleep "$measured"
   threadTicks "$pid" >"$work/threads-after"
+  serverTicks "$screenPid" >"$work/server-after"
+  awk '/^VmRSS/ { print $2 }' "/proc/$pid/status" >"$work/rss"
   escapeSent=$(nowNs)
   xdotool key Escape
   waitFor 30 "vexor-advert ending" ended
@@ -141,7 +148,9 @@ measure() {
   awk -v launch="$launch" -v sent="$escapeSent" -v size="$size" -v start="$(cut -d' ' -f2 "$work/window-start")" \
     -v peakKb="$(awk -F': ' '/Maximum resident/ { print $2 }' "$work/time")" \
     -v switches="$(awk -F': ' '/Voluntary context/ { print $2 }' "$work/time")" \
-    -v others="$others" -v load="$(cut -d' ' -f1-3 /proc/loadavg)" '
+ -v others="$others" \
+    -v server="$(( $(cat "$work/server-after") - $(cat "$work/server-before") ))" -v tick="$clockTick" \
+    -v rssKb="$(cat "$work/rss")" -v measuredSeconds="$measured" -v load="$(cut -d' ' -f1-3 /proc/loadavg)" '
     /^bench renderer / { sub(/^bench renderer /, ""); renderer = $0 }
     /^bench firstPresent / { first = $3 }
     /^bench escape / { escape = $3 }
@@ -160,16 +169,17 @@ measure() {
       conversion = (b["conversion"] - a["conversion"]) / wall * 100
       own = mainThread - present
       seconds = wall / 1e9
-      printf "| %s | %s | %.1f | %.2f (conversion %.2f) | %.1f | %.1f | %.0f / %.0f / %.0f | %.1f | %d | %.0f | %.1f (%.1f) | %.0f/s | %s | %s|\n",
+      printf "| %s | %s | %.1f | %.2f (conversion %.2f) | %.1f | %.1f | %.0f / %.0f / %.0f | %.1f | %.1f | %d (%d steady) | %.0f | %.1f (%.1f) | %.0f/s | %s | %s|\n",
         size, renderer, seconds, own, conversion, present, process - mainThread,
         (b["refreshes"] - a["refreshes"]) / seconds, (b["draws"] - a["draws"]) / seconds,
-        (b["uploads"] - a["uploads"]) / seconds, process, peakKb / 1024,
+        (b["uploads"] - a["uploads"]) / seconds, process, server / tick / measuredSeconds * 100,
+        peakKb / 1024, rssKb / 1024,
         (first - launch) / 1e6, (red - escape) / 1e6, (red - sent) / 1e6, switches / ((red - launch) / 1e9), load, others
     }' "$work/stderr"
 }
 
-echo "| screen | renderer | s measured | show's own work, % of a core | main thread present, % | other threads, % | refreshes / draws / uploads per s | process, % | peak MiB | launch to first frame, ms | Esc to red frame, ms (from xdotool) | voluntary switches | load average | other threads' CPU |"
-echo "| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |"
+echo "| screen | renderer | s measured | show's own work, % of a core | main thread present, % | other threads, % | refreshes / draws / uploads per s | process, % | X server, % | peak MiB (steady) | launch to first frame, ms | Esc to red frame, ms (from xdotool) | voluntary switches | load average | other threads' CPU |"
+echo "| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |"
 for size in "${sizes[@]}"; do
   for ((run = 1; run <= runs; ++run)); do
     measure "$size"
