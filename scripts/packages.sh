@@ -7,6 +7,8 @@ test_packages=(
   clang-format
   # The window tests: a virtual X screen, a small window manager, key presses and screenshots.
   xvfb matchbox-window-manager x11-utils xdotool imagemagick
+  # bench/window.sh: peak memory and context switches of the show in the window.
+  time procps
 )
 # The browser page: Debian's Emscripten to build it, Chromium to test it.
 web_packages=(

@@ -1,5 +1,6 @@
 #include "platform/sdl/display.hpp"
 
+#include <optional>
 #include <string>
 
 #include "capture/screenImage.hpp"
@@ -12,6 +13,48 @@ namespace {
   throw PlatformError(what + " (" + SDL_GetError() + ")");
 }
 
+// The renderer SDL chose, and for an OpenGL one the GL implementation's own name for itself, as
+// "opengl (llvmpipe ...)"; the renderer's context is the current one right after it is made.
+std::string rendererDescription(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return "unknown";
+  std::string description = info.name;
+  if (description.rfind("opengl", 0) == 0) {
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int glRenderer = 0x1F01;
+    if (auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"))) {
+      if (const unsigned char* name = getString(glRenderer))
+        description += std::string(" (") + reinterpret_cast<const char*>(name) + ")";
+    }
+  }
+  return description;
+}
+
+// Whether the renderer is OpenGL done on the CPU (Mesa's llvmpipe, softpipe or swrast, as on a
+// machine without a GPU or a virtual X screen).
+bool isSoftwareGl(const std::string& description) {
+  for (const char* name : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+    if (description.find(name) != std::string::npos) return true;
+  return false;
+}
+
+// The accelerated renderer, unless it is a GL that draws on the CPU: that one costs several times
+// what SDL's own software renderer does for this picture (it shades every window pixel of the
+// scaled texture, on a thread per core) and takes some 90 MiB more memory, so then SDL's software
+// renderer draws into the window's shared-memory image instead. A renderer asked for by name
+// (SDL_RENDER_DRIVER) is kept as it is.
+SDL_Renderer* createRenderer(SDL_Window* window) {
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+  if (!renderer || SDL_GetHint(SDL_HINT_RENDER_DRIVER) || !isSoftwareGl(rendererDescription(renderer)))
+    return renderer;
+  SDL_DestroyRenderer(renderer);
+  // Without this SDL would put the software renderer's picture on the screen through a GL texture
+  // again.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  return renderer ? renderer : SDL_CreateRenderer(window, -1, 0);
+}
+
 }  // namespace
 
 Display::Display() {
@@ -21,11 +64,12 @@ Display::Display() {
                              windowHeight,
                              SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (!window_) failWith("the window could not be opened");
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  renderer_ = createRenderer(window_);
   if (!renderer_) {
     SDL_DestroyWindow(window_);
     failWith("the window could not be drawn in");
   }
+  timings_.rendererChosen(rendererDescription(renderer_));
   SDL_ShowWindow(window_);
   SDL_ShowCursor(SDL_DISABLE);
 }
@@ -37,16 +81,26 @@ Display::~Display() {
 }
 
 void Display::show(const Screen& screen) {
-  if (presented_.differs(screen)) {
-    upload(screen);
-    presented_.remember(screen);
-    drawNeeded_ = true;
-  }
-  if (drawNeeded_) draw();
+  bool uploaded = false;
+  const bool drawn = [&] {
+    const WindowTimings::Span span(timings_.presentNanoseconds);
+    if (presented_.differs(screen)) {
+      upload(screen);
+      presented_.remember(screen);
+      drawNeeded_ = true;
+      uploaded = true;
+    }
+    if (!drawNeeded_) return false;
+    draw();
+    return true;
+  }();
+  timings_.refreshed(screen, uploaded, drawn);
 }
 
 void Display::upload(const Screen& screen) {
+  std::optional<WindowTimings::Span> conversion(std::in_place, timings_.conversionNanoseconds);
   const IndexedImage image = screenImage(screen);
+  conversion.reset();
   if (!texture_ || image.width != textureWidth_ || image.height != textureHeight_) {
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
@@ -59,7 +113,11 @@ void Display::upload(const Screen& screen) {
   int pitchBytes = 0;
   if (SDL_LockTexture(texture_, nullptr, &pixels, &pitchBytes) != 0)
     failWith("the picture could not be updated");
-  drawArgb(image, static_cast<std::uint32_t*>(pixels), pitchBytes / static_cast<int>(sizeof(std::uint32_t)));
+  {
+    const WindowTimings::Span span(timings_.conversionNanoseconds);
+    drawArgb(image, static_cast<std::uint32_t*>(pixels),
+             pitchBytes / static_cast<int>(sizeof(std::uint32_t)));
+  }
   SDL_UnlockTexture(texture_);
 }
 

@@ -4,6 +4,7 @@
 
 #include "frame/screen.hpp"
 #include "platform/sdl/picture.hpp"
+#include "platform/sdl/windowTimings.hpp"
 
 namespace vexor {
 
@@ -27,6 +28,8 @@ class Display {
   void toggleFullScreen();
   // The window's contents were lost (exposed, resized): the next show() draws again.
   void redraw() { drawNeeded_ = true; }
+  // What a benchmark build reports about the window; empty in other builds.
+  WindowTimings& timings() { return timings_; }
 
  private:
   void upload(const Screen& screen);
@@ -40,6 +43,7 @@ class Display {
   PresentedScreen presented_;
   bool drawNeeded_ = true;
   bool fullScreen_ = true;
+  WindowTimings timings_;
 };
 
 }  // namespace vexor

@@ -91,6 +91,8 @@ void SdlPlatform::present(const Screen& screen, ShowTicks at) {
 void SdlPlatform::pumpEvents(EventSink& sink) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
+    if (event.type == SDL_KEYDOWN && event.key.keysym.scancode == SDL_SCANCODE_ESCAPE && !event.key.repeat)
+      display_.timings().escapeArrived();
     const WindowAction action = translateEvent(event);
     switch (action.kind) {
       case WindowAction::Kind::keyPress:

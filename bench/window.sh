@@ -1,0 +1,187 @@
+#!/usr/bin/env bash
+# The show in a real window on a virtual X screen (Xvfb, with a minimal window manager): for each
+# screen size, 20 s of the running show, then Esc. Prints one Markdown table row per run: the
+# share of one core the process used, split into the show's own work, the main thread's present
+# and the other threads (the GL driver's and the sound's), the X server's share besides, the
+# refreshes drawn and uploaded, peak and steady memory, launch to first frame and Esc to first red
+# frame (from the show's receipt of the key event, and from just before xdotool sent it).
+#
+#   bash bench/window.sh [SIZE...]       default: 640x480 1280x960, two runs each
+#
+# Environment: RUNS (runs per size, 2), SECONDS_MEASURED (20), BUILD (the build folder,
+# build/bench-window, configured with VEXOR_BENCH_TIMESTAMPS=ON and built here when missing);
+# anything SDL reads passes through, e.g. SDL_RENDER_DRIVER=software to compare renderers.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD:-$root/build/bench-window}
+runs=${RUNS:-2}
+measured=${SECONDS_MEASURED:-20}
+sizes=("$@")
+[ ${#sizes[@]} -gt 0 ] || sizes=(640x480 1280x960)
+
+for tool in Xvfb xdotool xdpyinfo xprop matchbox-window-manager /usr/bin/time; do
+  command -v "$tool" >/dev/null || { echo "window.sh: $tool is missing (scripts/packages.sh lists it)" >&2; exit 1; }
+done
+
+if [ ! -x "$build/vexor-advert" ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEXOR_BENCH_TIMESTAMPS=ON \
+    -DVEXOR_BUILD_TESTS=OFF -DVEXOR_BUILD_BENCH=OFF >/dev/null
+fi
+cmake --build "$build" --target vexor-advert >/dev/null
+advert=$build/vexor-advert
+
+work=$(mktemp -d)
+screenPid="" managerPid="" timePid=""
+cleanUp() {
+  for pid in "$timePid" "$managerPid" "$screenPid"; do
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+      kill "$pid" 2>/dev/null || true
+      wait "$pid" 2>/dev/null || true
+    fi
+  done
+}
+trap 'cleanUp; rm -rf "$work"' EXIT
+
+fail() {
+  echo "window.sh: $*" >&2
+  [ -s "$work/stderr" ] && grep -v '^ALSA lib' "$work/stderr" | tail -5 >&2
+  exit 1
+}
+
+# waitFor SECONDS WHAT COMMAND...: COMMAND every 0.05 s until it succeeds.
+waitFor() {
+  local deadline=$((SECONDS + $1)) what=$2
+  shift 2
+  until "$@"; do
+    [ $SECONDS -lt $deadline ] || fail "$what: not within the time allowed"
+    sleep 0.05
+  done
+}
+
+ownsDisplay() {
+  kill -0 "$screenPid" 2>/dev/null || return 1
+  [ "$(tr -d ' \n' 2>/dev/null <"/tmp/.X$1-lock")" = "$screenPid" ] && xdpyinfo -display ":$1" >/dev/null 2>&1
+}
+screenSettled() { ! kill -0 "$screenPid" 2>/dev/null || ownsDisplay "$1"; }
+
+# startScreen WIDTHxHEIGHT: an Xvfb of this run's own (the first free display number from a random
+# start), and the window manager on it.
+startScreen() {
+  local first=$((100 + RANDOM % 800)) number
+  for ((number = first; number < first + 20; ++number)); do
+    Xvfb ":$number" -screen 0 "$1x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    screenPid=$!
+    waitFor 20 "Xvfb starting" screenSettled "$number"
+    if ownsDisplay "$number"; then
+      export DISPLAY=":$number"
+      unset WAYLAND_DISPLAY
+      matchbox-window-manager -use_titlebar no >"$work/manager.log" 2>&1 &
+      managerPid=$!
+      waitFor 20 "the window manager starting" bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"'
+      return 0
+    fi
+    wait "$screenPid" 2>/dev/null || true
+  done
+  fail "no free display number"
+}
+
+stopScreen() {
+  for pid in "$managerPid" "$screenPid"; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  managerPid="" screenPid=""
+}
+
+nowNs() { date +%s%N; }
+
+# threadTicks PID: "name utime+stime" per thread, in clock ticks, from /proc.
+threadTicks() {
+  local stat
+  for stat in /proc/"$1"/task/*/stat; do
+    # The name stands in parentheses and may hold spaces; the times are fields 14 and 15 after it.
+    sed -E 's/^[0-9]+ \((.*)\) (.*)$/\1|\2/' "$stat" 2>/dev/null |
+      awk -F'|' '{ split($2, f, " "); name = $1; gsub(/ /, "_", name); print name, f[12] + f[13] }'
+  done | awk '{ sum[$1] += $2 } END { for (n in sum) print n, sum[n] }' | sort
+}
+
+# serverTicks PID: the X server's utime+stime in clock ticks.
+serverTicks() { sed -E 's/^.*\) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
+
+firstPresented() { grep -q '^bench firstPresent ' "$work/stderr"; }
+ended() { ! kill -0 "$timePid" 2>/dev/null; }
+
+# measure SIZE: one run; prints its table row.
+measure() {
+  local size=$1
+  startScreen "$size"
+  local launch escapeSent pid
+  launch=$(nowNs)
+  env --default-signal=INT /usr/bin/time -v -o "$work/time" "$advert" >"$work/stdout" 2>"$work/stderr" &
+  timePid=$!
+  waitFor 30 "the first frame" firstPresented
+  pid=$(pgrep -P "$timePid" -x vexor-advert) || fail "vexor-advert is not running"
+  sleep 1
+  threadTicks "$pid" >"$work/threads-before"
+  serverTicks "$screenPid" >"$work/server-before"
+  echo "mark $(nowNs)" >"$work/window-start"
+  sleep "$measured"
+  threadTicks "$pid" >"$work/threads-after"
+  serverTicks "$screenPid" >"$work/server-after"
+  awk '/^VmRSS/ { print $2 }' "/proc/$pid/status" >"$work/rss"
+  escapeSent=$(nowNs)
+  xdotool key Escape
+  waitFor 30 "vexor-advert ending" ended
+  wait "$timePid" || fail "vexor-advert ended with status $?"
+  timePid=""
+  stopScreen
+  grep -q 'V-E-X-O-R\|VEXOR' "$work/stdout" || [ -s "$work/stdout" ] || fail "no listing after Esc"
+
+  local clockTick
+  clockTick=$(getconf CLK_TCK)
+  # Threads other than the main one: their CPU time over the window, by name.
+  local others
+  others=$(join -a 2 -e 0 -o 0,1.2,2.2 "$work/threads-before" "$work/threads-after" |
+    awk -v main=vexor-advert -v tick="$clockTick" '$1 != main && $3 - $2 > 0 { printf "%s %.2f s; ", $1, ($3 - $2) / tick }')
+
+  awk -v launch="$launch" -v sent="$escapeSent" -v size="$size" -v start="$(cut -d' ' -f2 "$work/window-start")" \
+    -v peakKb="$(awk -F': ' '/Maximum resident/ { print $2 }' "$work/time")" \
+    -v switches="$(awk -F': ' '/Voluntary context/ { print $2 }' "$work/time")" \
+ -v others="$others" \
+    -v server="$(( $(cat "$work/server-after") - $(cat "$work/server-before") ))" -v tick="$clockTick" \
+    -v rssKb="$(cat "$work/rss")" -v measuredSeconds="$measured" -v load="$(cut -d' ' -f1-3 /proc/loadavg)" '
+    /^bench renderer / { sub(/^bench renderer /, ""); renderer = $0 }
+    /^bench firstPresent / { first = $3 }
+    /^bench escape / { escape = $3 }
+    /^bench firstRedPresent / { red = $3 }
+    /^bench totals / {
+      # Fields: wall process mainThread present conversion refreshes uploads draws, as name value.
+      if (!haveA && $4 >= start) { haveA = 1; for (i = 3; i <= NF; i += 2) a[$i] = $(i + 1) }
+      if (escape == "") for (i = 3; i <= NF; i += 2) b[$i] = $(i + 1)
+    }
+    END {
+      wall = b["wall"] - a["wall"]
+      if (wall <= 0) { print "no measuring window" > "/dev/stderr"; exit 1 }
+      process = (b["process"] - a["process"]) / wall * 100
+      mainThread = (b["mainThread"] - a["mainThread"]) / wall * 100
+      present = ((b["present"] - a["present"]) - (b["conversion"] - a["conversion"])) / wall * 100
+      conversion = (b["conversion"] - a["conversion"]) / wall * 100
+      own = mainThread - present
+      seconds = wall / 1e9
+      printf "| %s | %s | %.1f | %.2f (conversion %.2f) | %.1f | %.1f | %.0f / %.0f / %.0f | %.1f | %.1f | %d (%d steady) | %.0f | %.1f (%.1f) | %.0f/s | %s | %s|\n",
+        size, renderer, seconds, own, conversion, present, process - mainThread,
+        (b["refreshes"] - a["refreshes"]) / seconds, (b["draws"] - a["draws"]) / seconds,
+        (b["uploads"] - a["uploads"]) / seconds, process, server / tick / measuredSeconds * 100,
+        peakKb / 1024, rssKb / 1024,
+        (first - launch) / 1e6, (red - escape) / 1e6, (red - sent) / 1e6, switches / ((red - launch) / 1e9), load, others
+    }' "$work/stderr"
+}
+
+echo "| screen | renderer | s measured | show's own work, % of a core | main thread present, % | other threads, % | refreshes / draws / uploads per s | process, % | X server, % | peak MiB (steady) | launch to first frame, ms | Esc to red frame, ms (from xdotool) | voluntary switches | load average | other threads' CPU |"
+echo "| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |"
+for size in "${sizes[@]}"; do
+  for ((run = 1; run <= runs; ++run)); do
+    measure "$size"
+  done
+done
