@@ -20,8 +20,8 @@ constexpr int screenHeight = 200;
 // Copies the rows of a block between the screen and a buffer. Most of the show's rows are short
 // (15 to 23 bytes) and copied by the thousand each second: they go in 8- or 16-byte pieces, the
 // last one overlapping the one before, since a general copy's start-up costs more than such a
-// copy itself; the way is chosen once per block, not per row. Long rows (the ticker's 300
-// bytes) are where the general copy's wide moves pay.
+// copy itself; the way is chosen once per block, not per row. Long rows (the logo's 138 bytes,
+// the ticker's 300) are where the general copy's wide moves pay.
 template <std::size_t piece>
 void copyRowsInPieces(std::uint8_t* out, std::ptrdiff_t outStride, const std::uint8_t* in,
                       std::ptrdiff_t inStride, std::size_t bytes, int rows) {
@@ -34,7 +34,7 @@ void copyRowsInPieces(std::uint8_t* out, std::ptrdiff_t outStride, const std::ui
 
 void copyRows(std::uint8_t* out, std::ptrdiff_t outStride, const std::uint8_t* in, std::ptrdiff_t inStride,
               std::size_t bytes, int rows) {
-  if (bytes >= 128) {
+  if (bytes >= 64) {
     for (int row = 0; row < rows; ++row, out += outStride, in += inStride)
       std::memcpy(out, in, bytes);
   } else if (bytes >= 16) {
