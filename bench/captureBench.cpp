@@ -35,9 +35,8 @@ IndexedImage ballFrame(int position) {
   return image;
 }
 
-// One GIF frame of the animation: the change found, its rectangle encoded and written.
-void BM_GifFrameOfTheBall(benchmark::State& state) {
-  const std::vector<IndexedImage> frames = {ballFrame(0), ballFrame(1)};
+// Writes the two frames by turns into a GIF at the scale the benchmark's argument gives.
+void writeFramesByTurns(benchmark::State& state, const std::vector<IndexedImage>& frames) {
   std::string error;
   auto gif = GifWriter::open(benchFile("vexor-bench.gif"),
                              GifLayout{320, 200, static_cast<int>(state.range(0))}, error);
@@ -48,6 +47,11 @@ void BM_GifFrameOfTheBall(benchmark::State& state) {
   }
   gif.reset();
 }
+
+// One GIF frame of the animation: the change found, its rectangle encoded and written.
+void BM_GifFrameOfTheBall(benchmark::State& state) {
+  writeFramesByTurns(state, {ballFrame(0), ballFrame(1)});
+}
 BENCHMARK(BM_GifFrameOfTheBall)->Arg(1)->Arg(2);
 
 // Every frame changed all over, as in the fade: the whole screen encoded.
@@ -55,15 +59,7 @@ void BM_GifFrameOfTheWholeScreen(benchmark::State& state) {
   std::vector<IndexedImage> frames = {ballFrame(0), ballFrame(0)};
   for (Rgb8& colour : frames[1].palette)
     colour.red = static_cast<std::uint8_t>(colour.red ^ 1);
-  std::string error;
-  auto gif = GifWriter::open(benchFile("vexor-bench.gif"),
-                             GifLayout{320, 200, static_cast<int>(state.range(0))}, error);
-  std::size_t next = 0;
-  for (auto _ : state) {
-    gif->addFrame(frames[next]);
-    next ^= 1;
-  }
-  gif.reset();
+  writeFramesByTurns(state, frames);
 }
 BENCHMARK(BM_GifFrameOfTheWholeScreen)->Arg(1)->Arg(2);
 
