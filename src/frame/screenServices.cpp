@@ -61,12 +61,17 @@ std::string numberText(double value) {
 }
 
 // An integer argument that must lie within [low, high].
-int integerIn(Number value, int low, int high, const char* service, const char* what) {
+// The message for an integer argument outside its range; kept out of line, since every
+// coordinate of every call passes through integerIn and none of the show's goes wrong.
+[[noreturn, gnu::cold, gnu::noinline]] void failOutside(Number value, int low, int high, const char* service,
+                                                        const char* what) {
+  fail(service, std::string(what) + " " + numberText(value) + " is outside " + std::to_string(low) + "-" +
+                    std::to_string(high));
+}
+
+inline int integerIn(Number value, int low, int high, const char* service, const char* what) {
   const std::int64_t rounded = roundToInteger(value);
-  if (rounded < low || rounded > high) {
-    fail(service, std::string(what) + " " + numberText(value) + " is outside " + std::to_string(low) + "-" +
-                      std::to_string(high));
-  }
+  if (rounded < low || rounded > high) failOutside(value, low, high, service, what);
   return static_cast<int>(rounded);
 }
 

@@ -81,6 +81,7 @@ class HeadlessPlatform : public Platform {
   double timeOfDay_;
   std::vector<Scripted> script_;
   Wake wake_;
+  std::uint64_t nextPass_ = 0;  // the first pass a pending script names
   FrameCallback onPresent_;
   std::vector<Tone> tones_;
   std::uint64_t presentCount_ = 0;
