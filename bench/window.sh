@@ -49,42 +49,8 @@ fail() {
   exit 1
 }
 
-# waitFor SECONDS WHAT COMMAND...: COMMAND every 0.05 s until it succeeds.
-waitFor() {
-  local deadline=$((SECONDS + $1)) what=$2
-  shift 2
-  until "$@"; do
-    [ $SECONDS -lt $deadline ] || fail "$what: not within the time allowed"
-    sleep 0.05
-  done
-}
-
-ownsDisplay() {
-  kill -0 "$screenPid" 2>/dev/null || return 1
-  [ "$(tr -d ' \n' 2>/dev/null <"/tmp/.X$1-lock")" = "$screenPid" ] && xdpyinfo -display ":$1" >/dev/null 2>&1
-}
-screenSettled() { ! kill -0 "$screenPid" 2>/dev/null || ownsDisplay "$1"; }
-
-# startScreen WIDTHxHEIGHT: an Xvfb of this run's own (the first free display number from a random
-# start), and the window manager on it.
-startScreen() {
-  local first=$((100 + RANDOM % 800)) number
-  for ((number = first; number < first + 20; ++number)); do
-    Xvfb ":$number" -screen 0 "$1x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    screenPid=$!
-    waitFor 20 "Xvfb starting" screenSettled "$number"
-    if ownsDisplay "$number"; then
-      export DISPLAY=":$number"
-      unset WAYLAND_DISPLAY
-      matchbox-window-manager -use_titlebar no >"$work/manager.log" 2>&1 &
-      managerPid=$!
-      waitFor 20 "the window manager starting" bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"'
-      return 0
-    fi
-    wait "$screenPid" 2>/dev/null || true
-  done
-  fail "no free display number"
-}
+# The virtual screen, the window manager and waits on conditions, as the window tests have them.
+source "$root/tests/sdl/xScreen.sh"
 
 stopScreen() {
   for pid in "$managerPid" "$screenPid"; do
@@ -116,6 +82,7 @@ ended() { ! kill -0 "$timePid" 2>/dev/null; }
 measure() {
   local size=$1
   startScreen "$size"
+  startWindowManager
   local launch escapeSent pid
   launch=$(nowNs)
   env --default-signal=INT /usr/bin/time -v -o "$work/time" "$advert" >"$work/stdout" 2>"$work/stderr" &

@@ -33,70 +33,8 @@ cleanUp() {
 }
 trap cleanUp EXIT
 
-needTools() {
-  for tool in "$@"; do
-    command -v "$tool" >/dev/null || fail "$tool is missing (scripts/packages.sh lists the package)"
-  done
-}
-
-# waitFor SECONDS WHAT COMMAND...: runs COMMAND every 0.1 s until it succeeds.
-waitFor() {
-  local seconds=$1 what=$2
-  shift 2
-  local deadline=$((SECONDS + seconds))
-  until "$@"; do
-    [ $SECONDS -lt $deadline ] || fail "$what: not within $seconds s"
-    sleep 0.1
-  done
-}
-
-# startScreen WIDTHxHEIGHT: an Xvfb server of this test's own. Xvfb takes a display number by
-# creating its lock file, which only one server can do, and gives up when the number is taken;
-# so numbers are tried from a random start until one server keeps its own.
-startScreen() {
-  needTools Xvfb xdotool xdpyinfo
-  local first=$((100 + RANDOM % 800)) number
-  for ((number = first; number < first + 20; ++number)); do
-    Xvfb ":$number" -screen 0 "$1x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    screenPid=$!
-    waitFor 20 "the virtual screen starting" screenSettled "$number"
-    if ownsDisplay "$number"; then
-      export DISPLAY=":$number"
-      unset WAYLAND_DISPLAY
-      return 0
-    fi
-    wait "$screenPid" 2>/dev/null || true
-    screenPid=""
-  done
-  fail "no virtual screen of its own on displays $first-$((first + 19)): $(cat "$work/xvfb.log")"
-}
-
-# The server has either given up or holds the display.
-screenSettled() {
-  ! kill -0 "$screenPid" 2>/dev/null || ownsDisplay "$1"
-}
-
-# The display's lock names this test's server, and a client gets through to it.
-ownsDisplay() {
-  local owner
-  kill -0 "$screenPid" 2>/dev/null || return 1
-  owner=$(tr -d ' \n' <"/tmp/.X$1-lock" 2>/dev/null) || return 1
-  [ "$owner" = "$screenPid" ] && xdpyinfo -display ":$1" >/dev/null 2>&1
-}
-
-managerRunning() {
-  local property
-  property=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) || return 1
-  [[ $property == *"window id"* ]]
-}
-
-# startWindowManager: a minimal one, without title bars, so that full screen fills the screen.
-startWindowManager() {
-  needTools matchbox-window-manager xprop
-  matchbox-window-manager -use_titlebar no >"$work/manager.log" 2>&1 &
-  managerPid=$!
-  waitFor 20 "the window manager starting" managerRunning
-}
+# The virtual screen, the window manager and waits on conditions.
+source "$(dirname "${BASH_SOURCE[0]}")/xScreen.sh"
 
 # startShow [VARIABLE=VALUE...]: vexor-advert in the background, its output in the work folder.
 # A background job of a script starts with SIGINT ignored; the show gets it back, as it has when
