@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "capture/indexedImage.hpp"
 #include "capture/outputFile.hpp"
 #include "frame/number.hpp"
 #include "frame/screen.hpp"
+#include "picture/indexedImage.hpp"
 
 struct GifFileType;
 

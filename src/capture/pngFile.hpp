@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "capture/indexedImage.hpp"
+#include "picture/indexedImage.hpp"
 
 namespace vexor {
 
