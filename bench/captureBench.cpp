@@ -37,15 +37,16 @@ IndexedImage ballFrame(int position) {
 
 // Writes the two frames by turns into a GIF at the scale the benchmark's argument gives.
 void writeFramesByTurns(benchmark::State& state, const std::vector<IndexedImage>& frames) {
-  std::string error;
-  auto gif = GifWriter::open(benchFile("vexor-bench.gif"),
-                             GifLayout{320, 200, static_cast<int>(state.range(0))}, error);
+  auto gif =
+      GifWriter::open(benchFile("vexor-bench.gif"), GifLayout{320, 200, static_cast<int>(state.range(0))});
+  if (!gif) return state.SkipWithError(gif.error().message.c_str());
   std::size_t next = 0;
   for (auto _ : state) {
-    gif->addFrame(frames[next]);
+    if (const Status added = (*gif)->addFrame(frames[next]); !added.ok()) {
+      return state.SkipWithError(added.error().message.c_str());
+    }
     next ^= 1;
   }
-  gif.reset();
 }
 
 // One GIF frame of the animation: the change found, its rectangle encoded and written.

@@ -47,16 +47,8 @@ class ScriptedShow {
       for (const ScriptedSnap& snap : options_.snaps) {
         script(snap.moment, [this, &snap, &errors](const Screen& screen, EventSink&) {
           const IndexedImage image = scaleForDisplay(screenImage(screen), options_.scale);
-          std::string error;
-          std::optional<OutputFile> file = OutputFile::create(snap.path, error);
-          if (file) {
-            if (const auto failed = writePng(file->temporaryPath(), image)) {
-              error = *failed;
-            } else if (const auto uncommitted = file->commit()) {
-              error = *uncommitted;
-            }
-          }
-          if (!error.empty()) errors.push_back(snap.moment.option + ": " + error);
+          const Status written = writeSnap(snap.path, image);
+          if (!written.ok()) errors.push_back(snap.moment.option + ": " + written.error().message);
         });
       }
     }
@@ -98,6 +90,13 @@ class ScriptedShow {
       reached_[index] = true;
       action(screen, sink);
     });
+  }
+
+  static Status writeSnap(const std::string& path, const IndexedImage& image) {
+    Result<OutputFile> file = OutputFile::create(path);
+    if (!file) return file.error();
+    VEXOR_TRY(writePng(file->temporaryPath(), image));
+    return file->commit();
   }
 
   const CaptureOptions& options_;
@@ -145,19 +144,19 @@ double localTimeOfDay() {
 
 int runCapture(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
                const CaptureEnvironment& environment) {
-  const ParsedOptions parsed = parseCaptureOptions(arguments);
-  if (!parsed.error.empty()) {
-    err << toolName << parsed.error << '\n';
+  const Result<CaptureOptions> parsed = parseCaptureOptions(arguments);
+  if (!parsed) {
+    err << toolName << parsed.error().message << '\n';
     return 2;
   }
-  const CaptureOptions& options = parsed.options;
+  const CaptureOptions& options = *parsed;
   if (options.help) {
     out << captureHelp();
     return 0;
   }
   for (const NamedOutput& output : outputFiles(options)) {
-    if (const auto error = checkWritable(output.path)) {
-      err << toolName << output.option << ": " << *error << '\n';
+    if (const Status writable = checkWritable(output.path); !writable.ok()) {
+      err << toolName << output.option << ": " << writable.error().message << '\n';
       return 2;
     }
   }
@@ -169,15 +168,19 @@ int runCapture(const std::vector<std::string>& arguments, std::ostream& out, std
 
   std::unique_ptr<GifWriter> gif;
   std::optional<FrameSampler> sampler;
+  // The GIF's first failure; the writer takes no frame after it.
+  Status gifWritten;
   if (!options.gifPath.empty()) {
     const GifLayout layout = planGif(options, clockSeconds, progress);
-    std::string error;
-    gif = GifWriter::open(options.gifPath, layout, error);
-    if (!gif) {
-      err << toolName << "--gif: " << error << '\n';
+    Result<std::unique_ptr<GifWriter>> opened = GifWriter::open(options.gifPath, layout);
+    if (!opened) {
+      err << toolName << "--gif: " << opened.error().message << '\n';
       return 1;
     }
-    sampler.emplace([&gif](const IndexedImage& image) { gif->addFrame(image); });
+    gif = std::move(*opened);
+    sampler.emplace([&gif, &gifWritten](const IndexedImage& image) {
+      if (gifWritten.ok()) gifWritten = gif->addFrame(image);
+    });
   }
 
   ShowTicks reached = 0;
@@ -202,12 +205,13 @@ int runCapture(const std::vector<std::string>& arguments, std::ostream& out, std
     sampler->finish(run.finalScreen, run.endTicks);
     // A show that ended by itself leaves its last screen up; the GIF lingers on it.
     const int hold = run.stoppedAtUntil ? 0 : gifFinalHoldCentiseconds;
-    if (const auto error = gif->close(hold)) errors.push_back("--gif: " + *error);
+    if (gifWritten.ok()) gifWritten = gif->close(hold);
+    if (!gifWritten.ok()) errors.push_back("--gif: " + gifWritten.error().message);
   }
   progress.finish(describe);
   if (!options.wavPath.empty()) {
-    if (const auto error = writeWav(options.wavPath, run.tones, run.endTicks))
-      errors.push_back("--wav: " + *error);
+    if (const Status written = writeWav(options.wavPath, run.tones, run.endTicks); !written.ok())
+      errors.push_back("--wav: " + written.error().message);
   }
   struct TextOutput {
     const char* option;
@@ -222,8 +226,8 @@ int runCapture(const std::vector<std::string>& arguments, std::ostream& out, std
   };
   for (const TextOutput& text : texts) {
     if (text.path.empty()) continue;
-    if (const auto error = writeWholeFile(text.path, text.contents())) {
-      errors.push_back(std::string(text.option) + ": " + *error);
+    if (const Status written = writeWholeFile(text.path, text.contents()); !written.ok()) {
+      errors.push_back(std::string(text.option) + ": " + written.error().message);
     }
   }
 

@@ -12,11 +12,6 @@
 namespace vexor {
 namespace {
 
-// A command line that cannot be used; the message names the option and says why.
-struct OptionError {
-  std::string message;
-};
-
 constexpr std::pair<std::string_view, Scene> sceneNames[] = {
     {"startUp", Scene::startUp},
     {"captureTitle", Scene::captureTitle},
@@ -70,6 +65,14 @@ std::optional<double> secondsFrom(std::string_view text, std::size_t maxDecimals
   return value;
 }
 
+// Text from the command line in double quotes, for a message.
+std::string inQuotes(std::string_view text) {
+  std::string out = "\"";
+  out += text;
+  out += '"';
+  return out;
+}
+
 // Whether an option's value may be the empty string.
 enum class EmptyValue : std::uint8_t { refused, allowed };
 
@@ -77,97 +80,116 @@ class Parser {
  public:
   explicit Parser(const std::vector<std::string>& arguments) : arguments_(arguments) {}
 
-  CaptureOptions parse() {
+  Result<CaptureOptions> parse() {
     for (index_ = 0; index_ < arguments_.size(); ++index_) {
       const std::string& argument = arguments_[index_];
       if (argument.rfind("--", 0) != 0 || argument.size() == 2) {
-        fail("unexpected argument \"" + argument + "\" (options start with --; see --help)");
+        return fail("unexpected argument " + inQuotes(argument) + " (options start with --; see --help)");
       }
       const std::size_t equals = argument.find('=');
       name_ = argument.substr(0, equals);
       inlineValue_ = equals == std::string::npos ? std::nullopt : std::optional(argument.substr(equals + 1));
-      option();
+      VEXOR_TRY(option());
     }
-    checkCombination();
+    VEXOR_TRY(checkCombination());
     return std::move(options_);
   }
 
  private:
-  void option() {
+  Status option() {
     if (name_ == "--help") return flag(options_.help);
     if (name_ == "--quiet") return flag(options_.quiet);
     if (name_ == "--clock") return clock();
-    if (name_ == "--esc") return once(options_.esc, moment(value("WHEN")));
+    if (name_ == "--esc") return once(options_.esc);
     if (name_ == "--esc-mods") return escMods();
     if (name_ == "--key") return key();
     if (name_ == "--snap") return snap();
-    if (name_ == "--until") return once(options_.until, moment(value("WHEN")));
+    if (name_ == "--until") return once(options_.until);
     if (name_ == "--gif") return file(options_.gifPath);
     if (name_ == "--scale") return scale();
     if (name_ == "--wav") return file(options_.wavPath);
     if (name_ == "--tones") return file(options_.tonesPath);
     if (name_ == "--text") return file(options_.textPath);
     if (name_ == "--text-ansi") return file(options_.textAnsiPath);
-    fail("unknown option " + name_ + " (see --help)");
+    return fail("unknown option " + name_ + " (see --help)");
   }
 
-  [[noreturn]] void fail(const std::string& message) const { throw OptionError{message}; }
-  [[noreturn]] void badValue(const std::string& why) const { fail(name_ + " " + value_ + ": " + why); }
+  static Error fail(const std::string& message) { return Error{message}; }
+  Error badValue(const std::string& why) const { return fail(name_ + " " + value_ + ": " + why); }
 
   // The option's value: after '=' or the next argument. A next argument that is itself an
   // option means the value was left out.
-  const std::string& value(const char* what, EmptyValue empty = EmptyValue::refused) {
+  Result<std::string> value(const char* what, EmptyValue empty = EmptyValue::refused) {
     if (inlineValue_) {
       value_ = *inlineValue_;
     } else if (index_ + 1 < arguments_.size() && arguments_[index_ + 1].rfind("--", 0) != 0) {
       value_ = arguments_[++index_];
     } else {
-      fail(name_ + " needs " + what);
+      return fail(name_ + " needs " + what);
     }
-    if (value_.empty() && empty == EmptyValue::refused) fail(name_ + " needs " + what);
+    if (value_.empty() && empty == EmptyValue::refused) return fail(name_ + " needs " + what);
     return value_;
   }
 
-  void flag(bool& set) {
-    if (inlineValue_) fail(name_ + " takes no value");
+  Status flag(bool& set) {
+    if (inlineValue_) return fail(name_ + " takes no value");
     set = true;
+    return {};
   }
 
-  void rejectRepeat(bool given) {
-    if (given) fail(name_ + " is given twice");
+  Status rejectRepeat(bool given) {
+    if (given) return fail(name_ + " is given twice");
+    return {};
   }
 
-  void once(std::optional<NamedMoment>& slot, NamedMoment given) {
-    rejectRepeat(slot.has_value());
-    slot = std::move(given);
+  // An option that names one moment and may be given once.
+  Status once(std::optional<NamedMoment>& slot) {
+    const Result<std::string> text = value("WHEN");
+    if (!text) return text.error();
+    Result<NamedMoment> given = moment(*text);
+    if (!given) return given.error();
+    VEXOR_TRY(rejectRepeat(slot.has_value()));
+    slot = std::move(*given);
+    return {};
   }
 
-  void file(std::string& path) {
-    rejectRepeat(!path.empty());
-    path = value("FILE");
+  Status file(std::string& path) {
+    VEXOR_TRY(rejectRepeat(!path.empty()));
+    Result<std::string> given = value("FILE");
+    if (!given) return given.error();
+    path = std::move(*given);
+    return {};
   }
 
-  void clock() {
-    rejectRepeat(clockGiven_);
+  Status clock() {
+    VEXOR_TRY(rejectRepeat(clockGiven_));
     clockGiven_ = true;
-    const auto seconds = secondsFrom(value("SECONDS"), 2);
-    if (!seconds || *seconds >= 86400) badValue("expected seconds since midnight, 0 to 86399.99");
+    const Result<std::string> text = value("SECONDS");
+    if (!text) return text.error();
+    const auto seconds = secondsFrom(*text, 2);
+    if (!seconds || *seconds >= 86400) return badValue("expected seconds since midnight, 0 to 86399.99");
     options_.clockSeconds = seconds;
+    return {};
   }
 
-  void scale() {
-    rejectRepeat(scaleGiven_);
+  Status scale() {
+    VEXOR_TRY(rejectRepeat(scaleGiven_));
     scaleGiven_ = true;
-    const auto n = countFrom(value("N"));
-    if (!n || *n > maxScale) badValue("expected a whole number from 1 to " + std::to_string(maxScale));
+    const Result<std::string> text = value("N");
+    if (!text) return text.error();
+    const auto n = countFrom(*text);
+    if (!n || *n > maxScale) return badValue("expected a whole number from 1 to " + std::to_string(maxScale));
     options_.scale = static_cast<int>(*n);
+    return {};
   }
 
-  void escMods() {
-    rejectRepeat(escModsGiven_);
+  Status escMods() {
+    VEXOR_TRY(rejectRepeat(escModsGiven_));
     escModsGiven_ = true;
     // An empty list is allowed and means no key held.
-    std::string_view rest = value("LIST", EmptyValue::allowed);
+    const Result<std::string> list = value("LIST", EmptyValue::allowed);
+    if (!list) return list.error();
+    std::string_view rest = *list;
     while (!rest.empty()) {
       const std::size_t comma = rest.find(',');
       const std::string_view held = rest.substr(0, comma);
@@ -178,25 +200,38 @@ class Parser {
           known = true;
         }
       }
-      if (!known) badValue("\"" + std::string(held) + "\" is not one of shift, ctrl, alt, numlock, capslock");
+      if (!known) {
+        return badValue(inQuotes(held) + " is not one of shift, ctrl, alt, numlock, capslock");
+      }
       rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
     }
+    return {};
   }
 
-  void key() {
-    const auto [when, name] = momentAndRest(value("WHEN:NAME"), "NAME");
+  Status key() {
+    const Result<std::string> text = value("WHEN:NAME");
+    if (!text) return text.error();
+    Result<std::pair<NamedMoment, std::string>> parts = momentAndRest(*text, "NAME");
+    if (!parts) return parts.error();
+    const auto& [when, name] = *parts;
     const auto code = scanCodeOfKey(name);
-    if (!code) badValue("unknown key \"" + name + "\" (known: " + knownKeyNames() + ")");
+    if (!code) return badValue("unknown key " + inQuotes(name) + " (known: " + knownKeyNames() + ")");
     options_.keys.push_back({when, KeyPress{*code, 0}});
+    return {};
   }
 
-  void snap() {
-    auto [when, path] = momentAndRest(value("WHEN:FILE.png"), "FILE.png");
+  Status snap() {
+    const Result<std::string> text = value("WHEN:FILE.png");
+    if (!text) return text.error();
+    Result<std::pair<NamedMoment, std::string>> parts = momentAndRest(*text, "FILE.png");
+    if (!parts) return parts.error();
+    auto& [when, path] = *parts;
     options_.snaps.push_back({std::move(when), std::move(path)});
+    return {};
   }
 
   // A value of the form WHEN:REST; WHEN itself holds a colon unless it is "end".
-  std::pair<NamedMoment, std::string> momentAndRest(const std::string& text, const char* restName) {
+  Result<std::pair<NamedMoment, std::string>> momentAndRest(const std::string& text, const char* restName) {
     std::size_t split = std::string::npos;
     if (text.rfind("end:", 0) == 0) {
       split = 3;
@@ -204,12 +239,14 @@ class Parser {
       split = text.find(':', kind + 1);
     }
     if (split == std::string::npos || split + 1 >= text.size()) {
-      badValue(std::string("expected WHEN:") + restName);
+      return badValue(std::string("expected WHEN:") + restName);
     }
-    return {moment(text.substr(0, split)), text.substr(split + 1)};
+    Result<NamedMoment> when = moment(text.substr(0, split));
+    if (!when) return when.error();
+    return std::pair(std::move(*when), text.substr(split + 1));
   }
 
-  NamedMoment moment(const std::string& text) {
+  Result<NamedMoment> moment(const std::string& text) const {
     NamedMoment named{When::atEnd(), name_ + " " + value_};
     if (text == "end") return named;
     const std::size_t colon = text.find(':');
@@ -218,7 +255,7 @@ class Parser {
         colon == std::string::npos ? std::string_view() : std::string_view(text).substr(colon + 1);
     if (kind == "step" || kind == "pass") {
       const auto n = countFrom(argument);
-      if (!n) badValue(kind + " needs a whole number from 1");
+      if (!n) return badValue(kind + " needs a whole number from 1");
       named.when = kind == "step" ? When::atStep(*n) : When::atPass(*n);
     } else if (kind == "scene") {
       bool known = false;
@@ -228,13 +265,14 @@ class Parser {
           known = true;
         }
       }
-      if (!known) badValue("unknown scene \"" + std::string(argument) + "\" (known: " + sceneList() + ")");
+      if (!known) return badValue("unknown scene " + inQuotes(argument) + " (known: " + sceneList() + ")");
     } else if (kind == "time") {
       const auto seconds = secondsFrom(argument, std::numeric_limits<std::size_t>::max());
-      if (!seconds || *seconds > maxShowSeconds) badValue("time needs seconds of show time, such as 12.5");
+      if (!seconds || *seconds > maxShowSeconds)
+        return badValue("time needs seconds of show time, such as 12.5");
       named.when = When::atTicks(static_cast<ShowTicks>(std::llround(*seconds * showTicksPerSecond)));
     } else {
-      badValue("a moment is step:N, pass:N, scene:NAME, time:SECONDS or end");
+      return badValue("a moment is step:N, pass:N, scene:NAME, time:SECONDS or end");
     }
     return named;
   }
@@ -248,21 +286,22 @@ class Parser {
     return list;
   }
 
-  void checkCombination() const {
-    if (options_.help) return;
-    if (escModsGiven_ && !options_.esc) fail("--esc-mods needs --esc");
+  Status checkCombination() const {
+    if (options_.help) return {};
+    if (escModsGiven_ && !options_.esc) return fail("--esc-mods needs --esc");
     if (!options_.until && (!options_.esc || options_.escState != 0)) {
-      fail("the show never ends by itself: give --until WHEN, or --esc WHEN without --esc-mods");
+      return fail("the show never ends by itself: give --until WHEN, or --esc WHEN without --esc-mods");
     }
     const std::vector<NamedOutput> outputs = outputFiles(options_);
     for (std::size_t i = 0; i < outputs.size(); ++i) {
       for (std::size_t j = 0; j < i; ++j) {
         if (std::filesystem::path(outputs[i].path).lexically_normal() ==
             std::filesystem::path(outputs[j].path).lexically_normal()) {
-          fail(outputs[i].option + " " + outputs[i].path + ": the same file as " + outputs[j].option);
+          return fail(outputs[i].option + " " + outputs[i].path + ": the same file as " + outputs[j].option);
         }
       }
     }
+    return {};
   }
 
   const std::vector<std::string>& arguments_;
@@ -278,12 +317,8 @@ class Parser {
 
 }  // namespace
 
-ParsedOptions parseCaptureOptions(const std::vector<std::string>& arguments) {
-  try {
-    return {Parser(arguments).parse(), {}};
-  } catch (const OptionError& error) {
-    return {{}, error.message};
-  }
+Result<CaptureOptions> parseCaptureOptions(const std::vector<std::string>& arguments) {
+  return Parser(arguments).parse();
 }
 
 std::vector<NamedOutput> outputFiles(const CaptureOptions& options) {

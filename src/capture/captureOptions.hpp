@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/result.hpp"
 #include "frame/escTrap.hpp"
 #include "platform/headless/headlessPlatform.hpp"
 
@@ -46,14 +47,9 @@ struct CaptureOptions {
   bool help = false;
 };
 
-// The options, or the one-line reason why the command line is not usable.
-struct ParsedOptions {
-  CaptureOptions options;
-  std::string error;  // empty when the options are good
-};
-
-// Reads the command line (without the program's name).
-ParsedOptions parseCaptureOptions(const std::vector<std::string>& arguments);
+// Reads the command line (without the program's name): the options, or the one-line reason why
+// the command line is not usable.
+Result<CaptureOptions> parseCaptureOptions(const std::vector<std::string>& arguments);
 
 // Every output file the options name, with the option that names it.
 struct NamedOutput {

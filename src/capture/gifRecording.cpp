@@ -94,44 +94,35 @@ GifWriter::~GifWriter() {
   if (gif_) EGifCloseFile(gif_, nullptr);
 }
 
-std::unique_ptr<GifWriter> GifWriter::open(const std::string& path, GifLayout layout, std::string& error) {
-  std::optional<OutputFile> file = OutputFile::create(path, error);
-  if (!file) return nullptr;
+Result<std::unique_ptr<GifWriter>> GifWriter::open(const std::string& path, GifLayout layout) {
+  Result<OutputFile> file = OutputFile::create(path);
+  if (!file) return file.error();
   int code = 0;
   GifFileType* gif = EGifOpenFileName(file->temporaryPath().c_str(), false, &code);
-  if (!gif) {
-    error = "cannot write " + path + ": " + gifError(code);
-    return nullptr;
-  }
+  if (!gif) return Error{"cannot write " + path + ": " + gifError(code)};
   std::unique_ptr<GifWriter> writer(new GifWriter(path, std::move(*file), layout, gif));
   EGifSetGifVersion(gif, true);
   // No global colour table: every frame brings its own.
   if (EGifPutScreenDesc(gif, layout.width(), layout.height(), 8, 0, nullptr) == GIF_ERROR) {
-    writer->fail("the logical screen", gif->Error);
-  } else {
-    // The application extension that makes the animation loop forever.
-    static const char netscape[] = "NETSCAPE2.0";
-    const GifByteType loopForever[3] = {1, 0, 0};
-    if (EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
-        EGifPutExtensionBlock(gif, 11, netscape) == GIF_ERROR ||
-        EGifPutExtensionBlock(gif, 3, loopForever) == GIF_ERROR ||
-        EGifPutExtensionTrailer(gif) == GIF_ERROR) {
-      writer->fail("the loop", gif->Error);
-    }
+    return writer->failure("the logical screen", gif->Error);
   }
-  if (!writer->error_.empty()) {
-    error = writer->error_;
-    return nullptr;
+  // The application extension that makes the animation loop forever.
+  static const char netscape[] = "NETSCAPE2.0";
+  const GifByteType loopForever[3] = {1, 0, 0};
+  if (EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
+      EGifPutExtensionBlock(gif, 11, netscape) == GIF_ERROR ||
+      EGifPutExtensionBlock(gif, 3, loopForever) == GIF_ERROR || EGifPutExtensionTrailer(gif) == GIF_ERROR) {
+    return writer->failure("the loop", gif->Error);
   }
   writer->shown_.resize(static_cast<std::size_t>(layout.baseWidth * layout.baseHeight));
   return writer;
 }
 
-void GifWriter::fail(const std::string& what, int code) {
-  if (error_.empty()) error_ = "cannot write " + path_ + " (" + what + "): " + gifError(code);
+Error GifWriter::failure(const std::string& what, int code) const {
+  return Error{"cannot write " + path_ + " (" + what + "): " + gifError(code)};
 }
 
-void GifWriter::addFrame(const IndexedImage& image) {
+Status GifWriter::addFrame(const IndexedImage& image) {
   const int baseWidth = layout_.baseWidth;
   const int baseHeight = layout_.baseHeight;
   // The picture on the base raster: doubled or halved as the base needs.
@@ -171,12 +162,12 @@ void GifWriter::addFrame(const IndexedImage& image) {
       pending_->delay += gifFrameCentiseconds;
     } else {
       // A screen that stays longer than one frame's 16-bit delay can hold goes on in an empty frame.
-      writePending();
+      VEXOR_TRY(writePending());
       pending_ = std::make_unique<Pending>();
     }
-    return;
+    return {};
   }
-  writePending();
+  VEXOR_TRY(writePending());
 
   // The changed rectangle of the base in the GIF's pixels.
   const int n = layout_.scale;
@@ -223,12 +214,12 @@ void GifWriter::addFrame(const IndexedImage& image) {
     frame.colours[i] = colourOf(image, static_cast<std::uint8_t>(i));
   frame.delay = gifFrameCentiseconds;
   pending_ = std::move(next);
+  return {};
 }
 
-void GifWriter::writePending() {
-  if (!pending_) return;
+Status GifWriter::writePending() {
+  if (!pending_) return {};
   const std::unique_ptr<Pending> frame = std::move(pending_);
-  if (!error_.empty()) return;
   GraphicsControlBlock control{};
   control.DisposalMode = DISPOSE_DO_NOT;
   control.UserInputFlag = false;
@@ -237,32 +228,33 @@ void GifWriter::writePending() {
   GifByteType extension[4];
   const size_t length = EGifGCBToExtension(&control, extension);
   if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) == GIF_ERROR) {
-    return fail("a frame's delay", gif_->Error);
+    return failure("a frame's delay", gif_->Error);
   }
   std::vector<GifColorType> colours(frame->colours.size());
   for (std::size_t i = 0; i < colours.size(); ++i)
     colours[i] = {frame->colours[i].red, frame->colours[i].green, frame->colours[i].blue};
   ColorMapObject* map = GifMakeMapObject(static_cast<int>(colours.size()), colours.data());
-  if (!map) return fail("a frame's colours", E_GIF_ERR_NOT_ENOUGH_MEM);
+  if (!map) return failure("a frame's colours", E_GIF_ERR_NOT_ENOUGH_MEM);
   const int described =
       EGifPutImageDesc(gif_, frame->left, frame->top, frame->width, frame->height, false, map);
   GifFreeMapObject(map);
-  if (described == GIF_ERROR) return fail("a frame", gif_->Error);
+  if (described == GIF_ERROR) return failure("a frame", gif_->Error);
   for (int y = 0; y < frame->height; ++y) {
     GifPixelType* row = frame->indices.data() + static_cast<std::size_t>(y * frame->width);
-    if (EGifPutLine(gif_, row, frame->width) == GIF_ERROR) return fail("a frame's pixels", gif_->Error);
+    if (EGifPutLine(gif_, row, frame->width) == GIF_ERROR) return failure("a frame's pixels", gif_->Error);
   }
   ++framesWritten_;
+  return {};
 }
 
-std::optional<std::string> GifWriter::close(int extraCentiseconds) {
+Status GifWriter::close(int extraCentiseconds) {
   if (pending_) pending_->delay = std::min(pending_->delay + extraCentiseconds, maxDelayCentiseconds + 1);
-  writePending();
+  const Status written = writePending();
   int code = 0;
   const int closed = EGifCloseFile(gif_, &code);
   gif_ = nullptr;
-  if (closed == GIF_ERROR && error_.empty()) error_ = "cannot write " + path_ + ": " + gifError(code);
-  if (!error_.empty()) return error_;
+  if (!written.ok()) return written;
+  if (closed == GIF_ERROR) return Error{"cannot write " + path_ + ": " + gifError(code)};
   return file_.commit();
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "capture/outputFile.hpp"
+#include "capture/result.hpp"
 #include "frame/number.hpp"
 #include "frame/screen.hpp"
 #include "picture/indexedImage.hpp"
@@ -71,14 +72,14 @@ class FrameSampler {
 class GifWriter {
  public:
   // Opens the file (under a temporary name) and writes the logical screen and the loop.
-  static std::unique_ptr<GifWriter> open(const std::string& path, GifLayout layout, std::string& error);
+  static Result<std::unique_ptr<GifWriter>> open(const std::string& path, GifLayout layout);
   ~GifWriter();
 
-  // One frame of 1/50 s.
-  void addFrame(const IndexedImage& image);
+  // One frame of 1/50 s. After a failure the writer is done: destroying it leaves nothing.
+  Status addFrame(const IndexedImage& image);
   // Writes what is pending, lets the last frame last `extraCentiseconds` longer, closes the file
-  // and renames it into place; an error message on failure.
-  std::optional<std::string> close(int extraCentiseconds);
+  // and renames it into place.
+  Status close(int extraCentiseconds);
 
   std::uint64_t framesWritten() const { return framesWritten_; }
   const GifLayout& layout() const { return layout_; }
@@ -86,8 +87,8 @@ class GifWriter {
  private:
   struct Pending;
   GifWriter(std::string path, OutputFile file, GifLayout layout, GifFileType* gif);
-  void writePending();
-  void fail(const std::string& what, int code);
+  Status writePending();
+  Error failure(const std::string& what, int code) const;
 
   std::string path_;
   OutputFile file_;
@@ -97,7 +98,6 @@ class GifWriter {
   bool started_ = false;
   std::unique_ptr<Pending> pending_;
   std::uint64_t framesWritten_ = 0;
-  std::string error_;
 };
 
 }  // namespace vexor

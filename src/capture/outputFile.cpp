@@ -30,13 +30,10 @@ OutputFile::~OutputFile() {
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
 }
 
-std::optional<OutputFile> OutputFile::create(const std::string& path, std::string& error) {
+Result<OutputFile> OutputFile::create(const std::string& path) {
   namespace fs = std::filesystem;
   std::error_code code;
-  if (fs::is_directory(path, code)) {
-    error = "cannot write " + path + ": it is a folder";
-    return std::nullopt;
-  }
+  if (fs::is_directory(path, code)) return Error{"cannot write " + path + ": it is a folder"};
   // The temporary lies in the target's folder so that the rename never crosses file systems.
   const fs::path target(path);
   const std::string name = target.filename().string();
@@ -44,42 +41,38 @@ std::optional<OutputFile> OutputFile::create(const std::string& path, std::strin
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   const int descriptor = ::mkstemp(buffer.data());
-  if (descriptor < 0) {
-    error = "cannot write " + path + ": " + systemError();
-    return std::nullopt;
-  }
+  if (descriptor < 0) return Error{"cannot write " + path + ": " + systemError()};
   ::close(descriptor);
   return OutputFile(path, buffer.data());
 }
 
-std::optional<std::string> OutputFile::commit() {
+Status OutputFile::commit() {
   // mkstemp makes the file private; give it what the user's umask gives any new file.
   const mode_t mask = ::umask(0);
   ::umask(mask);
   if (::chmod(temporary_.c_str(), 0666 & ~mask) != 0 || std::rename(temporary_.c_str(), path_.c_str()) != 0) {
-    return "cannot write " + path_ + ": " + systemError();
+    return Error{"cannot write " + path_ + ": " + systemError()};
   }
   temporary_.clear();
-  return std::nullopt;
+  return {};
 }
 
-std::optional<std::string> writeWholeFile(const std::string& path, const std::string& contents) {
-  std::string error;
-  std::optional<OutputFile> file = OutputFile::create(path, error);
-  if (!file) return error;
+Status writeWholeFile(const std::string& path, const std::string& contents) {
+  Result<OutputFile> file = OutputFile::create(path);
+  if (!file) return file.error();
   {
     std::ofstream out(file->temporaryPath(), std::ios::binary | std::ios::trunc);
     out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
     out.close();
-    if (!out) return "cannot write " + path + ": " + systemError();
+    if (!out) return Error{"cannot write " + path + ": " + systemError()};
   }
   return file->commit();
 }
 
-std::optional<std::string> checkWritable(const std::string& path) {
-  std::string error;
-  if (!OutputFile::create(path, error)) return error;
-  return std::nullopt;
+Status checkWritable(const std::string& path) {
+  Result<OutputFile> file = OutputFile::create(path);
+  if (!file) return file.error();
+  return {};
 }
 
 }  // namespace vexor

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <optional>
 #include <string>
+
+#include "capture/result.hpp"
 
 namespace vexor {
 
@@ -9,8 +10,8 @@ namespace vexor {
 // so that the named file is either whole or absent; an abandoned one leaves nothing behind.
 class OutputFile {
  public:
-  // Makes the temporary file; nullopt, with the reason in `error`, when the folder cannot take it.
-  static std::optional<OutputFile> create(const std::string& path, std::string& error);
+  // Makes the temporary file, or says why the folder cannot take it.
+  static Result<OutputFile> create(const std::string& path);
 
   OutputFile(OutputFile&& other) noexcept;
   OutputFile& operator=(OutputFile&&) = delete;
@@ -19,9 +20,9 @@ class OutputFile {
 
   // Where to write the contents.
   const std::string& temporaryPath() const { return temporary_; }
-  // Gives the file the permissions a newly made file gets and renames it into place; returns an
-  // error message on failure, leaving the target as it was.
-  std::optional<std::string> commit();
+  // Gives the file the permissions a newly made file gets and renames it into place; on failure
+  // the target stays as it was.
+  Status commit();
 
  private:
   OutputFile(std::string path, std::string temporary);
@@ -30,11 +31,10 @@ class OutputFile {
   std::string temporary_;  // empty once committed or moved from
 };
 
-// Writes a whole file through a temporary beside it; returns an error message on failure.
-std::optional<std::string> writeWholeFile(const std::string& path, const std::string& contents);
+// Writes a whole file through a temporary beside it.
+Status writeWholeFile(const std::string& path, const std::string& contents);
 
-// Reports whether a file can be made at `path`, by making and removing a temporary beside it;
-// an error message if not.
-std::optional<std::string> checkWritable(const std::string& path);
+// Finds out whether a file can be made at `path`, by making and removing a temporary beside it.
+Status checkWritable(const std::string& path);
 
 }  // namespace vexor

@@ -17,19 +17,19 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 }  // namespace
 
-std::optional<std::string> writePng(const std::string& path, const IndexedImage& image) {
+Status writePng(const std::string& path, const IndexedImage& image) {
   File file(std::fopen(path.c_str(), "wb"));
-  if (!file) return "cannot write " + path;
+  if (!file) return Error{"cannot write " + path};
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_write_struct(&png, nullptr);
-    return "cannot start a PNG for " + path;
+    return Error{"cannot start a PNG for " + path};
   }
   std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    return "cannot write the PNG " + path;
+    return Error{"cannot write the PNG " + path};
   }
   png_init_io(png, file.get());
   png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
@@ -47,25 +47,21 @@ std::optional<std::string> writePng(const std::string& path, const IndexedImage&
   png_set_rows(png, info, rows.data());
   png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
   png_destroy_write_struct(&png, &info);
-  return std::nullopt;
+  return {};
 }
 
-std::optional<IndexedImage> readPng(const std::string& path, std::string* error) {
-  auto failWith = [error](const std::string& message) -> std::optional<IndexedImage> {
-    if (error) *error = message;
-    return std::nullopt;
-  };
+Result<IndexedImage> readPng(const std::string& path) {
   File file(std::fopen(path.c_str(), "rb"));
-  if (!file) return failWith("cannot open " + path);
+  if (!file) return Error{"cannot open " + path};
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_read_struct(&png, nullptr, nullptr);
-    return failWith("cannot start reading " + path);
+    return Error{"cannot start reading " + path};
   }
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
-    return failWith(path + " is not a readable PNG");
+    return Error{path + " is not a readable PNG"};
   }
   png_init_io(png, file.get());
   png_read_png(png, info, PNG_TRANSFORM_PACKING, nullptr);
@@ -78,7 +74,7 @@ std::optional<IndexedImage> readPng(const std::string& path, std::string* error)
   int paletteSize = 0;
   if (!indexed || !png_get_PLTE(png, info, &palette, &paletteSize)) {
     png_destroy_read_struct(&png, &info, nullptr);
-    return failWith(path + " is not an 8-bit indexed PNG");
+    return Error{path + " is not an 8-bit indexed PNG"};
   }
   image.paletteSize = paletteSize;
   for (int i = 0; i < paletteSize; ++i) {

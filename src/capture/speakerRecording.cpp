@@ -68,14 +68,13 @@ void speakerSamples(const std::vector<Tone>& tones, ShowTicks endTicks, std::uin
   }
 }
 
-std::optional<std::string> writeWav(const std::string& path, const std::vector<Tone>& tones,
-                                    ShowTicks endTicks) {
+Status writeWav(const std::string& path, const std::vector<Tone>& tones, ShowTicks endTicks) {
   const std::uint64_t count = sampleCountFor(endTicks);
   // The RIFF sizes are 32-bit: about 13 hours of sound.
-  if (count * 2 > 0xFFFFFFFFull - 36) return "cannot write " + path + ": the run is too long for a WAV file";
-  std::string error;
-  std::optional<OutputFile> file = OutputFile::create(path, error);
-  if (!file) return error;
+  if (count * 2 > 0xFFFFFFFFull - 36)
+    return Error{"cannot write " + path + ": the run is too long for a WAV file"};
+  Result<OutputFile> file = OutputFile::create(path);
+  if (!file) return file.error();
   {
     std::ofstream out(file->temporaryPath(), std::ios::binary | std::ios::trunc);
     const std::string header = wavHeader(count);
@@ -92,7 +91,7 @@ std::optional<std::string> writeWav(const std::string& path, const std::vector<T
       out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
     out.close();
-    if (!out) return "cannot write " + path;
+    if (!out) return Error{"cannot write " + path};
   }
   return file->commit();
 }

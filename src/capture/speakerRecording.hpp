@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "capture/result.hpp"
 #include "frame/toneQueue.hpp"
 
 namespace vexor {
@@ -22,8 +22,7 @@ void speakerSamples(const std::vector<Tone>& tones, ShowTicks endTicks, std::uin
                     std::vector<std::int16_t>& samples);
 
 // Writes the speaker over the run as a mono 16-bit PCM WAV file, whole or not at all.
-std::optional<std::string> writeWav(const std::string& path, const std::vector<Tone>& tones,
-                                    ShowTicks endTicks);
+Status writeWav(const std::string& path, const std::vector<Tone>& tones, ShowTicks endTicks);
 
 // One CSV line per tone under the header pass,step,show_seconds,frequency_hz,duration_ticks;
 // show_seconds is when the speaker starts the tone.

@@ -30,8 +30,8 @@ int main(int argc, char** argv) {
       }
     }
   }
-  if (const auto error = vexor::writePng(argv[1], sheet)) {
-    std::cerr << "vexor-fontsheet: " << *error << '\n';
+  if (const vexor::Status written = vexor::writePng(argv[1], sheet); !written.ok()) {
+    std::cerr << "vexor-fontsheet: " << written.error().message << '\n';
     return 1;
   }
   return 0;

@@ -15,13 +15,14 @@ namespace vexor::testing {
   const std::string actualPath = (folder / (name + "-ACTUAL.png")).string();
   auto writeActual = [&] {
     std::filesystem::create_directories(folder);
-    writePng(actualPath, actual);
+    // The comparison fails anyway; the picture is only there to look at.
+    static_cast<void>(writePng(actualPath, actual));
   };
-  std::string error;
-  const auto expected = readPng(expectedPath, &error);
+  const auto expected = readPng(expectedPath);
   if (!expected) {
     writeActual();
-    return ::testing::AssertionFailure() << "no reference picture (" << error << "); wrote " << actualPath;
+    return ::testing::AssertionFailure()
+           << "no reference picture (" << expected.error().message << "); wrote " << actualPath;
   }
   if (expected->width != actual.width || expected->height != actual.height) {
     writeActual();
