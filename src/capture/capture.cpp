@@ -13,8 +13,8 @@
 #include "capture/screenImage.hpp"
 #include "capture/speakerRecording.hpp"
 #include "capture/textListing.hpp"
-#include "frame/program.hpp"
 #include "platform/headless/headlessPlatform.hpp"
+#include "show/program.hpp"
 
 namespace vexor {
 namespace {
@@ -69,7 +69,7 @@ class ScriptedShow {
       });
     }
     platform_.onPresent(onPresent);
-    const auto program = std::make_unique<Program>(platform_);
+    const auto program = std::make_unique<Program>(platform_, platform_);
     result.status = program->run();
     result.endTicks = program->services().showTicks();
     result.tones = platform_.tones();

@@ -8,21 +8,10 @@
 #include <utility>
 
 #include "capture/keyNames.hpp"
+#include "frame/scene.hpp"
 
 namespace vexor {
 namespace {
-
-constexpr std::pair<std::string_view, Scene> sceneNames[] = {
-    {"startUp", Scene::startUp},
-    {"captureTitle", Scene::captureTitle},
-    {"drawBackdrop", Scene::drawBackdrop},
-    {"drawBigLogo", Scene::drawBigLogo},
-    {"recolourLogo", Scene::recolourLogo},
-    {"sweepLines", Scene::sweepLines},
-    {"setUpPlayfield", Scene::setUpPlayfield},
-    {"runAnimation", Scene::runAnimation},
-    {"runExitSequence", Scene::runExitSequence},
-};
 
 constexpr std::pair<std::string_view, std::uint8_t> heldKeyNames[] = {
     {"shift", keyState::leftShift}, {"ctrl", keyState::ctrl},         {"alt", keyState::alt},
@@ -259,8 +248,8 @@ class Parser {
       named.when = kind == "step" ? When::atStep(*n) : When::atPass(*n);
     } else if (kind == "scene") {
       bool known = false;
-      for (const auto& [sceneName, scene] : sceneNames) {
-        if (argument == sceneName) {
+      for (const Scene scene : allScenes) {
+        if (argument == sceneName(scene)) {
           named.when = When::atScene(scene);
           known = true;
         }
@@ -279,9 +268,9 @@ class Parser {
 
   static std::string sceneList() {
     std::string list;
-    for (const auto& [sceneName, scene] : sceneNames) {
+    for (const Scene scene : allScenes) {
       if (!list.empty()) list += ", ";
-      list += sceneName;
+      list += sceneName(scene);
     }
     return list;
   }

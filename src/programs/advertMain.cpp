@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include "capture/textListing.hpp"
-#include "frame/program.hpp"
 #include "platform/sdl/platformError.hpp"
 #include "platform/sdl/sdlPlatform.hpp"
+#include "show/program.hpp"
 
 // Runs the show in a window on the desktop. The window closes as the program ends, so the text
 // screen that the exit sequence leaves is listed on stdout, where it stays.
