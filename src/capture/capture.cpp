@@ -11,6 +11,7 @@
 #include "capture/outputFile.hpp"
 #include "capture/pngFile.hpp"
 #include "capture/screenImage.hpp"
+#include "capture/showVideo.hpp"
 #include "capture/speakerRecording.hpp"
 #include "capture/textListing.hpp"
 #include "frame/program.hpp"
@@ -80,6 +81,9 @@ class ScriptedShow {
     return result;
   }
 
+  // The tones the show has queued so far.
+  const std::vector<Tone>& tonesSoFar() const { return platform_.tones(); }
+
  private:
   void script(const NamedMoment& moment, std::function<void(const Screen&, EventSink&)> action) {
     const std::size_t index = reached_.size();
@@ -129,6 +133,14 @@ GifLayout planGif(const CaptureOptions& options, double clockSeconds, ProgressLi
       noErrors);
   sampler.finish(run.finalScreen, run.endTicks);
   return GifLayout::forColumns(fullColumns ? 640 : 320, options.scale);
+}
+
+// How far the video has come and how fast it is made, as a multiple of the show's own pace.
+std::string videoProgress(const ShowVideo& video, double wallSeconds) {
+  char speed[64] = "";
+  if (wallSeconds > 0)
+    std::snprintf(speed, sizeof speed, " at %.1fx real time", video.secondsWritten() / wallSeconds);
+  return std::to_string(video.framesWritten()) + " video frames written" + speed;
 }
 
 }  // namespace
@@ -183,10 +195,23 @@ int runCapture(const std::vector<std::string>& arguments, std::ostream& out, std
     });
   }
 
+  std::unique_ptr<ShowVideo> video;
+  if (!options.videoPath.empty()) {
+    Result<std::unique_ptr<ShowVideo>> opened =
+        ShowVideo::open(options.videoPath, videoFormatFor(options.videoScale, options.videoFramesPerSecond));
+    if (!opened) {
+      err << toolName << "--video: " << opened.error().message << '\n';
+      return 1;
+    }
+    video = std::move(*opened);
+  }
+
   ShowTicks reached = 0;
+  const double startedAt = environment.wallSeconds();
   auto describe = [&] {
     std::string text = toolName + showTimeText(reached);
     if (gif) text += ", " + std::to_string(gif->framesWritten()) + " GIF frames written";
+    if (video) text += ", " + videoProgress(*video, environment.wallSeconds() - startedAt);
     return text;
   };
   std::vector<std::string> errors;
@@ -195,11 +220,16 @@ int runCapture(const std::vector<std::string>& arguments, std::ostream& out, std
       Snaps::written,
       [&](const Screen& screen, ShowTicks at) {
         if (sampler) sampler->presented(screen, at);
+        if (video) video->presented(screen, at, show.tonesSoFar());
         reached = at;
         progress.update(describe);
       },
       errors);
   reached = run.endTicks;
+  if (video) {
+    if (const Status written = video->finish(run.finalScreen, run.endTicks, run.tones); !written.ok())
+      errors.push_back("--video: " + written.error().message);
+  }
 
   if (gif) {
     sampler->finish(run.finalScreen, run.endTicks);

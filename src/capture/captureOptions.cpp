@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "capture/keyNames.hpp"
+#include "capture/videoRecording.hpp"
 
 namespace vexor {
 namespace {
@@ -107,6 +108,8 @@ class Parser {
     if (name_ == "--until") return once(options_.until);
     if (name_ == "--gif") return file(options_.gifPath);
     if (name_ == "--scale") return scale();
+    if (name_ == "--video") return video();
+    if (name_ == "--fps") return framesPerSecond();
     if (name_ == "--wav") return file(options_.wavPath);
     if (name_ == "--tones") return file(options_.tonesPath);
     if (name_ == "--text") return file(options_.textPath);
@@ -180,6 +183,29 @@ class Parser {
     const auto n = countFrom(*text);
     if (!n || *n > maxScale) return badValue("expected a whole number from 1 to " + std::to_string(maxScale));
     options_.scale = static_cast<int>(*n);
+    options_.videoScale = options_.scale;
+    return {};
+  }
+
+  Status video() {
+    VEXOR_TRY(file(options_.videoPath));
+    if (!videoContainerFor(options_.videoPath)) {
+      return badValue(std::string("a video is ") + videoExtensions);
+    }
+    return {};
+  }
+
+  Status framesPerSecond() {
+    VEXOR_TRY(rejectRepeat(fpsGiven_));
+    fpsGiven_ = true;
+    const Result<std::string> text = value("N");
+    if (!text) return text.error();
+    const auto n = countFrom(*text);
+    if (!n || *n > maxVideoFramesPerSecond) {
+      return badValue("expected a whole number from 1 to " + std::to_string(maxVideoFramesPerSecond) +
+                      " (the show's refresh rate)");
+    }
+    options_.videoFramesPerSecond = static_cast<int>(*n);
     return {};
   }
 
@@ -292,6 +318,12 @@ class Parser {
     if (!options_.until && (!options_.esc || options_.escState != 0)) {
       return fail("the show never ends by itself: give --until WHEN, or --esc WHEN without --esc-mods");
     }
+    if (fpsGiven_ && options_.videoPath.empty()) return fail("--fps needs --video");
+    // At one pixel per screen pixel, 4:2:0 video would give every two pixels one colour, and the
+    // 640 columns of the listing would not fit the frame.
+    if (!options_.videoPath.empty() && options_.videoScale < 2) {
+      return fail("--video needs --scale 2 or more (a video's colour comes in 2 x 2 pixel blocks)");
+    }
     const std::vector<NamedOutput> outputs = outputFiles(options_);
     for (std::size_t i = 0; i < outputs.size(); ++i) {
       for (std::size_t j = 0; j < i; ++j) {
@@ -313,6 +345,7 @@ class Parser {
   bool clockGiven_ = false;
   bool scaleGiven_ = false;
   bool escModsGiven_ = false;
+  bool fpsGiven_ = false;
 };
 
 }  // namespace
@@ -325,11 +358,10 @@ std::vector<NamedOutput> outputFiles(const CaptureOptions& options) {
   std::vector<NamedOutput> outputs;
   for (const ScriptedSnap& snap : options.snaps)
     outputs.push_back({snap.moment.option, snap.path});
-  const std::pair<const char*, const std::string*> files[] = {{"--gif", &options.gifPath},
-                                                              {"--wav", &options.wavPath},
-                                                              {"--tones", &options.tonesPath},
-                                                              {"--text", &options.textPath},
-                                                              {"--text-ansi", &options.textAnsiPath}};
+  const std::pair<const char*, const std::string*> files[] = {
+      {"--gif", &options.gifPath},   {"--video", &options.videoPath},
+      {"--wav", &options.wavPath},   {"--tones", &options.tonesPath},
+      {"--text", &options.textPath}, {"--text-ansi", &options.textAnsiPath}};
   for (const auto& [option, path] : files) {
     if (!path->empty()) outputs.push_back({option, *path});
   }

@@ -39,6 +39,9 @@ struct CaptureOptions {
   std::optional<NamedMoment> until;
   std::string gifPath;  // empty: not asked for
   int scale = 1;
+  std::string videoPath;
+  int videoScale = 4;  // --scale when given
+  int videoFramesPerSecond = 70;
   std::string wavPath;
   std::string tonesPath;
   std::string textPath;
