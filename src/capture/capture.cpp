@@ -11,11 +11,11 @@
 #include "capture/oneLine.hpp"
 #include "capture/outputFile.hpp"
 #include "capture/pngFile.hpp"
-#include "capture/screenImage.hpp"
 #include "capture/speakerRecording.hpp"
-#include "capture/textListing.hpp"
 #include "frame/program.hpp"
 #include "frame/programEnd.hpp"
+#include "picture/screenImage.hpp"
+#include "picture/textListing.hpp"
 #include "platform/headless/headlessPlatform.hpp"
 
 namespace vexor {

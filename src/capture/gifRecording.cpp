@@ -6,7 +6,7 @@
 
 #include <gif_lib.h>
 
-#include "capture/screenImage.hpp"
+#include "picture/screenImage.hpp"
 
 namespace vexor {
 namespace {

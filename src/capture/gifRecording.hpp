@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "capture/indexedImage.hpp"
 #include "capture/outputFile.hpp"
 #include "capture/result.hpp"
 #include "frame/number.hpp"
 #include "frame/screen.hpp"
+#include "picture/indexedImage.hpp"
 
 struct GifFileType;
 

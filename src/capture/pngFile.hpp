@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "capture/indexedImage.hpp"
 #include "capture/result.hpp"
+#include "picture/indexedImage.hpp"
 
 namespace vexor {
 
