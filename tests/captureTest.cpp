@@ -15,8 +15,8 @@
 
 #include "capture/capture.hpp"
 #include "capture/pngFile.hpp"
-#include "capture/screenImage.hpp"
 #include "frame/program.hpp"
+#include "picture/screenImage.hpp"
 #include "platform/headless/headlessPlatform.hpp"
 
 namespace vexor {

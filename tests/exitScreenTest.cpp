@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "capture/textListing.hpp"
 #include "frame/program.hpp"
+#include "picture/textListing.hpp"
 #include "support/golden.hpp"
 #include "support/tickerRig.hpp"
 

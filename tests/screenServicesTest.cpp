@@ -149,6 +149,9 @@ TEST_F(BrokenRules, ReportErrors) {
       {"grab off the screen", [&] { services.grabBlock(300, 0, 320, 10, empty); }},
       {"grab too big for its buffer", [&] { services.grabBlock(0, 0, 3, 3, small); }},
       {"put an empty buffer", [&] { services.putBlock(0, 0, empty, 3); }},
+      {"move off the screen", [&] { services.moveBlock(300, 0, 320, 10, 0, 0, empty); }},
+      {"move too big for its room", [&] { services.moveBlock(0, 0, 3, 3, 10, 10, small); }},
+      {"move to leave the screen", [&] { services.moveBlock(0, 0, 4, 4, 316, 0, empty); }},
       {"mode 7", [&] { services.setScreenMode(7); }},
       {"tone of 20 Hz", [&] { services.playTone(20, 1); }},
       {"two lines from a table of one",
@@ -220,6 +223,45 @@ TEST_F(BlockServices, TheOtherCombineModesMixWithTheScreen) {
   }
 }
 
+// A move changes the screen exactly as a grab of the rectangle and a put of it would, whichever
+// way the two overlap; a second service layer does the grab and the put on the same pattern.
+TEST_F(BlockServices, AMoveIsAGrabAndAPutInCopyMode) {
+  struct Move {
+    const char* what;
+    int x1, y1, x2, y2, x, y;
+  };
+  const Move moves[] = {
+      {"one pixel left, overlapping", 16, 180, 311, 199, 15, 180},
+      {"one pixel right, overlapping", 10, 10, 200, 30, 11, 10},
+      {"three rows up, overlapping", 40, 60, 90, 120, 40, 57},
+      {"three rows down, overlapping", 40, 60, 90, 120, 40, 63},
+      {"diagonally, overlapping, corners in any order", 90, 120, 40, 60, 45, 65},
+      {"far away", 0, 0, 22, 22, 297, 177},
+      {"onto itself", 5, 5, 50, 50, 5, 5},
+  };
+  HeadlessPlatform otherPlatform;
+  ScreenServices grabAndPut(otherPlatform, {});
+  grabAndPut.setScreenMode(13);
+  BlockBuffer room(2497);
+  BlockBuffer block(2497);
+  for (const Move& move : moves) {
+    for (int y = 0; y < 200; ++y) {
+      for (int x = 0; x < 320; ++x) {
+        const auto colour = static_cast<Number>((x * 7 + y * 13) % 251 + 1);
+        services.plotPoint(static_cast<Number>(x), static_cast<Number>(y), colour);
+        grabAndPut.plotPoint(static_cast<Number>(x), static_cast<Number>(y), colour);
+      }
+    }
+    services.moveBlock(static_cast<Number>(move.x1), static_cast<Number>(move.y1),
+                       static_cast<Number>(move.x2), static_cast<Number>(move.y2),
+                       static_cast<Number>(move.x), static_cast<Number>(move.y), room);
+    grabAndPut.grabBlock(static_cast<Number>(move.x1), static_cast<Number>(move.y1),
+                         static_cast<Number>(move.x2), static_cast<Number>(move.y2), block);
+    grabAndPut.putBlock(static_cast<Number>(move.x), static_cast<Number>(move.y), block, 3);
+    EXPECT_TRUE(screen().pixels == grabAndPut.screen().pixels) << move.what;
+  }
+}
+
 using RandomNumbers = testing::ServicesTest;
 
 TEST_F(RandomNumbers, FirstValuesFromTheStartState) {
@@ -262,6 +304,53 @@ TEST(ShowClock, PresentsEveryRefreshAtSeventyASecond) {
   ASSERT_EQ(refreshes.size(), 71u);  // refreshes 0 to 70
   for (std::size_t k = 0; k < refreshes.size(); ++k)
     EXPECT_EQ(refreshes[k], k * showTicksPerRefresh);
+}
+
+// Polls made in one call present, observe and fire the trap at the same polls as one by one:
+// the same refreshes at the same show times, the scripted wakes at the same poll counts and Esc
+// taken at the poll after its press, whatever the length of the run of polls.
+TEST(ShowClock, PollsInARowDoWhatTheSamePollsOneByOneDo) {
+  struct Seen {
+    std::vector<std::pair<std::uint64_t, ShowTicks>> refreshes;
+    std::vector<std::uint64_t> wakes;
+    std::uint64_t escAt = 0;
+    std::uint64_t finalStep = 0;
+  };
+  const auto run = [](std::uint64_t pollsPerCall) {
+    Seen seen;
+    HeadlessPlatform platform;
+    ScreenServices services(platform, {});
+    platform.onPresent(
+        [&](const Screen&, ShowTicks at) { seen.refreshes.emplace_back(services.stepCount(), at); });
+    for (const std::uint64_t step : {5u, 71u, 72u, 300u, 1000u})
+      platform.at(When::atStep(step), [&](const Moment& moment, const Screen&, EventSink&) {
+        seen.wakes.push_back(moment.step);
+      });
+    platform.pressKey(When::atTicks(2000 * showTicksPerStep), KeyPress{scanCode::escape, 0});
+    services.defineTrapKey(0, 1);
+    services.enableTrap();
+    services.setTrapHandler([&] {
+      seen.escAt = services.stepCount();
+      services.endProgram();
+    });
+    try {
+      while (services.stepCount() < 3000)
+        services.pollEscapeTimes(pollsPerCall);
+    } catch (const ProgramEnd&) {
+    }
+    seen.finalStep = services.stepCount();
+    return seen;
+  };
+  const Seen single = run(1);
+  ASSERT_EQ(single.wakes, (std::vector<std::uint64_t>{5, 71, 72, 300, 1000}));
+  ASSERT_EQ(single.escAt, 2000u);
+  for (const std::uint64_t polls : {2u, 11u, 71u, 500u}) {
+    const Seen together = run(polls);
+    EXPECT_EQ(together.refreshes, single.refreshes) << polls << " polls a call";
+    EXPECT_EQ(together.wakes, single.wakes) << polls << " polls a call";
+    EXPECT_EQ(together.escAt, single.escAt) << polls << " polls a call";
+    EXPECT_EQ(together.finalStep, single.finalStep) << polls << " polls a call";
+  }
 }
 
 TEST(TimerAtMidnight, WrapsToZero) {

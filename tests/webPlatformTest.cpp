@@ -4,10 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/escTrap.hpp"
-#include "frame/palette.hpp"
-#include "frame/screen.hpp"
 #include "platform/web/browserKeys.hpp"
-#include "platform/web/canvasPicture.hpp"
 #include "platform/web/framePacer.hpp"
 
 namespace vexor {
@@ -92,89 +89,6 @@ TEST(BrowserKey, ShiftSetsBothShiftBitsAndOtherKeysHaveACodeOfTheirOwn) {
   const KeyPress other = keyPressFrom({});
   EXPECT_NE(other.scanCode, 0);
   EXPECT_NE(other.scanCode, scanCode::escape);
-}
-
-Screen graphicsScreen() {
-  Screen screen;
-  screen.mode = ScreenMode::graphics;
-  screen.width = 320;
-  screen.height = 200;
-  screen.columns = 40;
-  screen.palette = defaultPalette();
-  return screen;
-}
-
-TEST(SamePicture, SeesEveryChangeThatShowsAndNoOther) {
-  const Screen shown = graphicsScreen();
-  Screen changed = shown;
-  changed.pixel(319, 199) = 4;
-  EXPECT_FALSE(samePicture(shown, changed)) << "the last pixel";
-  changed = shown;
-  changed.palette[0] = {1, 0, 0};
-  EXPECT_FALSE(samePicture(shown, changed)) << "a palette entry";
-  changed = shown;
-  changed.mode = ScreenMode::highResolution;
-  changed.width = 640;
-  EXPECT_FALSE(samePicture(shown, changed)) << "the mode";
-
-  changed = shown;
-  changed.cursorRow = 5;
-  changed.textForeground = 3;
-  changed.cells[0].character = 'A';
-  EXPECT_TRUE(samePicture(shown, changed)) << "the cursor, the text colour and the unused cells";
-}
-
-TEST(SamePicture, OnTheTextScreenComparesTheCellsInUse) {
-  Screen text;
-  text.columns = 80;
-  Screen changed = text;
-  changed.cell(25, 80).foreground = 15;
-  EXPECT_FALSE(samePicture(text, changed)) << "the last cell's colour";
-  changed = text;
-  changed.columns = 40;
-  EXPECT_FALSE(samePicture(text, changed)) << "the width";
-  changed = text;
-  changed.palette[7] = {0, 0, 0};
-  changed.pixels[0] = 9;
-  EXPECT_TRUE(samePicture(text, changed)) << "the palette and pixels, which text does not use";
-}
-
-TEST(RenderPicture, GivesThePixelsInThePaletteOfTheMoment) {
-  Screen screen = graphicsScreen();
-  screen.pixel(0, 0) = 4;
-  screen.pixel(319, 199) = 15;
-  screen.palette[4] = {63, 0, 0};
-  CanvasPicture picture;
-  renderPicture(screen, picture);
-  ASSERT_EQ(picture.width, 320);
-  ASSERT_EQ(picture.height, 200);
-  ASSERT_EQ(picture.rgba.size(), 320u * 200 * 4);
-  auto at = [&](int x, int y) {
-    const std::size_t i = static_cast<std::size_t>(y * picture.width + x) * 4;
-    return std::array<int, 4>{picture.rgba[i], picture.rgba[i + 1], picture.rgba[i + 2], picture.rgba[i + 3]};
-  };
-  EXPECT_EQ(at(0, 0), (std::array<int, 4>{255, 0, 0, 255}));
-  EXPECT_EQ(at(319, 199), (std::array<int, 4>{255, 255, 255, 255}));
-  EXPECT_EQ(at(1, 0), (std::array<int, 4>{0, 0, 0, 255}));
-}
-
-TEST(RenderPicture, DrawsTheTextScreenWithTheFontAt640By200) {
-  Screen text;
-  text.columns = 80;
-  text.cell(1, 1) = {0xDB, 15, 0};  // a full block: every pixel of the cell lit
-  text.cell(25, 80) = {' ', 7, 1};  // a blank on blue: every pixel the background
-  CanvasPicture picture;
-  renderPicture(text, picture);
-  ASSERT_EQ(picture.width, 640);
-  ASSERT_EQ(picture.height, 200);
-  auto colourAt = [&](int x, int y) {
-    const std::size_t i = static_cast<std::size_t>(y * picture.width + x) * 4;
-    return std::array<int, 3>{picture.rgba[i], picture.rgba[i + 1], picture.rgba[i + 2]};
-  };
-  EXPECT_EQ(colourAt(0, 0), (std::array<int, 3>{255, 255, 255}));
-  EXPECT_EQ(colourAt(7, 7), (std::array<int, 3>{255, 255, 255}));
-  EXPECT_EQ(colourAt(8, 0), (std::array<int, 3>{0, 0, 0}));
-  EXPECT_EQ(colourAt(639, 199), (std::array<int, 3>{0, 0, to8Bit(42)}));
 }
 
 }  // namespace

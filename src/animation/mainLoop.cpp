@@ -73,7 +73,7 @@ void Animation::runPass() {
   // pass after it is made.
   step();
   services.putBlock(ballX_ - ballRadius_ - 1, ballY_ - ballRadius_ - 1, ballBlock_, 3);
-  countLoop(delayCounter_, 1, 10, 1, [] {});
+  idleLoop(delayCounter_, 1, 10, 1);
   moveBall();
   step();
   if (ballX_ == fieldLeft_ + limitInsetPixels || ballX_ == fieldRight_ - limitInsetPixels ||

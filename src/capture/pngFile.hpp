@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "capture/indexedImage.hpp"
 #include "capture/result.hpp"
+#include "picture/indexedImage.hpp"
 
 namespace vexor {
 
-// Writes the picture as an 8-bit indexed PNG.
+// Writes the picture as an 8-bit indexed PNG, whole or not at all.
 Status writePng(const std::string& path, const IndexedImage& image);
 
 // Reads an 8-bit indexed PNG back, indices and palette as stored; an error when the file is

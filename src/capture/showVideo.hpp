@@ -29,6 +29,8 @@ class ShowVideo {
   // the sound lasts as long as the run, and the file is closed and renamed into place.
   Status finish(const Screen& finalScreen, ShowTicks endTicks, const std::vector<Tone>& tones);
 
+  // The first failure of the writer, if any; nothing is added after it.
+  Status status() const { return writer_->status(); }
   std::uint64_t framesWritten() const { return writer_->framesWritten(); }
   // The length of the video written so far, in seconds.
   double secondsWritten() const;

@@ -209,7 +209,7 @@ void setUpX264(AVCodecContext& context, Options& options) {
 void setUpVp9(AVCodecContext& context, Options& options) {
   context.thread_count = vp9Threads;
   context.bit_rate = 0;
-  options.set("crf", vp9Crf).set("deadline", "good").set("cpu-used", "5").set("row-mt", "1");
+  options.set("crf", vp9Crf).set("deadline", "realtime").set("cpu-used", "6").set("row-mt", "1");
   options.set("tile-columns", "2");
 }
 
@@ -495,8 +495,13 @@ Status VideoWriter::close() {
       streams.fail("the file's index", code);
   }
   if (const int code = avio_closep(&streams.format->pb); code < 0) streams.fail("the file", code);
-  if (!streams.error.empty()) return Error{"cannot write " + path_ + ": " + streams.error};
+  VEXOR_TRY(status());
   return streams.file->commit();
+}
+
+Status VideoWriter::status() const {
+  if (streams_->error.empty()) return {};
+  return Error{"cannot write " + path_ + ": " + streams_->error};
 }
 
 std::uint64_t VideoWriter::framesWritten() const {

@@ -57,6 +57,8 @@ class VideoWriter {
   // Drains the encoders, writes the container's index, closes the file and renames it into place.
   Status close();
 
+  // Whether everything added so far went into the file: the first failure, once there is one.
+  Status status() const;
   std::uint64_t framesWritten() const;
   const VideoFormat& format() const { return format_; }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "frame/number.hpp"
 #include "frame/screenServices.hpp"
 
@@ -27,7 +29,28 @@ class SceneSteps {
     }
   }
 
+  // A counting loop with nothing in its body, as countLoop would run it: its polls are all it
+  // does, so they are made in one call, which passes them at once when nothing falls among them.
+  void idleLoop(Number& counter, Number first, Number last, Number increment) {
+    std::uint64_t polls = 1;
+    Number value = first;
+    while ((increment >= 0 ? value <= last : value >= last) && polls <= maxIdlePolls) {
+      ++polls;
+      value = value + increment;
+    }
+    // A very long loop, or one that never ends (an increment of 0), polls step by step.
+    if (polls > maxIdlePolls) {
+      countLoop(counter, first, last, increment, [] {});
+      return;
+    }
+    services.pollEscapeTimes(polls);
+    counter = value;
+  }
+
   ScreenServices& services;
+
+ private:
+  static constexpr std::uint64_t maxIdlePolls = 1U << 20;
 };
 
 }  // namespace vexor

@@ -223,8 +223,7 @@ void ScreenServices::printCharacter(std::uint8_t character) {
     const auto background = static_cast<std::uint8_t>(screen_.textBackground);
     for (int y = 0; y < Screen::cellSize; ++y) {
       for (int x = 0; x < Screen::cellSize; ++x) {
-        const bool lit = (glyph[static_cast<std::size_t>(y)] >> (7 - x)) & 1;
-        screen_.pixel(left + x, top + y) = lit ? foreground : background;
+        screen_.pixel(left + x, top + y) = glyphPixelLit(glyph, x, y) ? foreground : background;
       }
     }
   } else {
@@ -328,30 +327,47 @@ void ScreenServices::floodFill(Number x, Number y, Number fill, Number border) {
                      colourArgument(fill, "floodFill"), colourArgument(border, "floodFill"));
 }
 
-void ScreenServices::grabBlock(Number x1, Number y1, Number x2, Number y2, BlockBuffer& buffer) {
-  requireGraphics("grabBlock");
-  const int ax = coordinate(x1, "grabBlock");
-  const int ay = coordinate(y1, "grabBlock");
-  const int bx = coordinate(x2, "grabBlock");
-  const int by = coordinate(y2, "grabBlock");
+ScreenServices::Rectangle ScreenServices::grabRectangle(Number x1, Number y1, Number x2, Number y2,
+                                                        const BlockBuffer& buffer,
+                                                        const char* service) const {
+  const int ax = coordinate(x1, service);
+  const int ay = coordinate(y1, service);
+  const int bx = coordinate(x2, service);
+  const int by = coordinate(y2, service);
   const int left = std::min(ax, bx);
   const int top = std::min(ay, by);
   const int right = std::max(ax, bx);
   const int bottom = std::max(ay, by);
   if (!screen_.onScreen(left, top) || !screen_.onScreen(right, bottom)) {
-    fail("grabBlock", "the rectangle (" + std::to_string(left) + ", " + std::to_string(top) + ")-(" +
-                          std::to_string(right) + ", " + std::to_string(bottom) + ") is not on the screen");
+    fail(service, "the rectangle (" + std::to_string(left) + ", " + std::to_string(top) + ")-(" +
+                      std::to_string(right) + ", " + std::to_string(bottom) + ") is not on the screen");
   }
   const int width = right - left + 1;
   const int height = bottom - top + 1;
   const std::size_t needed = BlockBuffer::headerBytes + static_cast<std::size_t>(width) * height;
   if (needed > buffer.capacityBytes()) {
-    fail("grabBlock", "the block needs " + std::to_string(needed) + " bytes, the buffer holds " +
-                          std::to_string(buffer.capacityBytes()));
+    fail(service, "the block needs " + std::to_string(needed) + " bytes, the buffer holds " +
+                      std::to_string(buffer.capacityBytes()));
   }
-  buffer.writeHeader(width, height);
+  return {left, top, width, height};
+}
+
+void ScreenServices::requireBlockOnScreen(int left, int top, int width, int height,
+                                          const char* service) const {
+  if (width <= 0 || height <= 0) fail(service, "the buffer holds no block");
+  if (!screen_.onScreen(left, top) || !screen_.onScreen(left + width - 1, top + height - 1)) {
+    fail(service, "a block of " + std::to_string(width) + " x " + std::to_string(height) + " at (" +
+                      std::to_string(left) + ", " + std::to_string(top) + ") is not on the screen");
+  }
+}
+
+void ScreenServices::grabBlock(Number x1, Number y1, Number x2, Number y2, BlockBuffer& buffer) {
+  requireGraphics("grabBlock");
+  const Rectangle block = grabRectangle(x1, y1, x2, y2, buffer, "grabBlock");
+  buffer.writeHeader(block.width, block.height);
   unsigned char* out = buffer.bytes() + BlockBuffer::headerBytes;
-  copyRows(out, width, &screen_.pixel(left, top), screen_.width, static_cast<std::size_t>(width), height);
+  copyRows(out, block.width, &screen_.pixel(block.left, block.top), screen_.width,
+           static_cast<std::size_t>(block.width), block.height);
 }
 
 void ScreenServices::putBlock(Number x, Number y, const BlockBuffer& buffer, Number combineMode) {
@@ -361,11 +377,7 @@ void ScreenServices::putBlock(Number x, Number y, const BlockBuffer& buffer, Num
   const int mode = integerIn(combineMode, 0, 4, "putBlock", "combine mode");
   const int width = buffer.width();
   const int height = buffer.height();
-  if (width <= 0 || height <= 0) fail("putBlock", "the buffer holds no block");
-  if (!screen_.onScreen(left, top) || !screen_.onScreen(left + width - 1, top + height - 1)) {
-    fail("putBlock", "a block of " + std::to_string(width) + " x " + std::to_string(height) + " at (" +
-                         std::to_string(left) + ", " + std::to_string(top) + ") is not on the screen");
-  }
+  requireBlockOnScreen(left, top, width, height, "putBlock");
   const unsigned char* in = buffer.bytes() + BlockBuffer::headerBytes;
   std::uint8_t* out = &screen_.pixel(left, top);
   const auto rowBytes = static_cast<std::size_t>(width);
@@ -391,6 +403,27 @@ void ScreenServices::putBlock(Number x, Number y, const BlockBuffer& buffer, Num
           break;
       }
     }
+  }
+}
+
+void ScreenServices::moveBlock(Number x1, Number y1, Number x2, Number y2, Number x, Number y,
+                               const BlockBuffer& room) {
+  requireGraphics("moveBlock");
+  const Rectangle block = grabRectangle(x1, y1, x2, y2, room, "moveBlock");
+  const int left = coordinate(x, "moveBlock");
+  const int top = coordinate(y, "moveBlock");
+  requireBlockOnScreen(left, top, block.width, block.height, "moveBlock");
+  // A grab and a put read every source row before writing any: rows that overlap must be moved
+  // in the order that reads each before it is overwritten.
+  const auto rowBytes = static_cast<std::size_t>(block.width);
+  const std::uint8_t* in = &screen_.pixel(block.left, block.top);
+  std::uint8_t* out = &screen_.pixel(left, top);
+  if (top <= block.top) {
+    for (int row = 0; row < block.height; ++row)
+      std::memmove(out + row * screen_.width, in + row * screen_.width, rowBytes);
+  } else {
+    for (int row = block.height - 1; row >= 0; --row)
+      std::memmove(out + row * screen_.width, in + row * screen_.width, rowBytes);
   }
 }
 

@@ -67,6 +67,10 @@ class ScreenServices : private EventSink {
   // Draws a block with its top-left pixel at (x, y): mode 3 copies, 0 ORs, 1 ANDs, 2 copies
   // inverted, 4 XORs. The whole block must lie on the screen.
   void putBlock(Number x, Number y, const BlockBuffer& buffer, Number combineMode);
+  // What grabBlock of a rectangle into `room` followed by putBlock of it at (x, y) in copy mode
+  // does to the screen, done in place: the rules of both are checked, but the pixels move
+  // directly (rows may overlap) and the buffer's contents are left alone.
+  void moveBlock(Number x1, Number y1, Number x2, Number y2, Number x, Number y, const BlockBuffer& room);
   // Sets one palette entry to red + 256 green + 65536 blue (components 0-63; -1 keeps it), then
   // waits for the next refresh so that every palette state is seen.
   void setPalette(Number attribute, Number value);
@@ -106,6 +110,19 @@ class ScreenServices : private EventSink {
     if (ticks_ >= attentionTicks_ || stepCount_ >= attentionStep_) attend();
     if (trap_.state() == EscTrap::State::fired) fireTrap();
   }
+  // Makes `count` polls in a row with nothing between them. When none of them is due to present,
+  // observe or fire the trap, they are one advance of the clock.
+  void pollEscapeTimes(std::uint64_t count) {
+    const ShowTicks ticks = ticks_ + count * showTicksPerStep;
+    if (stepCount_ + count < attentionStep_ && ticks < attentionTicks_ &&
+        trap_.state() != EscTrap::State::fired) {
+      stepCount_ += count;
+      ticks_ = ticks;
+      return;
+    }
+    for (std::uint64_t i = 0; i < count; ++i)
+      pollEscape();
+  }
 
   // The frame tells the platform where the show is.
   void markScene(Scene scene);
@@ -130,6 +147,16 @@ class ScreenServices : private EventSink {
   void moveClockTo(ShowTicks ticks);
   void observe(Mark mark);
   void planAttention();
+
+  struct Rectangle {
+    int left;
+    int top;
+    int width;
+    int height;
+  };
+  Rectangle grabRectangle(Number x1, Number y1, Number x2, Number y2, const BlockBuffer& buffer,
+                          const char* service) const;
+  void requireBlockOnScreen(int left, int top, int width, int height, const char* service) const;
 
   void requireGraphics(const char* service) const;
   std::uint8_t colourArgument(Number colour, const char* service) const;

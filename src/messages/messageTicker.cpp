@@ -13,7 +13,6 @@ constexpr Number wrapBelowX = 8;
 constexpr Number wrapToX = 15;
 constexpr Number entryRow = 24;
 constexpr Number entryColumn = 39;
-constexpr Number plainCopy = 3;
 
 // The position (1-15) of a character in colourCodes, or 0 if it is no code or empty.
 Number colourCodeNumber(std::string_view character) {
@@ -35,14 +34,17 @@ void MessageTicker::startMessageTicker() {
 }
 
 void MessageTicker::renderMessageStep() {
-  // The band from scrollColumn to the right end moves one pixel left. The column x = 311 is
-  // grabbed but not overwritten, so it repeats leftwards until the next glyph covers it.
+  // The band from scrollColumn to the right end moves one pixel left: a grab of it into the
+  // ticker block and a put one pixel further left. The column x = 311 is grabbed but not
+  // overwritten, so it repeats leftwards until the next glyph covers it. Since nothing changes
+  // the screen between the two, the pair is one move in place, made at the put's step; the
+  // grab's step keeps its poll.
   step();
-  services.grabBlock(scrollColumn_, bandTopY, bandRightX, bandBottomY, tickerBlock_);
   step();
   scrollColumn_ = scrollColumn_ - 1;
   step();
-  services.putBlock(scrollColumn_, bandTopY, tickerBlock_, plainCopy);
+  services.moveBlock(scrollColumn_ + 1, bandTopY, bandRightX, bandBottomY, scrollColumn_, bandTopY,
+                     tickerBlock_);
   // Eight shifts move a character one whole cell, and then the next one is due.
   step();
   if (scrollColumn_ < wrapBelowX) {

@@ -3,8 +3,8 @@
 
 #include <unistd.h>
 
-#include "capture/textListing.hpp"
 #include "frame/program.hpp"
+#include "picture/textListing.hpp"
 #include "platform/sdl/platformError.hpp"
 #include "platform/sdl/sdlPlatform.hpp"
 

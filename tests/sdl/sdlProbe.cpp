@@ -23,11 +23,12 @@
 #include <string>
 #include <vector>
 
-#include "capture/textListing.hpp"
 #include "frame/palette.hpp"
 #include "frame/program.hpp"
+#include "picture/indexedImage.hpp"
+#include "picture/letterbox.hpp"
+#include "picture/textListing.hpp"
 #include "platform/headless/headlessPlatform.hpp"
-#include "platform/sdl/picture.hpp"
 
 namespace vexor {
 namespace {

@@ -67,8 +67,8 @@ void WebPlatform::waitUntil(ShowTicks at) {
 
 void WebPlatform::present(const Screen& screen, ShowTicks at) {
   (void)at;
-  if (samePicture(screen, presented_)) return;
-  presented_ = screen;
+  if (!presented_.differs(screen)) return;
+  presented_.remember(screen);
   pictureChanged_ = true;
 }
 
@@ -94,7 +94,7 @@ void WebPlatform::finish(const Screen& finalScreen, int status) {
 
 void WebPlatform::drawPicture() {
   if (!pictureChanged_) return;
-  renderPicture(presented_, canvas_);
+  drawRgba(presented_.last(), canvas_);
   vexorDrawPicture(canvas_.rgba.data(), canvas_.width, canvas_.height);
   pictureChanged_ = false;
 }

@@ -2,8 +2,9 @@
 
 #include "frame/platform.hpp"
 #include "frame/screen.hpp"
+#include "picture/presentedScreen.hpp"
+#include "picture/screenImage.hpp"
 #include "platform/web/browserKeys.hpp"
-#include "platform/web/canvasPicture.hpp"
 #include "platform/web/framePacer.hpp"
 
 namespace vexor {
@@ -41,9 +42,9 @@ class WebPlatform final : public Platform {
   EventSink* sink_ = nullptr;
   FramePacer pacer_;
   // The screen of the latest refresh, and whether the canvas still shows an older picture.
-  Screen presented_;
+  PresentedScreen presented_;
   bool pictureChanged_ = false;
-  CanvasPicture canvas_;
+  RgbaPicture canvas_;
 };
 
 }  // namespace vexor
