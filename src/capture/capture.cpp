@@ -264,7 +264,9 @@ int runCapture(const std::vector<std::string>& arguments, std::ostream& out, std
     return 1;
   }
   if (video) {
-    if (const Status written = video->finish(run.finalScreen, run.endTicks, run.tones); !written.ok())
+    // As in the GIF, a show that ended by itself lingers on the screen it left.
+    const int hold = run.stoppedAtUntil ? 0 : videoFinalHoldSeconds;
+    if (const Status written = video->finish(run.finalScreen, run.endTicks, run.tones, hold); !written.ok())
       errors.push_back("--video: " + written.error().message);
   }
 

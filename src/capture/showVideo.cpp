@@ -1,10 +1,10 @@
 #include "capture/showVideo.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "capture/speakerRecording.hpp"
+#include "picture/screenImage.hpp"
 
 namespace vexor {
 namespace {
@@ -12,11 +12,6 @@ namespace {
 // The first sample at or after show time `ticks`; samples fall at i / 48000 s.
 std::uint64_t videoSampleAt(ShowTicks ticks) {
   return (ticks * videoSampleRateHz + showTicksPerSecond - 1) / showTicksPerSecond;
-}
-
-std::uint32_t argbOf(const IndexedImage& image, std::uint8_t index) {
-  const Rgb8 colour = index < image.paletteSize ? image.palette[index] : Rgb8{};
-  return 0xFF000000u | static_cast<std::uint32_t>(colour.red << 16 | colour.green << 8 | colour.blue);
 }
 
 }  // namespace
@@ -47,31 +42,40 @@ void ShowVideo::presented(const Screen& screen, ShowTicks at, const std::vector<
   sampler_.presented(screen, at);
 }
 
-Status ShowVideo::finish(const Screen& finalScreen, ShowTicks endTicks, const std::vector<Tone>& tones) {
+Status ShowVideo::finish(const Screen& finalScreen, ShowTicks endTicks, const std::vector<Tone>& tones,
+                         int holdSeconds) {
   addSoundUntil(endTicks, tones);
   sampler_.finish(finalScreen, endTicks);
+  const int framesPerSecond = writer_->format().framesPerSecond;
+  for (int i = 0; i < holdSeconds * framesPerSecond; ++i)
+    writer_->addFrame(frame_);
+  // Silence to the end of the last frame.
+  const std::uint64_t sampleCount =
+      framesWritten() * videoSampleRateHz / static_cast<std::uint64_t>(framesPerSecond);
+  if (sampleCount > samplesAdded_) {
+    samples_.assign(static_cast<std::size_t>(sampleCount - samplesAdded_), 0);
+    writer_->addSamples(samples_);
+    samplesAdded_ = sampleCount;
+  }
   return writer_->close();
 }
 
+// The picture through the desktop's sharp scaler: each screen pixel N (or N / 2) output pixels
+// across and the 1.2 N rows down blended only where a row of the screen ends inside an output row.
 void ShowVideo::addPicture(const IndexedImage& image) {
   const VideoFormat& format = writer_->format();
-  const auto width = static_cast<std::size_t>(format.width);
-  std::array<std::uint32_t, 256> colours{};
-  for (std::size_t i = 0; i < colours.size(); ++i)
-    colours[i] = argbOf(image, static_cast<std::uint8_t>(i));
-  int drawnRow = -1;
-  for (int y = 0; y < format.height; ++y) {
-    const int sourceY = y * image.height / format.height;
-    std::uint32_t* row = frame_.data() + static_cast<std::size_t>(y) * width;
-    if (sourceY == drawnRow) {
-      std::copy_n(row - width, width, row);
-      continue;
-    }
-    const std::uint8_t* source = image.pixels.data() + static_cast<std::size_t>(sourceY * image.width);
-    for (int x = 0; x < format.width; ++x)
-      row[x] = colours[source[x * image.width / format.width]];
-    drawnRow = sourceY;
+  if (!scaler_ || sourceWidth_ != image.width || sourceHeight_ != image.height) {
+    sourceWidth_ = image.width;
+    sourceHeight_ = image.height;
+    scaler_.emplace(ScaleMode::sharp, image.width, image.height, format.width, format.height);
+    // The scaler leaves the bars beside a picture of another shape alone: they stay black.
+    std::fill(frame_.begin(), frame_.end(), 0xFF000000u);
   }
+  source_.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
+  drawArgb(image, source_.data(), image.width);
+  const PictureRect& rect = scaler_->rect();
+  std::uint32_t* output = frame_.data() + static_cast<std::ptrdiff_t>(rect.y) * format.width + rect.x;
+  scaler_->scale(source_.data(), image.width, output, format.width);
   writer_->addFrame(frame_);
 }
 
