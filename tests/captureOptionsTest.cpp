@@ -52,7 +52,7 @@ TEST(CaptureOptions, ABadOptionOrValueGetsOneLineNamingItAndStatusTwo) {
       {{"--gif", file, "--gif", file, "--until", "end"}, "--gif is given twice"},
       {{"--wav", file, "--snap", "end:" + file, "--until", "end"}, "--wav " + file},
       {{"--quiet=yes", "--until", "end"}, "--quiet takes no value"},
-      {{"--text", missingFolder, "--until", "end"}, "--text"},
+      {{"--text", missingFolder, "--until", "step:1"}, "--text"},
       // The show never ends by itself, so a run needs a stop or an Esc the show takes.
       {{}, "--until"},
       {{"--esc", "step:9", "--esc-mods", "numlock"}, "--until"},

@@ -8,10 +8,12 @@
 
 #include "capture/captureOptions.hpp"
 #include "capture/gifRecording.hpp"
+#include "capture/oneLine.hpp"
 #include "capture/outputFile.hpp"
 #include "capture/pngFile.hpp"
 #include "capture/speakerRecording.hpp"
 #include "frame/program.hpp"
+#include "frame/programEnd.hpp"
 #include "picture/screenImage.hpp"
 #include "picture/textListing.hpp"
 #include "platform/headless/headlessPlatform.hpp"
@@ -47,7 +49,7 @@ class ScriptedShow {
       for (const ScriptedSnap& snap : options_.snaps) {
         script(snap.moment, [this, &snap, &errors](const Screen& screen, EventSink&) {
           const IndexedImage image = scaleForDisplay(screenImage(screen), options_.scale);
-          const Status written = writeSnap(snap.path, image);
+          const Status written = writePng(snap.path, image);
           if (!written.ok()) errors.push_back(snap.moment.option + ": " + written.error().message);
         });
       }
@@ -92,13 +94,6 @@ class ScriptedShow {
     });
   }
 
-  static Status writeSnap(const std::string& path, const IndexedImage& image) {
-    Result<OutputFile> file = OutputFile::create(path);
-    if (!file) return file.error();
-    VEXOR_TRY(writePng(file->temporaryPath(), image));
-    return file->commit();
-  }
-
   const CaptureOptions& options_;
   HeadlessPlatform platform_;
   std::vector<bool> reached_;
@@ -131,6 +126,33 @@ GifLayout planGif(const CaptureOptions& options, double clockSeconds, ProgressLi
   return GifLayout::forColumns(fullColumns ? 640 : 320, options.scale);
 }
 
+// Two options that name one file under two spellings (a link, a relative path, a hard link)
+// would write over each other.
+Status checkDistinctFiles(const std::vector<NamedOutput>& outputs) {
+  std::vector<std::string> identities;
+  for (const NamedOutput& output : outputs)
+    identities.push_back(fileIdentity(output.path));
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    for (std::size_t j = 0; j < i; ++j) {
+      if (identities[i] == identities[j]) {
+        return Error{outputs[i].option + " " + outputs[i].path + ": the same file as " + outputs[j].option};
+      }
+    }
+  }
+  return {};
+}
+
+Status checkOutputs(const CaptureOptions& options) {
+  const std::vector<NamedOutput> outputs = outputFiles(options);
+  VEXOR_TRY(checkDistinctFiles(outputs));
+  for (const NamedOutput& output : outputs) {
+    if (const Status writable = checkWritable(output.path); !writable.ok()) {
+      return Error{output.option + ": " + writable.error().message};
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 double localTimeOfDay() {
@@ -144,9 +166,11 @@ double localTimeOfDay() {
 
 int runCapture(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
                const CaptureEnvironment& environment) {
+  // Every line on stderr names the tool and stays one line, whatever the arguments hold.
+  auto report = [&err](const std::string& line) { err << toolName << oneLine(line) << '\n'; };
   const Result<CaptureOptions> parsed = parseCaptureOptions(arguments);
   if (!parsed) {
-    err << toolName << parsed.error().message << '\n';
+    report(parsed.error().message);
     return 2;
   }
   const CaptureOptions& options = *parsed;
@@ -154,11 +178,9 @@ int runCapture(const std::vector<std::string>& arguments, std::ostream& out, std
     out << captureHelp();
     return 0;
   }
-  for (const NamedOutput& output : outputFiles(options)) {
-    if (const Status writable = checkWritable(output.path); !writable.ok()) {
-      err << toolName << output.option << ": " << writable.error().message << '\n';
-      return 2;
-    }
+  if (const Status usable = checkOutputs(options); !usable.ok()) {
+    report(usable.error().message);
+    return 2;
   }
   const double clockSeconds = options.clockSeconds    ? *options.clockSeconds
                               : environment.timeOfDay ? environment.timeOfDay()
@@ -174,7 +196,7 @@ int runCapture(const std::vector<std::string>& arguments, std::ostream& out, std
     const GifLayout layout = planGif(options, clockSeconds, progress);
     Result<std::unique_ptr<GifWriter>> opened = GifWriter::open(options.gifPath, layout);
     if (!opened) {
-      err << toolName << "--gif: " << opened.error().message << '\n';
+      report("--gif: " + opened.error().message);
       return 1;
     }
     gif = std::move(*opened);
@@ -195,11 +217,20 @@ int runCapture(const std::vector<std::string>& arguments, std::ostream& out, std
       Snaps::written,
       [&](const Screen& screen, ShowTicks at) {
         if (sampler) sampler->presented(screen, at);
+        // A GIF that cannot be written ends the run at once: nothing else is worth the wait.
+        if (!gifWritten.ok()) throw ProgramEnd{1};
         reached = at;
         progress.update(describe);
       },
       errors);
   reached = run.endTicks;
+  if (!gifWritten.ok()) {
+    progress.finish(describe);
+    for (const std::string& error : errors)
+      report(error);
+    report("--gif: " + gifWritten.error().message);
+    return 1;
+  }
 
   if (gif) {
     sampler->finish(run.finalScreen, run.endTicks);
@@ -232,9 +263,9 @@ int runCapture(const std::vector<std::string>& arguments, std::ostream& out, std
   }
 
   for (const std::string& error : errors)
-    err << toolName << error << '\n';
+    report(error);
   for (const std::string& option : run.unreached)
-    err << toolName << "never reached " << option << "; nothing was written for it\n";
+    report("never reached " + option + "; nothing was written for it");
   if (run.status != 0 || !errors.empty()) return run.status != 0 ? run.status : 1;
   if (!run.unreached.empty()) return 3;
   return 0;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "capture/keyNames.hpp"
+#include "capture/outputFile.hpp"
 
 namespace vexor {
 namespace {
@@ -28,6 +29,9 @@ constexpr std::pair<std::string_view, std::uint8_t> heldKeyNames[] = {
     {"shift", keyState::leftShift}, {"ctrl", keyState::ctrl},         {"alt", keyState::alt},
     {"numlock", keyState::numLock}, {"capslock", keyState::capsLock},
 };
+
+// Start-up switches the Esc trap on after its second poll: an Esc before that is not recorded.
+constexpr std::uint64_t firstStepWithEscTrap = 3;
 
 // Show time beyond this many seconds would not fit the clock's count of ticks.
 constexpr double maxShowSeconds = 1e9;
@@ -226,6 +230,9 @@ class Parser {
     Result<std::pair<NamedMoment, std::string>> parts = momentAndRest(*text, "FILE.png");
     if (!parts) return parts.error();
     auto& [when, path] = *parts;
+    if (path == standardOutputName) {
+      return badValue("a snap goes to a file, not to standard output (./- names a file called -)");
+    }
     options_.snaps.push_back({std::move(when), std::move(path)});
     return {};
   }
@@ -301,7 +308,45 @@ class Parser {
         }
       }
     }
-    return {};
+    return checkTheRunEnds();
+  }
+
+  // A run ends at an --until that comes by itself, or at an Esc the show takes. An --until at the
+  // end or at the exit sequence comes only after such an Esc.
+  Status checkTheRunEnds() const {
+    const bool untilComesAlone = options_.until && options_.until->when.kind != When::Kind::end &&
+                                 !(options_.until->when.kind == When::Kind::scene &&
+                                   options_.until->when.scene == Scene::runExitSequence);
+    if (untilComesAlone) return {};
+    // The first Esc pressed that the show would not take, with the reason.
+    std::optional<std::pair<std::string, Error>> ignored;
+    auto consider = [&ignored](const NamedMoment& press, Status taken) {
+      if (taken.ok()) return true;
+      if (!ignored) ignored.emplace(press.option, taken.error());
+      return false;
+    };
+    bool anyTaken = false;
+    if (options_.esc) {
+      anyTaken = consider(*options_.esc, options_.escState == 0
+                                             ? escTakenAt(options_.esc->when)
+                                             : Status(Error{"the show ignores an Esc with keys held"}));
+    }
+    for (const ScriptedKey& key : options_.keys) {
+      if (key.key.scanCode == scanCode::escape && key.key.state == 0) {
+        anyTaken = consider(key.moment, escTakenAt(key.moment.when)) || anyTaken;
+      }
+    }
+    if (anyTaken) return {};
+    const std::string untilPart = options_.until
+                                      ? options_.until->option + " comes only after an Esc the show takes"
+                                      : "give --until WHEN";
+    if (ignored) {
+      return fail(ignored->first + " cannot end the run: " + ignored->second.message +
+                  (options_.until ? ", and " : "; ") + untilPart);
+    }
+    return fail(options_.until->option +
+                " never comes: the run gets there only after an Esc the show takes; "
+                "give --esc WHEN");
   }
 
   const std::vector<std::string>& arguments_;
@@ -319,6 +364,30 @@ class Parser {
 
 Result<CaptureOptions> parseCaptureOptions(const std::vector<std::string>& arguments) {
   return Parser(arguments).parse();
+}
+
+Status escTakenAt(const When& when) {
+  const Error tooEarly{"the show takes Esc only from step:" + std::to_string(firstStepWithEscTrap) + " on"};
+  switch (when.kind) {
+    case When::Kind::step:
+      if (when.number < firstStepWithEscTrap) return tooEarly;
+      return {};
+    case When::Kind::time:
+      // A moment of show time comes at the first poll that reaches it.
+      if (when.ticks <= (firstStepWithEscTrap - 1) * showTicksPerStep) return tooEarly;
+      return {};
+    case When::Kind::scene:
+      if (when.scene == Scene::startUp) return tooEarly;
+      if (when.scene == Scene::runExitSequence) {
+        return Error{"the exit sequence comes only after the show has taken an Esc"};
+      }
+      return {};
+    case When::Kind::pass:
+      return {};
+    case When::Kind::end:
+      return Error{"the run is over by then"};
+  }
+  return {};
 }
 
 std::vector<NamedOutput> outputFiles(const CaptureOptions& options) {

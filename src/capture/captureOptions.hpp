@@ -58,6 +58,10 @@ struct NamedOutput {
 };
 std::vector<NamedOutput> outputFiles(const CaptureOptions& options);
 
+// Whether an Esc pressed at `when` can end the run: the show takes one only once start-up has
+// switched its trap on, and only once; the error says why not.
+Status escTakenAt(const When& when);
+
 // The text of --help.
 std::string captureHelp();
 

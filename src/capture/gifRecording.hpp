@@ -17,6 +17,12 @@ struct GifFileType;
 
 namespace vexor {
 
+// Where a GIF's bytes go, and the first write that failed.
+struct GifOutput {
+  OutputFile file;
+  Status written;
+};
+
 // A GIF frame lasts 1/50 s of show time: browsers slow down anything shorter.
 constexpr ShowTicks gifFrameTicks = showTicksPerSecond / 50;
 constexpr int gifFrameCentiseconds = 2;
@@ -86,14 +92,14 @@ class GifWriter {
 
  private:
   struct Pending;
-  GifWriter(std::string path, OutputFile file, GifLayout layout, GifFileType* gif);
+  GifWriter(std::string path, OutputFile file, GifLayout layout);
   Status writePending();
   Error failure(const std::string& what, int code) const;
 
   std::string path_;
-  OutputFile file_;
+  std::unique_ptr<GifOutput> output_;  // giflib holds its address
   GifLayout layout_;
-  GifFileType* gif_;
+  GifFileType* gif_ = nullptr;
   std::vector<std::uint32_t> shown_;  // the colour of every base pixel as the GIF shows it, as 0xRRGGBB
   bool started_ = false;
   std::unique_ptr<Pending> pending_;

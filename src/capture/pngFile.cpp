@@ -7,6 +7,8 @@
 
 #include <png.h>
 
+#include "capture/outputFile.hpp"
+
 namespace vexor {
 namespace {
 
@@ -15,11 +17,24 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-}  // namespace
+// Where libpng's bytes go, and the first write that failed.
+struct PngOutput {
+  OutputFile& file;
+  Status written;
+};
 
-Status writePng(const std::string& path, const IndexedImage& image) {
-  File file(std::fopen(path.c_str(), "wb"));
-  if (!file) return Error{"cannot write " + path};
+void writePngBytes(png_structp png, png_bytep data, png_size_t length) {
+  auto& output = *static_cast<PngOutput*>(png_get_io_ptr(png));
+  output.written = output.file.write({reinterpret_cast<const char*>(data), length});
+  if (!output.written.ok()) png_error(png, "write failed");
+}
+
+// The output file flushes once, when it is complete.
+void flushNothing(png_structp) {}
+
+// Encodes the picture into the file; libpng reports a failure by a jump back here.
+Status encodePng(OutputFile& file, const std::string& path, const IndexedImage& image) {
+  PngOutput output{file, {}};
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
@@ -29,9 +44,10 @@ Status writePng(const std::string& path, const IndexedImage& image) {
   std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
+    if (!output.written.ok()) return output.written.error();
     return Error{"cannot write the PNG " + path};
   }
-  png_init_io(png, file.get());
+  png_set_write_fn(png, &output, writePngBytes, flushNothing);
   png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
                PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
@@ -48,6 +64,15 @@ Status writePng(const std::string& path, const IndexedImage& image) {
   png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
   png_destroy_write_struct(&png, &info);
   return {};
+}
+
+}  // namespace
+
+Status writePng(const std::string& path, const IndexedImage& image) {
+  Result<OutputFile> file = OutputFile::create(path);
+  if (!file) return file.error();
+  VEXOR_TRY(encodePng(*file, path, image));
+  return file->commit();
 }
 
 Result<IndexedImage> readPng(const std::string& path) {

@@ -7,7 +7,7 @@
 
 namespace vexor {
 
-// Writes the picture as an 8-bit indexed PNG.
+// Writes the picture as an 8-bit indexed PNG, whole or not at all.
 Status writePng(const std::string& path, const IndexedImage& image);
 
 // Reads an 8-bit indexed PNG back, indices and palette as stored; an error when the file is

@@ -4,7 +4,6 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 
 #include "capture/outputFile.hpp"
 #include "picture/toneRenderer.hpp"
@@ -54,23 +53,17 @@ Status writeWav(const std::string& path, const std::vector<Tone>& tones, ShowTic
     return Error{"cannot write " + path + ": the run is too long for a WAV file"};
   Result<OutputFile> file = OutputFile::create(path);
   if (!file) return file.error();
-  {
-    std::ofstream out(file->temporaryPath(), std::ios::binary | std::ios::trunc);
-    const std::string header = wavHeader(count);
-    out.write(header.data(), static_cast<std::streamsize>(header.size()));
-    constexpr std::size_t chunkSamples = 1 << 16;
-    std::vector<std::int16_t> samples;
-    std::string bytes;
-    for (std::uint64_t first = 0; first < count && out; first += chunkSamples) {
-      samples.resize(static_cast<std::size_t>(std::min<std::uint64_t>(chunkSamples, count - first)));
-      renderTones(tones, wavSampleRateHz, first, samples.data(), samples.size());
-      bytes.clear();
-      for (const std::int16_t sample : samples)
-        putLittleEndian(bytes, static_cast<std::uint16_t>(sample), 2);
-      out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
-    out.close();
-    if (!out) return Error{"cannot write " + path};
+  VEXOR_TRY(file->write(wavHeader(count)));
+  constexpr std::size_t chunkSamples = 1 << 16;
+  std::vector<std::int16_t> samples;
+  std::string bytes;
+  for (std::uint64_t first = 0; first < count; first += chunkSamples) {
+    samples.resize(static_cast<std::size_t>(std::min<std::uint64_t>(chunkSamples, count - first)));
+    renderTones(tones, wavSampleRateHz, first, samples.data(), samples.size());
+    bytes.clear();
+    for (const std::int16_t sample : samples)
+      putLittleEndian(bytes, static_cast<std::uint16_t>(sample), 2);
+    VEXOR_TRY(file->write(bytes));
   }
   return file->commit();
 }
