@@ -76,19 +76,43 @@ TEST(CaptureOptions, HelpListsEveryOptionAndEveryKindOfMoment) {
   EXPECT_EQ(runCapture({"--help"}, out, err), 0);
   EXPECT_EQ(err.str(), "");
   const std::string help = out.str();
-  for (const char* word : {"--clock",    "--esc ",
-                           "--esc-mods", "--key",
-                           "--snap",     "--until",
-                           "--gif",      "--scale",
-                           "--wav",      "--tones",
-                           "--text ",    "--text-ansi",
-                           "--quiet",    "--help",
-                           "step:N",     "pass:N",
-                           "scene:NAME", "time:SECONDS",
-                           "end",        "runExitSequence",
-                           "640 x 400",  "pass,step,show_seconds,frequency_hz,duration_ticks"}) {
+  for (const char* word : {"--clock",
+                           "--esc ",
+                           "--esc-mods",
+                           "--key",
+                           "--snap",
+                           "--until",
+                           "--gif",
+                           "--scale",
+                           "--wav",
+                           "--tones",
+                           "--text ",
+                           "--text-ansi",
+                           "--quiet",
+                           "--help",
+                           "--version",
+                           "step:N",
+                           "pass:N",
+                           "scene:NAME",
+                           "time:SECONDS",
+                           "end",
+                           "runExitSequence",
+                           "640 x 400",
+                           "pass,step,show_seconds,frequency_hz,duration_ticks"}) {
     EXPECT_NE(help.find(word), std::string::npos) << word;
   }
+}
+
+TEST(CaptureOptions, VersionPrintsTheProjectsVersionAndRunsNothing) {
+  // Checked against CMake's own number, so the header cannot fall out of step with project().
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--version"}, {"--version", "--snap", "end:never-written.png"}}) {
+    std::ostringstream out, err;
+    EXPECT_EQ(runCapture(arguments, out, err), 0);
+    EXPECT_EQ(out.str(), std::string("vexor-capture ") + VEXOR_PROJECT_VERSION + "\n");
+    EXPECT_EQ(err.str(), "");
+  }
+  EXPECT_FALSE(fs::exists("never-written.png"));
 }
 
 TEST(KeyNames, GiveTheSetOneScanCodes) {
