@@ -11,6 +11,9 @@ test_packages=(
   xvfb matchbox-window-manager x11-utils xdotool imagemagick
   # bench/window.sh: peak memory and context switches of the show in the window.
   time procps
+  # The package: man pages rendered as lintian renders them, the desktop entry and the AppStream
+  # file checked, the .deb built, checked and installed.
+  man-db desktop-file-utils appstream lintian dpkg-dev fakeroot file
   # The video tests decode what vexor-capture --video writes with FFmpeg's own programs.
   ffmpeg
 )

@@ -19,9 +19,9 @@
 
 #include "capture/capture.hpp"
 #include "capture/pngFile.hpp"
-#include "capture/speakerRecording.hpp"
 #include "picture/scaler.hpp"
 #include "picture/screenImage.hpp"
+#include "picture/toneRenderer.hpp"
 
 namespace vexor {
 namespace {
@@ -326,7 +326,7 @@ TEST_P(VideoSoundTest, clicksStartAtTheirShowTimesWithSilenceBetween) {
   ASSERT_GE(samples.size(), static_cast<std::size_t>(10 * 48000));
 
   // A click is on where the sound first comes within half of the speaker's level.
-  constexpr int onLevel = speakerLevel / 2;
+  constexpr int onLevel = ToneShape::level / 2;
   constexpr int silentLevel = 300;  // about 1 % of full scale: what a lossy codec may leave
   constexpr double oneMillisecond = 0.001;
   constexpr double margin = 0.005;  // the codec's ringing either side of a click

@@ -18,6 +18,7 @@
 #include "picture/screenImage.hpp"
 #include "picture/textListing.hpp"
 #include "platform/headless/headlessPlatform.hpp"
+#include "vexorVersion.hpp"
 
 namespace vexor {
 namespace {
@@ -188,6 +189,10 @@ int runCapture(const std::vector<std::string>& arguments, std::ostream& out, std
   const CaptureOptions& options = *parsed;
   if (options.help) {
     out << captureHelp();
+    return 0;
+  }
+  if (options.version) {
+    out << "vexor-capture " << versionNumber << '\n';
     return 0;
   }
   if (const Status usable = checkOutputs(options); !usable.ok()) {

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <utility>
 
-#include "capture/keyNames.hpp"
 #include "capture/outputFile.hpp"
 #include "capture/videoRecording.hpp"
+#include "frame/keyNames.hpp"
 
 namespace vexor {
 namespace {
@@ -103,6 +103,7 @@ class Parser {
  private:
   Status option() {
     if (name_ == "--help") return flag(options_.help);
+    if (name_ == "--version") return flag(options_.version);
     if (name_ == "--quiet") return flag(options_.quiet);
     if (name_ == "--clock") return clock();
     if (name_ == "--esc") return once(options_.esc);
@@ -320,7 +321,7 @@ class Parser {
   }
 
   Status checkCombination() const {
-    if (options_.help) return {};
+    if (options_.help || options_.version) return {};
     if (escModsGiven_ && !options_.esc) return fail("--esc-mods needs --esc");
     if (!options_.until && (!options_.esc || options_.escState != 0)) {
       return fail("the show never ends by itself: give --until WHEN, or --esc WHEN without --esc-mods");
@@ -479,6 +480,7 @@ Options:
   --text-ansi FILE      the same with ANSI colours
   --quiet               no progress line on stderr
   --help                this text
+  --version             the program's version
 
 The show never ends by itself: a run needs --until, or --esc without --esc-mods.
 

@@ -48,6 +48,7 @@ struct CaptureOptions {
   std::string textAnsiPath;
   bool quiet = false;
   bool help = false;
+  bool version = false;
 };
 
 // Reads the command line (without the program's name): the options, or the one-line reason why

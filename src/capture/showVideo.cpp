@@ -1,20 +1,11 @@
 #include "capture/showVideo.hpp"
 
 #include <algorithm>
-#include <cmath>
 
-#include "capture/speakerRecording.hpp"
 #include "picture/screenImage.hpp"
+#include "picture/toneRenderer.hpp"
 
 namespace vexor {
-namespace {
-
-// The first sample at or after show time `ticks`; samples fall at i / 48000 s.
-std::uint64_t videoSampleAt(ShowTicks ticks) {
-  return (ticks * videoSampleRateHz + showTicksPerSecond - 1) / showTicksPerSecond;
-}
-
-}  // namespace
 
 VideoFormat videoFormatFor(int scale, int framesPerSecond) {
   return {320 * scale, 240 * scale, framesPerSecond};
@@ -79,24 +70,27 @@ void ShowVideo::addPicture(const IndexedImage& image) {
   writer_->addFrame(frame_);
 }
 
-// The sound up to show time `at`: every tone that starts before then is queued by then, since the
-// speaker never starts a tone before the show asks for it.
+// The sound up to show time `at`, by the core's tone renderer as every speaker sounds it: every tone
+// that starts before then is queued by then, since the speaker never starts a tone before the show
+// asks for it.
 void ShowVideo::addSoundUntil(ShowTicks at, const std::vector<Tone>& tones) {
   const std::uint64_t until = at * videoSampleRateHz / showTicksPerSecond;
   if (until <= samplesAdded_) return;
   samples_.assign(static_cast<std::size_t>(until - samplesAdded_), 0);
-  while (firstSoundingTone_ < tones.size() && videoSampleAt(tones[firstSoundingTone_].end) <= samplesAdded_)
+  auto endOf = [](const Tone& tone) {
+    return sampleAtOrAfter(tone.start, videoSampleRateHz) +
+           static_cast<std::uint64_t>(toneLength(tone, videoSampleRateHz));
+  };
+  while (firstSoundingTone_ < tones.size() && endOf(tones[firstSoundingTone_]) <= samplesAdded_)
     ++firstSoundingTone_;
   for (std::size_t t = firstSoundingTone_; t < tones.size(); ++t) {
     const Tone& tone = tones[t];
-    const std::uint64_t from = std::max(videoSampleAt(tone.start), samplesAdded_);
-    const std::uint64_t to = std::min(videoSampleAt(tone.end), until);
-    const double startSeconds = showSeconds(tone.start);
-    for (std::uint64_t i = from; i < to; ++i) {
-      const double cycles = (static_cast<double>(i) / videoSampleRateHz - startSeconds) * tone.frequencyHz;
-      const bool high = cycles - std::floor(cycles) < 0.5;
-      samples_[i - samplesAdded_] = high ? speakerLevel : static_cast<std::int16_t>(-speakerLevel);
-    }
+    const std::uint64_t start = sampleAtOrAfter(tone.start, videoSampleRateHz);
+    if (start >= until) break;
+    const std::uint64_t from = std::max(start, samplesAdded_);
+    renderTone(tone.frequencyHz, toneLength(tone, videoSampleRateHz), videoSampleRateHz,
+               static_cast<std::int64_t>(from - start), samples_.data() + (from - samplesAdded_),
+               static_cast<std::size_t>(until - from));
   }
   writer_->addSamples(samples_);
   samplesAdded_ = until;
