@@ -469,7 +469,11 @@ Options:
                         1/50 s of show time (the refresh last shown), repeated frames merged
                         into longer delays, each frame with the palette of its moment
   --scale N             pictures N times across and 1.2 N down, so that the 320 x 200 screen
-                        shows at 4:3 (1 to 10, default 1: exact pixels)
+                        shows at 4:3 (1 to 10, default 1: exact pixels; 4 for --video)
+  --video FILE          the whole run as a video with its sound, in the container the name
+                        ends with: .mp4 (H.264, AAC), .webm (VP9, Opus) or .mkv (H.264, Opus)
+  --fps N               the video's frames a second, 1 to 70: the refresh last shown at each
+                        1/N s of show time (default 70, every refresh the show presents)
   --wav FILE            the speaker over the run as 44.1 kHz mono 16-bit PCM: each tone a
                         square wave at its show time, silence between, as long as the run
   --tones FILE          one CSV line per tone:
@@ -489,6 +493,11 @@ The GIF shows the 320 x 200 screen like a snap: 320 x 200 at --scale 1, 320N x 2
 Esc), it is 640 x 400 (640N x 480N) instead: the graphics screen doubled both ways and the
 text screen doubled down, so that both keep the shape of the screen. When the show ends by
 itself, its last screen is held for 3 s before the GIF starts again.
+
+The video is 320N x 240N at --scale N, 1280 x 960 by default (--scale 2 or more: its colour
+comes in blocks of 2 x 2 pixels), scaled sharp as the desktop scales the window; the listing
+fills the same frame and keeps its shape. Its sound is the speaker at 48 kHz mono, the samples
+the desktop plays. When the show ends by itself, its last screen is held for 3 s.
 
 Only the files named are written, each whole or not at all.
 
