@@ -7,8 +7,8 @@
 #include <string_view>
 #include <utility>
 
-#include "capture/keyNames.hpp"
 #include "capture/outputFile.hpp"
+#include "frame/keyNames.hpp"
 
 namespace vexor {
 namespace {

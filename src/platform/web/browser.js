@@ -16,11 +16,16 @@ mergeInto(LibraryManager.library, {
     if (!context) return 0;
     vexorPage.context = context;
     vexorPage.onKeyDown = function (event) {
-      var consumed = _vexorKeyDown(platform, event.code === 'Escape' || event.key === 'Escape',
+      // The show names keys by the codes of the key-name table; a key that a layout turns into
+      // Esc counts as Esc.
+      var code = event.key === 'Escape' ? 'Escape' : event.code || '';
+      var top = stackSave();
+      var consumed = _vexorKeyDown(platform, allocateUTF8OnStack(code),
                                    event.shiftKey, event.ctrlKey, event.altKey,
                                    event.getModifierState('NumLock'),
                                    event.getModifierState('CapsLock'),
                                    event.getModifierState('ScrollLock'));
+      stackRestore(top);
       if (consumed) event.preventDefault();
     };
     // Browsers let a page sound only after a click or a key press, so the speaker comes on then.

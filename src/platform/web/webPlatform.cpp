@@ -112,10 +112,10 @@ void WebPlatform::drawPicture() {
 
 }  // namespace vexor
 
-// Called by the page's keydown listener with the key and its modifier and lock states.
-extern "C" EMSCRIPTEN_KEEPALIVE int vexorKeyDown(void* platform, int escape, int shift, int ctrl, int alt,
-                                                 int numLock, int capsLock, int scrollLock) {
-  const vexor::BrowserKey key{escape != 0,  shift != 0,    ctrl != 0,      alt != 0,
+// Called by the page's keydown listener with the key's code and its modifier and lock states.
+extern "C" EMSCRIPTEN_KEEPALIVE int vexorKeyDown(void* platform, const char* code, int shift, int ctrl,
+                                                 int alt, int numLock, int capsLock, int scrollLock) {
+  const vexor::BrowserKey key{code,         shift != 0,    ctrl != 0,      alt != 0,
                               numLock != 0, capsLock != 0, scrollLock != 0};
   return static_cast<vexor::WebPlatform*>(platform)->keyPressed(key) ? 1 : 0;
 }
