@@ -29,13 +29,19 @@ void writePngBytes(png_structp png, png_bytep data, png_size_t length) {
   if (!output.written.ok()) png_error(png, "write failed");
 }
 
+// libpng's failures come back as the error of the call; it prints nothing of its own.
+void jumpBack(png_structp png, png_const_charp) {
+  png_longjmp(png, 1);
+}
+void ignoreWarning(png_structp, png_const_charp) {}
+
 // The output file flushes once, when it is complete.
 void flushNothing(png_structp) {}
 
 // Encodes the picture into the file; libpng reports a failure by a jump back here.
 Status encodePng(OutputFile& file, const std::string& path, const IndexedImage& image) {
   PngOutput output{file, {}};
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, jumpBack, ignoreWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_write_struct(&png, nullptr);
@@ -78,7 +84,7 @@ Status writePng(const std::string& path, const IndexedImage& image) {
 Result<IndexedImage> readPng(const std::string& path) {
   File file(std::fopen(path.c_str(), "rb"));
   if (!file) return Error{"cannot open " + path};
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, jumpBack, ignoreWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_read_struct(&png, nullptr, nullptr);
