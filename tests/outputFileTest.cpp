@@ -285,15 +285,23 @@ TEST(OutputFiles, AFifoIsWrittenDirectly) {
   const fs::path folder = sandbox();
   const fs::path fifo = folder / "listing";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
-  // Held open by the test, the FIFO has a writer from the start, so the reader's open returns at
-  // once and its input ends when the program's writing end closes too, written to or not.
-  const int held = ::open(fifo.c_str(), O_RDWR);
+  // The test holds both ends open before the run: the program's open finds a reader at once,
+  // and the reader's input ends once the program's end is closed too, written to or not.
+  const int readEnd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  const int held = ::open(fifo.c_str(), O_WRONLY);
+  ASSERT_GE(readEnd, 0);
   ASSERT_GE(held, 0);
+  ::fcntl(readEnd, F_SETFL, 0);
   std::string read;
-  std::thread reader([&] { read = contentsOf(fifo); });
+  std::thread reader([&] {
+    char buffer[4096];
+    for (ssize_t got = 0; (got = ::read(readEnd, buffer, sizeof buffer)) > 0;)
+      read.append(buffer, static_cast<std::size_t>(got));
+  });
   const Capture run = capture({"--esc", "pass:50", "--text", fifo.string()});
   ::close(held);
   reader.join();
+  ::close(readEnd);
   EXPECT_EQ(run.status, 0) << run.err;
   ASSERT_EQ(capture({"--esc", "pass:50", "--text", (folder / "listing.txt").string()}).status, 0);
   EXPECT_EQ(read, contentsOf(folder / "listing.txt"));
