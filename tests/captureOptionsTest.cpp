@@ -9,7 +9,7 @@
 
 #include "capture/capture.hpp"
 #include "capture/captureOptions.hpp"
-#include "capture/keyNames.hpp"
+#include "frame/keyNames.hpp"
 #include "frame/program.hpp"
 #include "platform/headless/headlessPlatform.hpp"
 
@@ -247,32 +247,78 @@ TEST(CaptureOptions, HelpListsEveryOptionAndEveryKindOfMoment) {
   EXPECT_EQ(runCapture({"--help"}, out, err), 0);
   EXPECT_EQ(err.str(), "");
   const std::string help = out.str();
-  for (const char* word : {"--clock",    "--esc ",
-                           "--esc-mods", "--key",
-                           "--snap",     "--until",
-                           "--gif",      "--scale",
-                           "--wav",      "--tones",
-                           "--text ",    "--text-ansi",
-                           "--quiet",    "--help",
-                           "step:N",     "pass:N",
-                           "scene:NAME", "time:SECONDS",
-                           "end",        "runExitSequence",
-                           "640 x 400",  "pass,step,show_seconds,frequency_hz,duration_ticks"}) {
+  for (const char* word : {"--clock",
+                           "--esc ",
+                           "--esc-mods",
+                           "--key",
+                           "--snap",
+                           "--until",
+                           "--gif",
+                           "--scale",
+                           "--wav",
+                           "--tones",
+                           "--text ",
+                           "--text-ansi",
+                           "--quiet",
+                           "--help",
+                           "--version",
+                           "step:N",
+                           "pass:N",
+                           "scene:NAME",
+                           "time:SECONDS",
+                           "end",
+                           "runExitSequence",
+                           "640 x 400",
+                           "pass,step,show_seconds,frequency_hz,duration_ticks"}) {
     EXPECT_NE(help.find(word), std::string::npos) << word;
   }
 }
 
+TEST(CaptureOptions, VersionPrintsTheProjectsVersionAndRunsNothing) {
+  // Checked against CMake's own number, so the header cannot fall out of step with project().
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--version"}, {"--version", "--snap", "end:never-written.png"}}) {
+    std::ostringstream out, err;
+    EXPECT_EQ(runCapture(arguments, out, err), 0);
+    EXPECT_EQ(out.str(), std::string("vexor-capture ") + VEXOR_PROJECT_VERSION + "\n");
+    EXPECT_EQ(err.str(), "");
+  }
+  EXPECT_FALSE(fs::exists("never-written.png"));
+}
+
 TEST(KeyNames, GiveTheSetOneScanCodes) {
+  // The arrows and the editing block with the extended-key prefix, as the desktop's keyboard
+  // reports them.
   const std::pair<const char*, int> keys[] = {
-      {"esc", 1},   {"1", 2},      {"9", 10},      {"0", 11},     {"backspace", 14}, {"tab", 15},
-      {"q", 16},    {"p", 25},     {"enter", 28},  {"a", 30},     {"l", 38},         {"z", 44},
-      {"m", 50},    {"space", 57}, {"f1", 59},     {"F10", 68},   {"f11", 87},       {"f12", 88},
-      {"up", 72},   {"left", 75},  {"right", 77},  {"down", 80},  {"A", 30},         {"Enter", 28},
-      {"home", 71}, {"end", 79},   {"insert", 82}, {"delete", 83}};
+      {"esc", 1},         {"1", 2},           {"9", 10},          {"0", 11},
+      {"backspace", 14},  {"tab", 15},        {"q", 16},          {"p", 25},
+      {"enter", 28},      {"a", 30},          {"l", 38},          {"z", 44},
+      {"m", 50},          {"space", 57},      {"f1", 59},         {"F10", 68},
+      {"f11", 87},        {"f12", 88},        {"A", 30},          {"Enter", 28},
+      {"minus", 12},      {"equals", 13},     {"comma", 51},      {"slash", 53},
+      {"up", 0xE048},     {"left", 0xE04B},   {"right", 0xE04D},  {"down", 0xE050},
+      {"home", 0xE047},   {"end", 0xE04F},    {"pageup", 0xE049}, {"pagedown", 0xE051},
+      {"insert", 0xE052}, {"delete", 0xE053},
+  };
   for (const auto& [name, code] : keys)
     EXPECT_EQ(scanCodeOfKey(name), code) << name;
   for (const char* unknown : {"", "f0", "f13", "f01", "shiftx", "10", "ä"})
     EXPECT_EQ(scanCodeOfKey(unknown), std::nullopt) << unknown;
+}
+
+TEST(KeyNames, NameEveryKeyOnceWithACodeOfItsOwn) {
+  for (std::size_t i = 0; i < keyNames.size(); ++i) {
+    EXPECT_EQ(scanCodeOfKey(keyNames[i].name), keyNames[i].scanCode) << keyNames[i].name;
+    EXPECT_NE(keyNames[i].scanCode, scanCode::unlisted) << keyNames[i].name;
+    for (std::size_t j = 0; j < i; ++j) {
+      EXPECT_NE(keyNames[i].name, keyNames[j].name);
+      EXPECT_NE(keyNames[i].scanCode, keyNames[j].scanCode)
+          << keyNames[i].name << " and " << keyNames[j].name;
+    }
+  }
+  EXPECT_EQ(knownKeyNames(),
+            "a-z, 0-9, f1-f12, esc, minus, equals, backspace, tab, enter, space, home, up, pageup, left, "
+            "right, end, down, pagedown, insert, delete, comma, period, slash");
 }
 
 }  // namespace

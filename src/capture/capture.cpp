@@ -11,12 +11,14 @@
 #include "capture/oneLine.hpp"
 #include "capture/outputFile.hpp"
 #include "capture/pngFile.hpp"
+#include "capture/showVideo.hpp"
 #include "capture/speakerRecording.hpp"
 #include "frame/program.hpp"
 #include "frame/programEnd.hpp"
 #include "picture/screenImage.hpp"
 #include "picture/textListing.hpp"
 #include "platform/headless/headlessPlatform.hpp"
+#include "vexorVersion.hpp"
 
 namespace vexor {
 namespace {
@@ -81,6 +83,9 @@ class ScriptedShow {
     }
     return result;
   }
+
+  // The tones the show has queued so far.
+  const std::vector<Tone>& tonesSoFar() const { return platform_.tones(); }
 
  private:
   void script(const NamedMoment& moment, std::function<void(const Screen&, EventSink&)> action) {
@@ -153,6 +158,14 @@ Status checkOutputs(const CaptureOptions& options) {
   return {};
 }
 
+// How far the video has come and how fast it is made, as a multiple of the show's own pace.
+std::string videoProgress(const ShowVideo& video, double wallSeconds) {
+  char speed[64] = "";
+  if (wallSeconds > 0)
+    std::snprintf(speed, sizeof speed, " at %.1fx real time", video.secondsWritten() / wallSeconds);
+  return std::to_string(video.framesWritten()) + " video frames written" + speed;
+}
+
 }  // namespace
 
 double localTimeOfDay() {
@@ -176,6 +189,10 @@ int runCapture(const std::vector<std::string>& arguments, std::ostream& out, std
   const CaptureOptions& options = *parsed;
   if (options.help) {
     out << captureHelp();
+    return 0;
+  }
+  if (options.version) {
+    out << "vexor-capture " << versionNumber << '\n';
     return 0;
   }
   if (const Status usable = checkOutputs(options); !usable.ok()) {
@@ -205,10 +222,28 @@ int runCapture(const std::vector<std::string>& arguments, std::ostream& out, std
     });
   }
 
+  std::unique_ptr<ShowVideo> video;
+  if (!options.videoPath.empty()) {
+    Result<std::unique_ptr<ShowVideo>> opened =
+        ShowVideo::open(options.videoPath, videoFormatFor(options.videoScale, options.videoFramesPerSecond));
+    if (!opened) {
+      report("--video: " + opened.error().message);
+      return 1;
+    }
+    video = std::move(*opened);
+  }
+
+  auto recording = [&]() -> Status {
+    if (!gifWritten.ok()) return Error{"--gif: " + gifWritten.error().message};
+    if (video && !video->status().ok()) return Error{"--video: " + video->status().error().message};
+    return {};
+  };
   ShowTicks reached = 0;
+  const double startedAt = environment.wallSeconds();
   auto describe = [&] {
     std::string text = toolName + showTimeText(reached);
     if (gif) text += ", " + std::to_string(gif->framesWritten()) + " GIF frames written";
+    if (video) text += ", " + videoProgress(*video, environment.wallSeconds() - startedAt);
     return text;
   };
   std::vector<std::string> errors;
@@ -217,19 +252,27 @@ int runCapture(const std::vector<std::string>& arguments, std::ostream& out, std
       Snaps::written,
       [&](const Screen& screen, ShowTicks at) {
         if (sampler) sampler->presented(screen, at);
-        // A GIF that cannot be written ends the run at once: nothing else is worth the wait.
-        if (!gifWritten.ok()) throw ProgramEnd{1};
+        if (video) video->presented(screen, at, show.tonesSoFar());
+        // A GIF or a video that cannot be written ends the run at once: nothing else is worth the
+        // wait.
+        if (!recording().ok()) throw ProgramEnd{1};
         reached = at;
         progress.update(describe);
       },
       errors);
   reached = run.endTicks;
-  if (!gifWritten.ok()) {
+  if (const Status recorded = recording(); !recorded.ok()) {
     progress.finish(describe);
     for (const std::string& error : errors)
       report(error);
-    report("--gif: " + gifWritten.error().message);
+    report(recorded.error().message);
     return 1;
+  }
+  if (video) {
+    // As in the GIF, a show that ended by itself lingers on the screen it left.
+    const int hold = run.stoppedAtUntil ? 0 : videoFinalHoldSeconds;
+    if (const Status written = video->finish(run.finalScreen, run.endTicks, run.tones, hold); !written.ok())
+      errors.push_back("--video: " + written.error().message);
   }
 
   if (gif) {

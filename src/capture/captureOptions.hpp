@@ -39,12 +39,16 @@ struct CaptureOptions {
   std::optional<NamedMoment> until;
   std::string gifPath;  // empty: not asked for
   int scale = 1;
+  std::string videoPath;
+  int videoScale = 4;  // --scale when given
+  int videoFramesPerSecond = 70;
   std::string wavPath;
   std::string tonesPath;
   std::string textPath;
   std::string textAnsiPath;
   bool quiet = false;
   bool help = false;
+  bool version = false;
 };
 
 // Reads the command line (without the program's name): the options, or the one-line reason why

@@ -53,11 +53,11 @@ bool needsFullColumns(const IndexedImage& image) {
 // FrameSampler
 
 void FrameSampler::presented(const Screen& screen, ShowTicks at) {
-  if (nextFrame_ < at) {
+  if (nextFrameBefore(at)) {
     if (!latest_) latest_ = std::make_shared<const IndexedImage>(screenImage(screen));
-    while (nextFrame_ < at) {
+    while (nextFrameBefore(at)) {
       frameDue();
-      nextFrame_ += gifFrameTicks;
+      ++nextFrame_;
     }
   }
   latest_ = std::make_shared<const IndexedImage>(screenImage(screen));
@@ -66,12 +66,11 @@ void FrameSampler::presented(const Screen& screen, ShowTicks at) {
 void FrameSampler::finish(const Screen& finalScreen, ShowTicks endTicks) {
   auto leftScreen = std::make_shared<const IndexedImage>(screenImage(finalScreen));
   if (!latest_) latest_ = leftScreen;
-  const ShowTicks lastFrame = endTicks / gifFrameTicks * gifFrameTicks;
-  while (nextFrame_ <= lastFrame) {
+  // Every frame up to and including the one in which the run ends.
+  while (nextFrame_ * showTicksPerSecond <= endTicks * static_cast<std::uint64_t>(framesPerSecond_)) {
     frameDue();
-    nextFrame_ += gifFrameTicks;
+    ++nextFrame_;
   }
-  // The frame held back is the one in which the run ends: it shows the screen the run left.
   sink_(*leftScreen);
   held_.reset();
 }

@@ -3,18 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cmath>
 #include <cstdio>
 
 #include "capture/outputFile.hpp"
+#include "picture/toneRenderer.hpp"
 
 namespace vexor {
 namespace {
-
-// The first sample at or after show time `ticks`; samples fall at i / 44100 s.
-std::uint64_t sampleAt(ShowTicks ticks) {
-  return (ticks * wavSampleRateHz + showTicksPerSecond - 1) / showTicksPerSecond;
-}
 
 void putLittleEndian(std::string& out, std::uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i)
@@ -51,22 +46,6 @@ std::uint64_t sampleCountFor(ShowTicks endTicks) {
   return endTicks * wavSampleRateHz / showTicksPerSecond;
 }
 
-void speakerSamples(const std::vector<Tone>& tones, ShowTicks endTicks, std::uint64_t firstSample,
-                    std::vector<std::int16_t>& samples) {
-  std::fill(samples.begin(), samples.end(), std::int16_t{0});
-  const std::uint64_t stop = std::min<std::uint64_t>(firstSample + samples.size(), sampleCountFor(endTicks));
-  for (const Tone& tone : tones) {
-    const std::uint64_t from = std::max(sampleAt(tone.start), firstSample);
-    const std::uint64_t to = std::min(sampleAt(tone.end), stop);
-    const double startSeconds = showSeconds(tone.start);
-    for (std::uint64_t i = from; i < to; ++i) {
-      const double cycles = (static_cast<double>(i) / wavSampleRateHz - startSeconds) * tone.frequencyHz;
-      const bool high = cycles - std::floor(cycles) < 0.5;
-      samples[i - firstSample] = high ? speakerLevel : static_cast<std::int16_t>(-speakerLevel);
-    }
-  }
-}
-
 Status writeWav(const std::string& path, const std::vector<Tone>& tones, ShowTicks endTicks) {
   const std::uint64_t count = sampleCountFor(endTicks);
   // The RIFF sizes are 32-bit: about 13 hours of sound.
@@ -80,7 +59,7 @@ Status writeWav(const std::string& path, const std::vector<Tone>& tones, ShowTic
   std::string bytes;
   for (std::uint64_t first = 0; first < count; first += chunkSamples) {
     samples.resize(static_cast<std::size_t>(std::min<std::uint64_t>(chunkSamples, count - first)));
-    speakerSamples(tones, endTicks, first, samples);
+    renderTones(tones, wavSampleRateHz, first, samples.data(), samples.size());
     bytes.clear();
     for (const std::int16_t sample : samples)
       putLittleEndian(bytes, static_cast<std::uint16_t>(sample), 2);
