@@ -15,7 +15,7 @@
 
 #include "capture/capture.hpp"
 #include "capture/pngFile.hpp"
-#include "capture/screenImage.hpp"
+#include "picture/screenImage.hpp"
 #include "platform/headless/headlessPlatform.hpp"
 #include "show/program.hpp"
 

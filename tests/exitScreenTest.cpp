@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "capture/textListing.hpp"
+#include "picture/textListing.hpp"
 #include "show/program.hpp"
 #include "support/golden.hpp"
 #include "support/tickerRig.hpp"

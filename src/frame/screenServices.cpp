@@ -225,8 +225,7 @@ void ScreenServices::printCharacter(std::uint8_t character) {
     const auto background = static_cast<std::uint8_t>(screen_.textBackground);
     for (int y = 0; y < Screen::cellSize; ++y) {
       for (int x = 0; x < Screen::cellSize; ++x) {
-        const bool lit = (glyph[static_cast<std::size_t>(y)] >> (7 - x)) & 1;
-        screen_.pixel(left + x, top + y) = lit ? foreground : background;
+        screen_.pixel(left + x, top + y) = glyphPixelLit(glyph, x, y) ? foreground : background;
       }
     }
   } else {

@@ -3,7 +3,7 @@
 
 #include <unistd.h>
 
-#include "capture/textListing.hpp"
+#include "picture/textListing.hpp"
 #include "platform/sdl/platformError.hpp"
 #include "platform/sdl/sdlPlatform.hpp"
 #include "show/program.hpp"

@@ -23,10 +23,11 @@
 #include <string>
 #include <vector>
 
-#include "capture/textListing.hpp"
 #include "frame/palette.hpp"
+#include "picture/indexedImage.hpp"
+#include "picture/letterbox.hpp"
+#include "picture/textListing.hpp"
 #include "platform/headless/headlessPlatform.hpp"
-#include "platform/sdl/picture.hpp"
 #include "show/program.hpp"
 
 namespace vexor {
