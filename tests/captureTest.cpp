@@ -16,9 +16,9 @@
 #include "capture/capture.hpp"
 #include "capture/gifRecording.hpp"
 #include "capture/pngFile.hpp"
-#include "frame/program.hpp"
 #include "picture/screenImage.hpp"
 #include "platform/headless/headlessPlatform.hpp"
+#include "show/program.hpp"
 
 namespace vexor {
 namespace {
@@ -68,7 +68,7 @@ struct ReferenceRun {
     platform.onPresent([this](const Screen& screen, ShowTicks at) {
       presents.push_back({at, screenImage(screen)});
     });
-    Program program(platform);
+    Program program(platform, platform);
     status = program.run();
     endTicks = program.services().showTicks();
   }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
-#include <cerrno>
 #include <cstring>
 #include <map>
 #include <utility>
@@ -88,11 +87,11 @@ bool needsFullColumns(const IndexedImage& image) {
 // FrameSampler
 
 void FrameSampler::presented(const Screen& screen, ShowTicks at) {
-  if (nextFrame_ < at) {
+  if (nextFrameBefore(at)) {
     if (!latest_) latest_ = std::make_shared<const IndexedImage>(screenImage(screen));
-    while (nextFrame_ < at) {
+    while (nextFrameBefore(at)) {
       frameDue();
-      nextFrame_ += gifFrameTicks;
+      ++nextFrame_;
     }
   }
   latest_ = std::make_shared<const IndexedImage>(screenImage(screen));
@@ -101,12 +100,11 @@ void FrameSampler::presented(const Screen& screen, ShowTicks at) {
 void FrameSampler::finish(const Screen& finalScreen, ShowTicks endTicks) {
   auto leftScreen = std::make_shared<const IndexedImage>(screenImage(finalScreen));
   if (!latest_) latest_ = leftScreen;
-  const ShowTicks lastFrame = endTicks / gifFrameTicks * gifFrameTicks;
-  while (nextFrame_ <= lastFrame) {
+  // Every frame up to and including the one in which the run ends.
+  while (nextFrame_ * showTicksPerSecond <= endTicks * static_cast<std::uint64_t>(framesPerSecond_)) {
     frameDue();
-    nextFrame_ += gifFrameTicks;
+    ++nextFrame_;
   }
-  // The frame held back is the one in which the run ends: it shows the screen the run left.
   sink_(*leftScreen);
   held_.reset();
 }
@@ -238,12 +236,8 @@ struct GifWriter::Pending {
   std::string imageData;  // the LZW-compressed indices
 };
 
-GifWriter::GifWriter(std::string path, OutputFile file, const GifPlan& plan, std::FILE* stream)
-    : path_(std::move(path)),
-      file_(std::move(file)),
-      stream_(stream),
-      layout_(plan.layout),
-      globalColours_(plan.globalColours) {
+GifWriter::GifWriter(OutputFile file, const GifPlan& plan)
+    : file_(std::move(file)), layout_(plan.layout), globalColours_(plan.globalColours) {
   // The table has room for one index past its colours, so that a frame that draws all of them
   // still has one for its transparent pixels.
   if (!globalColours_.empty())
@@ -255,16 +249,12 @@ GifWriter::GifWriter(std::string path, OutputFile file, const GifPlan& plan, std
   shown_.resize(pixels);
 }
 
-GifWriter::~GifWriter() {
-  if (stream_) std::fclose(stream_);
-}
+GifWriter::~GifWriter() = default;
 
 Result<std::unique_ptr<GifWriter>> GifWriter::open(const std::string& path, const GifPlan& plan) {
   Result<OutputFile> file = OutputFile::create(path);
   if (!file) return file.error();
-  std::FILE* stream = std::fopen(file->temporaryPath().c_str(), "wb");
-  if (!stream) return Error{"cannot write " + path + ": " + std::strerror(errno)};
-  std::unique_ptr<GifWriter> writer(new GifWriter(path, std::move(*file), plan, stream));
+  std::unique_ptr<GifWriter> writer(new GifWriter(std::move(*file), plan));
   const GifLayout& layout = plan.layout;
   std::string header = "GIF89a";
   putWord(header, layout.width());
@@ -277,15 +267,8 @@ Result<std::unique_ptr<GifWriter>> GifWriter::open(const std::string& path, cons
   // The application extension that makes the animation loop forever.
   header += "\x21\xFF\x0BNETSCAPE2.0\x03\x01";
   header.append(3, '\0');
-  VEXOR_TRY(writer->writeBytes(header));
+  VEXOR_TRY(writer->file_.write(header));
   return writer;
-}
-
-Status GifWriter::writeBytes(const std::string& bytes) {
-  if (std::fwrite(bytes.data(), 1, bytes.size(), stream_) != bytes.size()) {
-    return Error{"cannot write " + path_ + ": " + std::strerror(errno)};
-  }
-  return {};
 }
 
 Status GifWriter::addFrame(const IndexedImage& image) {
@@ -606,8 +589,8 @@ Status GifWriter::writePending() {
   const int localSize = static_cast<int>(frame->localTable.size());
   bytes.push_back(static_cast<char>(localSize > 0 ? 0x80 | (bitsFor(localSize) - 1) : 0));
   if (localSize > 0) putColourTable(bytes, frame->localTable, localSize);
-  VEXOR_TRY(writeBytes(bytes));
-  VEXOR_TRY(writeBytes(frame->imageData));
+  VEXOR_TRY(file_.write(bytes));
+  VEXOR_TRY(file_.write(frame->imageData));
   ++framesWritten_;
   return {};
 }
@@ -615,9 +598,8 @@ Status GifWriter::writePending() {
 Status GifWriter::close(int extraCentiseconds) {
   if (pending_) pending_->delay = std::min(pending_->delay + extraCentiseconds, maxDelayCentiseconds + 1);
   VEXOR_TRY(writePending());
-  VEXOR_TRY(writeBytes("\x3B"));
-  std::FILE* stream = std::exchange(stream_, nullptr);
-  if (std::fclose(stream) != 0) return Error{"cannot write " + path_ + ": " + std::strerror(errno)};
+  // The trailer.
+  VEXOR_TRY(file_.write("\x3B"));
   return file_.commit();
 }
 

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -46,13 +45,14 @@ struct GifLayout {
 // would lose some (a blank text screen holds none).
 bool needsFullColumns(const IndexedImage& image);
 
-// Turns the refreshes of a run into one picture per 1/50 s of show time: the frame at show time
-// t is the latest refresh presented at or before t, and the frame in which the run ends is the
-// screen the run left, so that the last listing or picture is never missed.
+// Turns the refreshes of a run into one picture per 1/N s of show time (1/50 s for the GIF): the
+// frame at show time t is the latest refresh presented at or before t, and the frame in which the
+// run ends is the screen the run left, so that the last listing or picture is never missed.
 class FrameSampler {
  public:
   using Sink = std::function<void(const IndexedImage&)>;
-  explicit FrameSampler(Sink sink) : sink_(std::move(sink)) {}
+  explicit FrameSampler(Sink sink, int framesPerSecond = 50)
+      : sink_(std::move(sink)), framesPerSecond_(framesPerSecond) {}
 
   // At every refresh, with the screen as presented at show time `at`.
   void presented(const Screen& screen, ShowTicks at);
@@ -61,11 +61,16 @@ class FrameSampler {
 
  private:
   void frameDue();
+  // Whether the next frame falls before show time `at` (a frame at k / N s, in exact whole numbers).
+  bool nextFrameBefore(ShowTicks at) const {
+    return nextFrame_ * showTicksPerSecond < at * static_cast<std::uint64_t>(framesPerSecond_);
+  }
 
   Sink sink_;
   std::shared_ptr<const IndexedImage> latest_;
   std::shared_ptr<const IndexedImage> held_;  // the last frame due, sent on once the next one is due
-  ShowTicks nextFrame_ = 0;
+  int framesPerSecond_;
+  std::uint64_t nextFrame_ = 0;  // the number of the next frame due
 };
 
 // What a planning run learns about a run's GIF: the raster it needs and the colours worth a
@@ -128,7 +133,7 @@ class GifWriter {
     int highestDrawn = 0;
   };
 
-  GifWriter(std::string path, OutputFile file, const GifPlan& plan, std::FILE* stream);
+  GifWriter(OutputFile file, const GifPlan& plan);
   void drawOnBase(const IndexedImage& image);
   bool changedAt(std::size_t i) const;
   std::optional<Change> findChange() const;
@@ -146,11 +151,8 @@ class GifWriter {
   void placeFrame(const Change& change, Pending& frame) const;
   void drawRaster(const Change& change);
   Status writePending();
-  Status writeBytes(const std::string& bytes);
 
-  std::string path_;
   OutputFile file_;
-  std::FILE* stream_;
   GifLayout layout_;
   std::vector<Rgb8> globalColours_;
   int globalTableSize_ = 0;
