@@ -13,11 +13,11 @@
 #include "capture/pngFile.hpp"
 #include "capture/showVideo.hpp"
 #include "capture/speakerRecording.hpp"
-#include "frame/program.hpp"
 #include "frame/programEnd.hpp"
 #include "picture/screenImage.hpp"
 #include "picture/textListing.hpp"
 #include "platform/headless/headlessPlatform.hpp"
+#include "show/program.hpp"
 #include "vexorVersion.hpp"
 
 namespace vexor {
@@ -73,7 +73,7 @@ class ScriptedShow {
       });
     }
     platform_.onPresent(onPresent);
-    const auto program = std::make_unique<Program>(platform_);
+    const auto program = std::make_unique<Program>(platform_, platform_);
     result.status = program->run();
     result.endTicks = program->services().showTicks();
     result.tones = platform_.tones();
