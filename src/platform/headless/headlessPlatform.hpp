@@ -84,11 +84,10 @@ class HeadlessPlatform : public Platform, public RunObserver {
   double timeOfDay_;
   std::vector<Scripted> script_;
   Wake wake_;
-  std::uint64_t nextPass_ = 0;  // the first pass a pending script names
   FrameCallback onPresent_;
   std::vector<Tone> tones_;
   std::uint64_t consumedKeys_ = 0;
-  Moment lastMoment_;
+  Moment lastMoment_;  // the last moment reported, which end actions are given
   Screen finalScreen_;
   std::optional<int> status_;
 };
