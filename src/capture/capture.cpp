@@ -1,8 +1,6 @@
 #include "capture/capture.hpp"
 
-#include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <memory>
 #include <optional>
 
@@ -16,6 +14,7 @@
 #include "frame/programEnd.hpp"
 #include "picture/screenImage.hpp"
 #include "picture/textListing.hpp"
+#include "platform/clock/timeOfDay.hpp"
 #include "platform/headless/headlessPlatform.hpp"
 #include "show/program.hpp"
 #include "vexorVersion.hpp"
@@ -167,15 +166,6 @@ std::string videoProgress(const ShowVideo& video, double wallSeconds) {
 }
 
 }  // namespace
-
-double localTimeOfDay() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  std::tm local{};
-  localtime_r(&now.tv_sec, &local);
-  const double seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
-  return seconds + std::floor(static_cast<double>(now.tv_nsec) / 1e7) / 100;
-}
 
 int runCapture(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
                const CaptureEnvironment& environment) {
