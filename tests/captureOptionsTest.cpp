@@ -10,8 +10,9 @@
 #include "capture/capture.hpp"
 #include "capture/captureOptions.hpp"
 #include "frame/keyNames.hpp"
-#include "frame/program.hpp"
+#include "frame/scene.hpp"
 #include "platform/headless/headlessPlatform.hpp"
+#include "show/program.hpp"
 
 namespace vexor {
 namespace {
@@ -234,7 +235,7 @@ TEST(CaptureOptions, EscTakenWhereTheShowTakesIt) {
     HeadlessPlatform platform(36000);
     platform.pressKey(when, {scanCode::escape, 0});
     platform.endRunAt(when);
-    Program program(platform);
+    Program program(platform, platform);
     program.run();
     SCOPED_TRACE(testing::Message() << "kind " << int(when.kind) << " number " << when.number << " ticks "
                                     << when.ticks << " scene " << int(when.scene));
@@ -271,6 +272,46 @@ TEST(CaptureOptions, HelpListsEveryOptionAndEveryKindOfMoment) {
                            "640 x 400",
                            "pass,step,show_seconds,frequency_hz,duration_ticks"}) {
     EXPECT_NE(help.find(word), std::string::npos) << word;
+  }
+}
+
+// The list of scene names that follows "the scene NAME:" in a text, up to the next moment
+// ("time:"), with its line breaks and indents taken as single spaces.
+std::string sceneListIn(const std::string& text) {
+  const std::string lead = "the scene NAME: ";
+  const std::size_t start = text.find(lead);
+  if (start == std::string::npos) return "(no scene list)";
+  const std::size_t end = text.find("time:", start);
+  std::string list;
+  for (const char c : text.substr(start + lead.size(), end - start - lead.size())) {
+    const bool blank = c == ' ' || c == '\n';
+    if (!blank) list += c;
+    if (blank && !list.empty() && list.back() != ' ') list += ' ';
+  }
+  while (!list.empty() && list.back() == ' ')
+    list.pop_back();
+  return list;
+}
+
+// The help and the README's copy of it name the scenes as the show does, all of them, in order.
+TEST(CaptureOptions, HelpAndReadmeNameTheScenesAsTheShowDoes) {
+  std::string names;
+  for (const Scene scene : allScenes)
+    names += (names.empty() ? "" : ", ") + std::string(sceneName(scene));
+  std::ostringstream help, err;
+  ASSERT_EQ(runCapture({"--help"}, help, err), 0);
+  EXPECT_EQ(sceneListIn(help.str()), names);
+  std::ifstream readmeFile(fs::path(VEXOR_TEST_DATA_DIR).parent_path() / "README.md");
+  ASSERT_TRUE(readmeFile) << "README.md beside tests/";
+  const std::string readme((std::istreambuf_iterator<char>(readmeFile)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(sceneListIn(readme), names);
+  // Every name is one that --until takes and reaches; Esc on the first pass brings the last scene.
+  for (const Scene scene : allScenes) {
+    const std::string moment = "scene:" + std::string(sceneName(scene));
+    std::vector<std::string> arguments = {"--clock", "0", "--until", moment, "--quiet"};
+    if (scene == Scene::runExitSequence) arguments.insert(arguments.end(), {"--esc", "pass:1"});
+    std::ostringstream out, error;
+    EXPECT_EQ(runCapture(arguments, out, error), 0) << moment << ": " << error.str();
   }
 }
 

@@ -10,21 +10,10 @@
 #include "capture/outputFile.hpp"
 #include "capture/videoRecording.hpp"
 #include "frame/keyNames.hpp"
+#include "frame/scene.hpp"
 
 namespace vexor {
 namespace {
-
-constexpr std::pair<std::string_view, Scene> sceneNames[] = {
-    {"startUp", Scene::startUp},
-    {"captureTitle", Scene::captureTitle},
-    {"drawBackdrop", Scene::drawBackdrop},
-    {"drawBigLogo", Scene::drawBigLogo},
-    {"recolourLogo", Scene::recolourLogo},
-    {"sweepLines", Scene::sweepLines},
-    {"setUpPlayfield", Scene::setUpPlayfield},
-    {"runAnimation", Scene::runAnimation},
-    {"runExitSequence", Scene::runExitSequence},
-};
 
 constexpr std::pair<std::string_view, std::uint8_t> heldKeyNames[] = {
     {"shift", keyState::leftShift}, {"ctrl", keyState::ctrl},         {"alt", keyState::alt},
@@ -293,8 +282,8 @@ class Parser {
       named.when = kind == "step" ? When::atStep(*n) : When::atPass(*n);
     } else if (kind == "scene") {
       bool known = false;
-      for (const auto& [sceneName, scene] : sceneNames) {
-        if (argument == sceneName) {
+      for (const Scene scene : allScenes) {
+        if (argument == sceneName(scene)) {
           named.when = When::atScene(scene);
           known = true;
         }
@@ -313,9 +302,9 @@ class Parser {
 
   static std::string sceneList() {
     std::string list;
-    for (const auto& [sceneName, scene] : sceneNames) {
+    for (const Scene scene : allScenes) {
       if (!list.empty()) list += ", ";
-      list += sceneName;
+      list += sceneName(scene);
     }
     return list;
   }

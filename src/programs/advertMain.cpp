@@ -3,10 +3,10 @@
 
 #include <unistd.h>
 
-#include "frame/program.hpp"
 #include "picture/textListing.hpp"
 #include "platform/sdl/platformError.hpp"
 #include "platform/sdl/sdlPlatform.hpp"
+#include "show/program.hpp"
 
 // Runs the show in a window on the desktop. The window closes as the program ends, so the text
 // screen that the exit sequence leaves is listed on stdout, where it stays.
