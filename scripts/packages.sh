@@ -2,6 +2,8 @@
 build_packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libbenchmark-dev libpng-dev libgif-dev libsdl2-dev
+  # The terminal's sixel pictures.
+  libsixel-dev
 )
 test_packages=(
   clang-format
@@ -9,6 +11,9 @@ test_packages=(
   xvfb matchbox-window-manager x11-utils xdotool imagemagick
   # bench/window.sh: peak memory and context switches of the show in the window.
   time procps
+  # The terminal tests and bench/terminal.sh: tmux panes, an xterm with sixel pictures, and
+  # libsixel's own tools.
+  tmux xterm libsixel-bin
 )
 # The browser page: Debian's Emscripten to build it, Chromium to test it.
 web_packages=(

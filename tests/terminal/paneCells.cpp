@@ -104,8 +104,7 @@ PaneCell cellOf(char32_t character, const PanePen& pen) {
 
 }  // namespace
 
-PaneCells parsePane(const std::string& capture, CellColours form) {
-  (void)form;
+PaneCells parsePane(const std::string& capture, int columns, int rows) {
   std::vector<std::vector<PaneCell>> lines(1);
   PanePen pen;
   for (std::size_t at = 0; at < capture.size();) {
@@ -121,15 +120,13 @@ PaneCells parsePane(const std::string& capture, CellColours form) {
       lines.back().push_back(cellOf(nextCharacter(capture, at), pen));
     }
   }
-  if (lines.back().empty()) lines.pop_back();
+  lines.resize(static_cast<std::size_t>(rows));
   PaneCells pane;
-  pane.rows = static_cast<int>(lines.size());
-  for (const auto& line : lines)
-    pane.columns = std::max(pane.columns, static_cast<int>(line.size()));
-  for (const auto& line : lines) {
+  pane.columns = columns;
+  pane.rows = rows;
+  for (auto& line : lines) {
+    line.resize(static_cast<std::size_t>(columns), PaneCell{defaultBackground, defaultBackground});
     pane.cells.insert(pane.cells.end(), line.begin(), line.end());
-    pane.cells.resize(static_cast<std::size_t>(pane.columns) * (&line - lines.data() + 1),
-                      PaneCell{defaultBackground, defaultBackground});
   }
   return pane;
 }

@@ -25,9 +25,10 @@ struct PaneCells {
 };
 
 // Reads the capture: half blocks and full blocks show their colours as the terminal draws them,
-// any other character shows its background. Colour numbers are read in the form's palette: the
-// 16 ANSI colours (bold brightening the foreground) or the xterm 256.
-PaneCells parsePane(const std::string& capture, CellColours form);
+// any other character shows its background. Colour numbers 0-15 are the 16 ANSI colours (bold
+// brightening the foreground), the others those of the xterm 256.
+// The pane is `columns` x `rows` cells: tmux keeps the cells of longer lines from before a resize.
+PaneCells parsePane(const std::string& capture, int columns, int rows);
 
 // The colours in force while a terminal's output is read.
 struct PanePen {

@@ -4,11 +4,13 @@
 // has them, so the checks are on what holds still: the playfield's interior colour across the
 // middle, and every cell outside the playfield that keeps its colour over a spread of moments.
 //
-//   vexor_terminal_probe check PANE FORM      the pane shows the running show in FORM
-//                                             (truecolor, 256 or 16)
-//   vexor_terminal_probe picture PANE OUT.ppm the pane as a picture, two pixels a cell
-//   vexor_terminal_probe listing              the listing Esc leaves, as text without colours
-//   vexor_terminal_probe sixel FILE OUT.ppm   the sixel images in FILE drawn on a canvas
+// PANE is a capture of a pane of COLUMNS x ROWS cells.
+//
+//   vexor_terminal_probe check PANE FORM COLUMNS ROWS  the pane shows the running show in FORM
+//                                                      (truecolor, 256 or 16), and nothing else
+//   vexor_terminal_probe picture PANE COLUMNS ROWS OUT.ppm  the pane as a picture, 2 pixels a cell
+//   vexor_terminal_probe red PANE COLUMNS ROWS         the middle is one pure red (the fade)
+//   vexor_terminal_probe listing                       the listing Esc leaves, as plain text
 
 #include <algorithm>
 #include <cstdint>
@@ -122,7 +124,7 @@ Rgb8 commonest(const PixelGrid& grid, int x0, int y0, int x1, int y1) {
           static_cast<std::uint8_t>(best->first)};
 }
 
-int check(const std::string& panePath, const std::string& formName) {
+int check(const std::string& panePath, const std::string& formName, int columns, int rows) {
   const std::optional<TerminalForm> form = terminalFormNamed(formName);
   if (!form || *form == TerminalForm::sixel) {
     std::cout << "unknown cell form " << formName << "\n";
@@ -131,15 +133,21 @@ int check(const std::string& panePath, const std::string& formName) {
   const CellColours colours = *form == TerminalForm::truecolor  ? CellColours::truecolor
                               : *form == TerminalForm::xterm256 ? CellColours::xterm256
                                                                 : CellColours::ansi16;
-  const PaneCells pane = parsePane(readAll(panePath), colours);
+  const PaneCells pane = parsePane(readAll(panePath), columns, rows);
   const CellFit fit = fitCells(pane.columns, pane.rows);
+  if (fit.columns < 16) {
+    std::cout << "the pane holds " << pane.columns << " x " << pane.rows << " cells, too few for the show\n";
+    return 1;
+  }
   const PixelGrid seen = paneGrid(pane, fit);
   // Moments spread over the animation, from different times of day, so that the ball, the
   // ticker, the logo and the ramps are somewhere else in each.
   std::vector<PixelGrid> references;
-  for (const auto& [timeOfDay, pass] :
-       {std::pair{36000.0, 400}, {50000.0, 1300}, {61000.0, 2500}, {70000.0, 3300}})
-    references.push_back(reducedShow(screenAt(timeOfDay, static_cast<std::uint64_t>(pass)), fit, colours));
+  for (int moment = 0; moment < 16; ++moment) {
+    const double timeOfDay = 30000.0 + moment * 3001.0;
+    const auto pass = 300 + static_cast<std::uint64_t>(moment) * 211;
+    references.push_back(reducedShow(screenAt(timeOfDay, pass), fit, colours));
+  }
   std::ostringstream failures;
   // The playfield: its interior colour fills the middle, whatever the ball covers of it.
   const int x0 = seen.columns * 3 / 8, x1 = seen.columns * 5 / 8, y0 = seen.rows * 3 / 8,
@@ -168,6 +176,16 @@ int check(const std::string& panePath, const std::string& formName) {
       }
     }
   }
+  // Around the picture the screen is clear: nothing of an earlier fit is left.
+  for (int row = 0; row < pane.rows; ++row) {
+    for (int column = 0; column < pane.columns; ++column) {
+      const bool inside = column >= fit.column && column < fit.column + fit.columns && row >= fit.row &&
+                          row < fit.row + fit.rows;
+      const PaneCell& cell = pane.at(column, row);
+      if (!inside && !(cell.upper == Rgb8{} && cell.lower == Rgb8{}))
+        failures << "cell (" << column << ", " << row << ") outside the picture is not clear\n";
+    }
+  }
   if (compared < seen.rows) failures << "too little of the side bands holds still to compare\n";
   const std::string report = failures.str();
   if (report.empty()) {
@@ -190,12 +208,8 @@ void writePpm(const std::string& path, int width, int height, const std::vector<
   }
 }
 
-int picture(const std::string& panePath, const std::string& formName, const std::string& out) {
-  const std::optional<TerminalForm> form = terminalFormNamed(formName);
-  const CellColours colours = form == TerminalForm::xterm256 ? CellColours::xterm256
-                              : form == TerminalForm::ansi16 ? CellColours::ansi16
-                                                             : CellColours::truecolor;
-  const PaneCells pane = parsePane(readAll(panePath), colours);
+int picture(const std::string& panePath, int columns, int rows, const std::string& out) {
+  const PaneCells pane = parsePane(readAll(panePath), columns, rows);
   std::vector<Rgb8> pixels(static_cast<std::size_t>(pane.columns * pane.rows * 2));
   for (int row = 0; row < pane.rows; ++row) {
     for (int column = 0; column < pane.columns; ++column) {
@@ -204,6 +218,23 @@ int picture(const std::string& panePath, const std::string& formName, const std:
     }
   }
   writePpm(out, pane.columns, pane.rows * 2, pixels, 4);
+  return 0;
+}
+
+// Whether the middle of the picture is one pure red, as the fade leaves it.
+int red(const std::string& panePath, int columns, int rows) {
+  const PaneCells pane = parsePane(readAll(panePath), columns, rows);
+  const CellFit fit = fitCells(pane.columns, pane.rows);
+  if (fit.columns < 16) return 1;
+  const PixelGrid seen = paneGrid(pane, fit);
+  const Rgb8 first = seen.at(seen.columns / 2, seen.rows / 2);
+  if (first.red == 0 || first.green != 0 || first.blue != 0) return 1;
+  for (int y = seen.rows / 4; y < seen.rows * 3 / 4; ++y) {
+    for (int x = seen.columns / 4; x < seen.columns * 3 / 4; ++x) {
+      if (!(seen.at(x, y) == first)) return 1;
+    }
+  }
+  std::cout << text(first) << "\n";
   return 0;
 }
 
@@ -222,9 +253,14 @@ int listing() {
 
 int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
-  if (command == "check" && argc == 4) return vexor::check(argv[2], argv[3]);
-  if (command == "picture" && argc == 5) return vexor::picture(argv[2], argv[3], argv[4]);
+  if (command == "check" && argc == 6)
+    return vexor::check(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]));
+  if (command == "picture" && argc == 6)
+    return vexor::picture(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
+  if (command == "red" && argc == 5) return vexor::red(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
   if (command == "listing" && argc == 2) return vexor::listing();
-  std::cerr << "usage: vexor_terminal_probe check PANE FORM | picture PANE FORM OUT.ppm | listing\n";
+  std::cerr
+      << "usage: vexor_terminal_probe check PANE FORM COLUMNS ROWS | picture PANE COLUMNS ROWS OUT.ppm |\n"
+         "       red PANE COLUMNS ROWS | listing\n";
   return 2;
 }

@@ -117,9 +117,9 @@ void TerminalPlatform::takeReplies(const TerminalInput& input) {
 void TerminalPlatform::readInput(Clock::time_point deadline) {
   pollfd waits[2] = {{session_.signalDescriptor(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
   const nfds_t count = inputOpen_ ? 2 : 1;
-  if (poll(waits, count, millisecondsUntil(deadline)) <= 0) return;
-  if (waits[0].revents) session_.drainSignals();
-  if (count == 2 && waits[1].revents) {
+  const bool ready = poll(waits, count, millisecondsUntil(deadline)) > 0;
+  if (ready && waits[0].revents) session_.drainSignals();
+  if (ready && count == 2 && waits[1].revents) {
     char bytes[256];
     const ssize_t got = read(STDIN_FILENO, bytes, sizeof bytes);
     if (got > 0) {
