@@ -15,9 +15,9 @@
 
 #include "capture/capture.hpp"
 #include "capture/pngFile.hpp"
-#include "capture/screenImage.hpp"
-#include "frame/program.hpp"
+#include "picture/screenImage.hpp"
 #include "platform/headless/headlessPlatform.hpp"
+#include "show/program.hpp"
 
 namespace vexor {
 namespace {
@@ -67,7 +67,7 @@ struct ReferenceRun {
     platform.onPresent([this](const Screen& screen, ShowTicks at) {
       presents.push_back({at, screenImage(screen)});
     });
-    Program program(platform);
+    Program program(platform, platform);
     status = program.run();
     endTicks = program.services().showTicks();
   }

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "capture/screenImage.hpp"
 #include "frame/font.hpp"
+#include "picture/screenImage.hpp"
 #include "support/golden.hpp"
 #include "support/tickerRig.hpp"
 

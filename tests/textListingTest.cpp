@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "capture/textListing.hpp"
 #include "frame/codePage437.hpp"
+#include "picture/textListing.hpp"
 
 namespace vexor {
 namespace {

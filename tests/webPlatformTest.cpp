@@ -1,13 +1,12 @@
 #include <initializer_list>
 #include <ostream>
+#include <utility>
 
 #include <gtest/gtest.h>
 
 #include "frame/escTrap.hpp"
-#include "frame/palette.hpp"
-#include "frame/screen.hpp"
+#include "frame/keyNames.hpp"
 #include "platform/web/browserKeys.hpp"
-#include "platform/web/canvasPicture.hpp"
 #include "platform/web/framePacer.hpp"
 
 namespace vexor {
@@ -58,16 +57,17 @@ struct BrowserKeyCase {
 // The page's keydown events against the trap of the show: Esc with no Shift, Ctrl or Alt held
 // and Num Lock and Caps Lock off; Scroll Lock does not matter.
 const BrowserKeyCase browserKeyCases[] = {
-    {"plain Esc", {.escape = true}, true},
-    {"Esc with Scroll Lock on", {.escape = true, .scrollLock = true}, true},
-    {"Esc with Shift", {.escape = true, .shift = true}, false},
-    {"Esc with Ctrl", {.escape = true, .ctrl = true}, false},
-    {"Esc with Alt", {.escape = true, .alt = true}, false},
-    {"Esc with Num Lock on", {.escape = true, .numLock = true}, false},
-    {"Esc with Caps Lock on", {.escape = true, .capsLock = true}, false},
-    {"Esc with Num Lock and Scroll Lock on", {.escape = true, .numLock = true, .scrollLock = true}, false},
-    {"another key", {}, false},
-    {"another key with Num Lock on", {.numLock = true}, false},
+    {"plain Esc", {.code = "Escape"}, true},
+    {"Esc with Scroll Lock on", {.code = "Escape", .scrollLock = true}, true},
+    {"Esc with Shift", {.code = "Escape", .shift = true}, false},
+    {"Esc with Ctrl", {.code = "Escape", .ctrl = true}, false},
+    {"Esc with Alt", {.code = "Escape", .alt = true}, false},
+    {"Esc with Num Lock on", {.code = "Escape", .numLock = true}, false},
+    {"Esc with Caps Lock on", {.code = "Escape", .capsLock = true}, false},
+    {"Esc with Num Lock and Scroll Lock on", {.code = "Escape", .numLock = true, .scrollLock = true}, false},
+    {"another key", {.code = "KeyA"}, false},
+    {"another key with Num Lock on", {.code = "KeyA", .numLock = true}, false},
+    {"a key without a code", {}, false},
 };
 
 void PrintTo(const BrowserKeyCase& keyCase, std::ostream* out) {
@@ -86,7 +86,7 @@ TEST_P(BrowserKeyTest, TheTrapTakesOnlyAPlainEsc) {
 INSTANTIATE_TEST_SUITE_P(Keys, BrowserKeyTest, ::testing::ValuesIn(browserKeyCases));
 
 TEST(BrowserKey, ShiftSetsBothShiftBitsAndOtherKeysHaveACodeOfTheirOwn) {
-  const KeyPress shifted = keyPressFrom({.escape = true, .shift = true});
+  const KeyPress shifted = keyPressFrom({.code = "Escape", .shift = true});
   EXPECT_EQ(shifted.scanCode, scanCode::escape);
   EXPECT_EQ(shifted.state, keyState::leftShift | keyState::rightShift);
   const KeyPress other = keyPressFrom({});
@@ -94,87 +94,44 @@ TEST(BrowserKey, ShiftSetsBothShiftBitsAndOtherKeysHaveACodeOfTheirOwn) {
   EXPECT_NE(other.scanCode, scanCode::escape);
 }
 
-Screen graphicsScreen() {
-  Screen screen;
-  screen.mode = ScreenMode::graphics;
-  screen.width = 320;
-  screen.height = 200;
-  screen.columns = 40;
-  screen.palette = defaultPalette();
-  return screen;
-}
-
-TEST(SamePicture, SeesEveryChangeThatShowsAndNoOther) {
-  const Screen shown = graphicsScreen();
-  Screen changed = shown;
-  changed.pixel(319, 199) = 4;
-  EXPECT_FALSE(samePicture(shown, changed)) << "the last pixel";
-  changed = shown;
-  changed.palette[0] = {1, 0, 0};
-  EXPECT_FALSE(samePicture(shown, changed)) << "a palette entry";
-  changed = shown;
-  changed.mode = ScreenMode::highResolution;
-  changed.width = 640;
-  EXPECT_FALSE(samePicture(shown, changed)) << "the mode";
-
-  changed = shown;
-  changed.cursorRow = 5;
-  changed.textForeground = 3;
-  changed.cells[0].character = 'A';
-  EXPECT_TRUE(samePicture(shown, changed)) << "the cursor, the text colour and the unused cells";
-}
-
-TEST(SamePicture, OnTheTextScreenComparesTheCellsInUse) {
-  Screen text;
-  text.columns = 80;
-  Screen changed = text;
-  changed.cell(25, 80).foreground = 15;
-  EXPECT_FALSE(samePicture(text, changed)) << "the last cell's colour";
-  changed = text;
-  changed.columns = 40;
-  EXPECT_FALSE(samePicture(text, changed)) << "the width";
-  changed = text;
-  changed.palette[7] = {0, 0, 0};
-  changed.pixels[0] = 9;
-  EXPECT_TRUE(samePicture(text, changed)) << "the palette and pixels, which text does not use";
-}
-
-TEST(RenderPicture, GivesThePixelsInThePaletteOfTheMoment) {
-  Screen screen = graphicsScreen();
-  screen.pixel(0, 0) = 4;
-  screen.pixel(319, 199) = 15;
-  screen.palette[4] = {63, 0, 0};
-  CanvasPicture picture;
-  renderPicture(screen, picture);
-  ASSERT_EQ(picture.width, 320);
-  ASSERT_EQ(picture.height, 200);
-  ASSERT_EQ(picture.rgba.size(), 320u * 200 * 4);
-  auto at = [&](int x, int y) {
-    const std::size_t i = static_cast<std::size_t>(y * picture.width + x) * 4;
-    return std::array<int, 4>{picture.rgba[i], picture.rgba[i + 1], picture.rgba[i + 2], picture.rgba[i + 3]};
+// The browser's codes of the keys that have names, and of some that do not, against the key-name
+// table that the recorder's --key and the desktop's keyboard use too.
+TEST(BrowserKey, TakesItsScanCodesFromTheKeyNameTable) {
+  const std::pair<const char*, const char*> named[] = {
+      {"KeyA", "a"},
+      {"KeyZ", "z"},
+      {"Digit0", "0"},
+      {"Digit9", "9"},
+      {"F1", "f1"},
+      {"F12", "f12"},
+      {"Escape", "esc"},
+      {"Minus", "minus"},
+      {"Equal", "equals"},
+      {"Backspace", "backspace"},
+      {"Tab", "tab"},
+      {"Enter", "enter"},
+      {"Space", "space"},
+      {"Home", "home"},
+      {"ArrowUp", "up"},
+      {"PageUp", "pageup"},
+      {"ArrowLeft", "left"},
+      {"ArrowRight", "right"},
+      {"End", "end"},
+      {"ArrowDown", "down"},
+      {"PageDown", "pagedown"},
+      {"Insert", "insert"},
+      {"Delete", "delete"},
+      {"Comma", "comma"},
+      {"Period", "period"},
+      {"Slash", "slash"},
   };
-  EXPECT_EQ(at(0, 0), (std::array<int, 4>{255, 0, 0, 255}));
-  EXPECT_EQ(at(319, 199), (std::array<int, 4>{255, 255, 255, 255}));
-  EXPECT_EQ(at(1, 0), (std::array<int, 4>{0, 0, 0, 255}));
-}
-
-TEST(RenderPicture, DrawsTheTextScreenWithTheFontAt640By200) {
-  Screen text;
-  text.columns = 80;
-  text.cell(1, 1) = {0xDB, 15, 0};  // a full block: every pixel of the cell lit
-  text.cell(25, 80) = {' ', 7, 1};  // a blank on blue: every pixel the background
-  CanvasPicture picture;
-  renderPicture(text, picture);
-  ASSERT_EQ(picture.width, 640);
-  ASSERT_EQ(picture.height, 200);
-  auto colourAt = [&](int x, int y) {
-    const std::size_t i = static_cast<std::size_t>(y * picture.width + x) * 4;
-    return std::array<int, 3>{picture.rgba[i], picture.rgba[i + 1], picture.rgba[i + 2]};
-  };
-  EXPECT_EQ(colourAt(0, 0), (std::array<int, 3>{255, 255, 255}));
-  EXPECT_EQ(colourAt(7, 7), (std::array<int, 3>{255, 255, 255}));
-  EXPECT_EQ(colourAt(8, 0), (std::array<int, 3>{0, 0, 0}));
-  EXPECT_EQ(colourAt(639, 199), (std::array<int, 3>{0, 0, to8Bit(42)}));
+  for (const auto& [code, name] : named) {
+    ASSERT_TRUE(scanCodeOfKey(name)) << name;
+    EXPECT_EQ(keyPressFrom({.code = code}).scanCode, *scanCodeOfKey(name)) << code;
+  }
+  EXPECT_EQ(keyPressFrom({.code = "ArrowUp"}).scanCode, 0xE048);
+  for (const char* unnamed : {"Numpad1", "ShiftLeft", "Key", "Digit", "BracketLeft", ""})
+    EXPECT_EQ(keyPressFrom({.code = unnamed}).scanCode, scanCode::unlisted) << unnamed;
 }
 
 }  // namespace

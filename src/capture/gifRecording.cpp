@@ -6,7 +6,7 @@
 
 #include <gif_lib.h>
 
-#include "capture/screenImage.hpp"
+#include "picture/screenImage.hpp"
 
 namespace vexor {
 namespace {
@@ -21,6 +21,14 @@ Rgb8 colourOf(const IndexedImage& image, std::uint8_t index) {
 std::string gifError(int code) {
   const char* text = GifErrorString(code);
   return text ? text : "giflib error " + std::to_string(code);
+}
+
+// giflib's output function: the bytes go to the output file, and a failure is kept for the
+// message, since giflib can only say that a write failed.
+int writeGifBytes(GifFileType* gif, const GifByteType* data, int length) {
+  auto& output = *static_cast<GifOutput*>(gif->UserData);
+  output.written = output.file.write({reinterpret_cast<const char*>(data), static_cast<std::size_t>(length)});
+  return output.written.ok() ? length : 0;
 }
 
 int powerOfTwoAtLeast(int n) {
@@ -45,11 +53,11 @@ bool needsFullColumns(const IndexedImage& image) {
 // FrameSampler
 
 void FrameSampler::presented(const Screen& screen, ShowTicks at) {
-  if (nextFrame_ < at) {
+  if (nextFrameBefore(at)) {
     if (!latest_) latest_ = std::make_shared<const IndexedImage>(screenImage(screen));
-    while (nextFrame_ < at) {
+    while (nextFrameBefore(at)) {
       frameDue();
-      nextFrame_ += gifFrameTicks;
+      ++nextFrame_;
     }
   }
   latest_ = std::make_shared<const IndexedImage>(screenImage(screen));
@@ -58,12 +66,11 @@ void FrameSampler::presented(const Screen& screen, ShowTicks at) {
 void FrameSampler::finish(const Screen& finalScreen, ShowTicks endTicks) {
   auto leftScreen = std::make_shared<const IndexedImage>(screenImage(finalScreen));
   if (!latest_) latest_ = leftScreen;
-  const ShowTicks lastFrame = endTicks / gifFrameTicks * gifFrameTicks;
-  while (nextFrame_ <= lastFrame) {
+  // Every frame up to and including the one in which the run ends.
+  while (nextFrame_ * showTicksPerSecond <= endTicks * static_cast<std::uint64_t>(framesPerSecond_)) {
     frameDue();
-    nextFrame_ += gifFrameTicks;
+    ++nextFrame_;
   }
-  // The frame held back is the one in which the run ends: it shows the screen the run left.
   sink_(*leftScreen);
   held_.reset();
 }
@@ -87,8 +94,10 @@ struct GifWriter::Pending {
   int delay = gifFrameCentiseconds;
 };
 
-GifWriter::GifWriter(std::string path, OutputFile file, GifLayout layout, GifFileType* gif)
-    : path_(std::move(path)), file_(std::move(file)), layout_(layout), gif_(gif) {}
+GifWriter::GifWriter(std::string path, OutputFile file, GifLayout layout)
+    : path_(std::move(path)),
+      output_(std::make_unique<GifOutput>(GifOutput{std::move(file), {}})),
+      layout_(layout) {}
 
 GifWriter::~GifWriter() {
   if (gif_) EGifCloseFile(gif_, nullptr);
@@ -97,10 +106,11 @@ GifWriter::~GifWriter() {
 Result<std::unique_ptr<GifWriter>> GifWriter::open(const std::string& path, GifLayout layout) {
   Result<OutputFile> file = OutputFile::create(path);
   if (!file) return file.error();
+  std::unique_ptr<GifWriter> writer(new GifWriter(path, std::move(*file), layout));
   int code = 0;
-  GifFileType* gif = EGifOpenFileName(file->temporaryPath().c_str(), false, &code);
+  GifFileType* gif = EGifOpen(writer->output_.get(), writeGifBytes, &code);
   if (!gif) return Error{"cannot write " + path + ": " + gifError(code)};
-  std::unique_ptr<GifWriter> writer(new GifWriter(path, std::move(*file), layout, gif));
+  writer->gif_ = gif;
   EGifSetGifVersion(gif, true);
   // No global colour table: every frame brings its own.
   if (EGifPutScreenDesc(gif, layout.width(), layout.height(), 8, 0, nullptr) == GIF_ERROR) {
@@ -119,6 +129,7 @@ Result<std::unique_ptr<GifWriter>> GifWriter::open(const std::string& path, GifL
 }
 
 Error GifWriter::failure(const std::string& what, int code) const {
+  if (!output_->written.ok()) return output_->written.error();
   return Error{"cannot write " + path_ + " (" + what + "): " + gifError(code)};
 }
 
@@ -254,8 +265,8 @@ Status GifWriter::close(int extraCentiseconds) {
   const int closed = EGifCloseFile(gif_, &code);
   gif_ = nullptr;
   if (!written.ok()) return written;
-  if (closed == GIF_ERROR) return Error{"cannot write " + path_ + ": " + gifError(code)};
-  return file_.commit();
+  if (closed == GIF_ERROR) return failure("its end", code);
+  return output_->file.commit();
 }
 
 }  // namespace vexor

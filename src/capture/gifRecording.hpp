@@ -7,15 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "capture/indexedImage.hpp"
 #include "capture/outputFile.hpp"
 #include "capture/result.hpp"
 #include "frame/number.hpp"
 #include "frame/screen.hpp"
+#include "picture/indexedImage.hpp"
 
 struct GifFileType;
 
 namespace vexor {
+
+// Where a GIF's bytes go, and the first write that failed.
+struct GifOutput {
+  OutputFile file;
+  Status written;
+};
 
 // A GIF frame lasts 1/50 s of show time: browsers slow down anything shorter.
 constexpr ShowTicks gifFrameTicks = showTicksPerSecond / 50;
@@ -43,13 +49,14 @@ struct GifLayout {
 // would lose some (a blank text screen holds none).
 bool needsFullColumns(const IndexedImage& image);
 
-// Turns the refreshes of a run into one picture per 1/50 s of show time: the frame at show time
-// t is the latest refresh presented at or before t, and the frame in which the run ends is the
-// screen the run left, so that the last listing or picture is never missed.
+// Turns the refreshes of a run into one picture per 1/N s of show time (1/50 s for the GIF): the
+// frame at show time t is the latest refresh presented at or before t, and the frame in which the
+// run ends is the screen the run left, so that the last listing or picture is never missed.
 class FrameSampler {
  public:
   using Sink = std::function<void(const IndexedImage&)>;
-  explicit FrameSampler(Sink sink) : sink_(std::move(sink)) {}
+  explicit FrameSampler(Sink sink, int framesPerSecond = 50)
+      : sink_(std::move(sink)), framesPerSecond_(framesPerSecond) {}
 
   // At every refresh, with the screen as presented at show time `at`.
   void presented(const Screen& screen, ShowTicks at);
@@ -58,11 +65,16 @@ class FrameSampler {
 
  private:
   void frameDue();
+  // Whether the next frame falls before show time `at` (a frame at k / N s, in exact whole numbers).
+  bool nextFrameBefore(ShowTicks at) const {
+    return nextFrame_ * showTicksPerSecond < at * static_cast<std::uint64_t>(framesPerSecond_);
+  }
 
   Sink sink_;
   std::shared_ptr<const IndexedImage> latest_;
   std::shared_ptr<const IndexedImage> held_;  // the last frame due, sent on once the next one is due
-  ShowTicks nextFrame_ = 0;
+  int framesPerSecond_;
+  std::uint64_t nextFrame_ = 0;  // the number of the next frame due
 };
 
 // Writes an animated GIF one 1/50 s frame at a time, through giflib. Each written frame carries
@@ -86,14 +98,14 @@ class GifWriter {
 
  private:
   struct Pending;
-  GifWriter(std::string path, OutputFile file, GifLayout layout, GifFileType* gif);
+  GifWriter(std::string path, OutputFile file, GifLayout layout);
   Status writePending();
   Error failure(const std::string& what, int code) const;
 
   std::string path_;
-  OutputFile file_;
+  std::unique_ptr<GifOutput> output_;  // giflib holds its address
   GifLayout layout_;
-  GifFileType* gif_;
+  GifFileType* gif_ = nullptr;
   std::vector<std::uint32_t> shown_;  // the colour of every base pixel as the GIF shows it, as 0xRRGGBB
   bool started_ = false;
   std::unique_ptr<Pending> pending_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace vexor {
@@ -11,5 +12,10 @@ using Glyph = std::array<std::uint8_t, 8>;
 // The code-page-437 font of every screen, made at build time from assets/font/cp437-8x8.txt.
 using Font = std::array<Glyph, 256>;
 extern const Font font8x8;
+
+// Whether pixel (x, y) of the glyph is lit, x and y from 0 at its top left.
+inline bool glyphPixelLit(const Glyph& glyph, int x, int y) {
+  return (glyph[static_cast<std::size_t>(y)] >> (7 - x)) & 1;
+}
 
 }  // namespace vexor

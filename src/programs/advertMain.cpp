@@ -4,12 +4,12 @@
 
 #include <unistd.h>
 
-#include "capture/textListing.hpp"
-#include "frame/program.hpp"
+#include "picture/textListing.hpp"
 #include "platform/sdl/platformError.hpp"
 #include "platform/sdl/sdlPlatform.hpp"
 #include "platform/terminal/terminalPlatform.hpp"
 #include "programs/terminalOptions.hpp"
+#include "show/program.hpp"
 
 namespace {
 

@@ -25,9 +25,7 @@ int main(int argc, char** argv) {
     for (int y = 0; y < 8 * zoom; ++y) {
       for (int x = 0; x < 8 * zoom; ++x) {
         const bool lit =
-            (vexor::font8x8[static_cast<std::size_t>(code)][static_cast<std::size_t>(y / zoom)] >>
-             (7 - x / zoom)) &
-            1;
+            vexor::glyphPixelLit(vexor::font8x8[static_cast<std::size_t>(code)], x / zoom, y / zoom);
         sheet.pixels[static_cast<std::size_t>((top + y) * sheet.width + left + x)] = lit ? 1 : 0;
       }
     }

@@ -23,11 +23,12 @@
 #include <string>
 #include <vector>
 
-#include "capture/textListing.hpp"
 #include "frame/palette.hpp"
-#include "frame/program.hpp"
+#include "picture/indexedImage.hpp"
+#include "picture/letterbox.hpp"
+#include "picture/textListing.hpp"
 #include "platform/headless/headlessPlatform.hpp"
-#include "platform/sdl/picture.hpp"
+#include "show/program.hpp"
 
 namespace vexor {
 namespace {
@@ -36,7 +37,7 @@ constexpr int sampleRateHz = 44100;
 
 // The show run headless with Esc pressed on pass `pass` of its main loop.
 struct ReferenceRun {
-  explicit ReferenceRun(std::uint64_t pass) : program(platform) {
+  explicit ReferenceRun(std::uint64_t pass) : program(platform, platform) {
     platform.at(When::atPass(pass), [this](const Moment&, const Screen&, EventSink& sink) {
       reachedPass = true;
       sink.keyPressed({scanCode::escape, 0});

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "capture/pngFile.hpp"
-#include "capture/screenImage.hpp"
+#include "picture/screenImage.hpp"
 
 namespace vexor::testing {
 

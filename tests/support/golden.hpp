@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "capture/indexedImage.hpp"
 #include "frame/screen.hpp"
+#include "picture/indexedImage.hpp"
 
 namespace vexor::testing {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "capture/indexedImage.hpp"
+#include "picture/indexedImage.hpp"
 #include "platform/terminal/cellColours.hpp"
 
 namespace vexor {

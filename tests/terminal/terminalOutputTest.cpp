@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include <sixel.h>
 
-#include "capture/screenImage.hpp"
-#include "frame/program.hpp"
+#include "picture/screenImage.hpp"
+#include "show/program.hpp"
 #include "platform/headless/headlessPlatform.hpp"
 #include "platform/terminal/blockPicture.hpp"
 #include "platform/terminal/cellColours.hpp"
@@ -330,7 +330,7 @@ TEST(SixelWriter, theDecodedImagesAddUpToTheScreenOfTheirMoment) {
       lastBytes = out.size();
     });
     platform.endRunAt(When::atPass(600));
-    Program program(platform);
+    Program program(platform, platform);
     program.run();
     const SixelLayout& layout = writer.layout();
     ASSERT_GT(layout.width, 0);

@@ -25,9 +25,9 @@
 #include <string>
 #include <vector>
 
-#include "capture/screenImage.hpp"
-#include "capture/textListing.hpp"
-#include "frame/program.hpp"
+#include "picture/screenImage.hpp"
+#include "picture/textListing.hpp"
+#include "show/program.hpp"
 #include "platform/headless/headlessPlatform.hpp"
 #include "platform/terminal/blockPicture.hpp"
 #include "platform/terminal/cellColours.hpp"
@@ -65,7 +65,7 @@ Screen screenAt(double timeOfDay, std::uint64_t pass) {
     screen = now;
     sink.requestEnd(0);
   });
-  Program program(platform);
+  Program program(platform, platform);
   program.run();
   return screen;
 }
@@ -242,7 +242,7 @@ int listing() {
   HeadlessPlatform platform(43200);
   platform.pressKey(When::atPass(100), {scanCode::escape, 0});
   platform.endRunAt(When::atTicks(showTicksPerSecond * 120));
-  Program program(platform);
+  Program program(platform, platform);
   program.run();
   std::cout << textListing(platform.finalScreen(), ListingColours::none);
   return 0;

@@ -3,7 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "capture/screenImage.hpp"
+#include "picture/letterbox.hpp"
+#include "picture/screenImage.hpp"
 #include "platform/sdl/platformError.hpp"
 
 namespace vexor {

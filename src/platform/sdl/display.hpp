@@ -3,7 +3,7 @@
 #include <SDL.h>
 
 #include "frame/screen.hpp"
-#include "platform/sdl/picture.hpp"
+#include "picture/presentedScreen.hpp"
 #include "platform/sdl/windowTimings.hpp"
 
 namespace vexor {

@@ -4,7 +4,7 @@
 
 #include <SDL.h>
 
-#include "frame/escTrap.hpp"
+#include "frame/keys.hpp"
 
 namespace vexor {
 

@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "picture/toneRenderer.hpp"
+
 namespace vexor {
 namespace {
 
@@ -46,9 +48,8 @@ Speaker::~Speaker() {
 
 void Speaker::queue(const Tone& tone, Clock::time_point start) {
   if (device_ == 0) return;
-  const double durationSeconds = showSeconds(tone.end - tone.start);
   SDL_LockAudioDevice(device_);
-  incoming_.push_back({start, durationSeconds, tone.frequencyHz});
+  incoming_.push_back({start, toneLength(tone, sampleRateHz), tone.frequencyHz});
   SDL_UnlockAudioDevice(device_);
 }
 
@@ -63,7 +64,7 @@ void Speaker::fill(std::int16_t* samples, std::size_t count) {
   const double streamSeconds = static_cast<double>(synth_.position()) / sampleRateHz;
   for (const Incoming& tone : incoming_) {
     const double fromNow = std::chrono::duration<double>(tone.start - now).count();
-    synth_.add(streamSeconds + fromNow + leadSeconds_, tone.durationSeconds, tone.frequencyHz);
+    synth_.add(streamSeconds + fromNow + leadSeconds_, tone.length, tone.frequencyHz);
   }
   incoming_.clear();
   synth_.render(samples, count);

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "capture/indexedImage.hpp"
+#include "picture/indexedImage.hpp"
 
 namespace vexor {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "capture/indexedImage.hpp"
+#include "picture/indexedImage.hpp"
 #include "platform/terminal/blockPicture.hpp"
 
 namespace vexor {

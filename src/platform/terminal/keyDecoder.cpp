@@ -6,19 +6,16 @@
 namespace vexor {
 namespace {
 
-constexpr int unlistedScanCode = 0xFF;
-constexpr int extended = 0xE000;
-
 // The scan codes of the keys in the main block, row by row from the digits down.
 struct KeyRow {
   const char* keys;
   int firstCode;
 };
 constexpr std::array<KeyRow, 4> keyRows = {{
-    {"1234567890-=", 0x02},
-    {"qwertyuiop[]", 0x10},
-    {"asdfghjkl;'`", 0x1E},
-    {"zxcvbnm,./", 0x2C},
+    {"1234567890-=", scanCode::digit1},
+    {"qwertyuiop[]", scanCode::q},
+    {"asdfghjkl;'`", scanCode::a},
+    {"zxcvbnm,./", scanCode::z},
 }};
 constexpr const char* shiftedRows[] = {"!@#$%^&*()_+", "QWERTYUIOP{}", "ASDFGHJKL:\"~", "ZXCVBNM<>?"};
 
@@ -56,36 +53,36 @@ int tildeKeyCode(int number) {
   switch (number) {
     case 1:
     case 7:
-      return extended | 0x47;  // Home
+      return scanCode::home;
     case 2:
-      return extended | 0x52;  // Insert
+      return scanCode::insert;
     case 3:
-      return extended | 0x53;  // Delete
+      return scanCode::del;
     case 4:
     case 8:
-      return extended | 0x4F;  // End
+      return scanCode::end;
     case 5:
-      return extended | 0x49;  // Page Up
+      return scanCode::pageUp;
     case 6:
-      return extended | 0x51;  // Page Down
+      return scanCode::pageDown;
     case 11:
     case 12:
     case 13:
     case 14:
     case 15:
-      return 0x3B + number - 11;  // F1-F5
+      return scanCode::f1 + number - 11;
     case 17:
     case 18:
     case 19:
     case 20:
     case 21:
-      return 0x40 + number - 17;  // F6-F10
+      return scanCode::f6 + number - 17;
     case 23:
-      return 0x57;  // F11
+      return scanCode::f11;
     case 24:
-      return 0x58;  // F12
+      return scanCode::f12;
     default:
-      return unlistedScanCode;
+      return scanCode::unlisted;
   }
 }
 
@@ -93,24 +90,24 @@ int tildeKeyCode(int number) {
 int letterKeyCode(char final) {
   switch (final) {
     case 'A':
-      return extended | 0x48;
+      return scanCode::up;
     case 'B':
-      return extended | 0x50;
+      return scanCode::down;
     case 'C':
-      return extended | 0x4D;
+      return scanCode::right;
     case 'D':
-      return extended | 0x4B;
+      return scanCode::left;
     case 'H':
-      return extended | 0x47;
+      return scanCode::home;
     case 'F':
-      return extended | 0x4F;
+      return scanCode::end;
     case 'P':
     case 'Q':
     case 'R':
     case 'S':
-      return 0x3B + (final - 'P');
+      return scanCode::f1 + (final - 'P');
     default:
-      return unlistedScanCode;
+      return scanCode::unlisted;
   }
 }
 
@@ -201,25 +198,25 @@ void KeyDecoder::plainByte(unsigned char c) {
     // The rest of a character beyond ASCII: one key the show has no code for.
     continuationBytes_ = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
     state_ = State::utf8;
-    pushKey(unlistedScanCode, 0);
+    pushKey(scanCode::unlisted, 0);
     return;
   }
   bool shifted = false;
   if (c == '\r' || c == '\n') {
-    pushKey(0x1C, 0);
+    pushKey(scanCode::enter, 0);
   } else if (c == '\t') {
-    pushKey(0x0F, 0);
+    pushKey(scanCode::tab, 0);
   } else if (c == 0x7F || c == 0x08) {
-    pushKey(0x0E, 0);
+    pushKey(scanCode::backspace, 0);
   } else if (c == ' ') {
-    pushKey(0x39, 0);
+    pushKey(scanCode::space, 0);
   } else if (c >= 0x01 && c <= 0x1A) {
     bool unused = false;
     pushKey(mainBlockCode(static_cast<char>('a' + c - 1), unused), keyState::ctrl);
   } else if (const int code = mainBlockCode(static_cast<char>(c), shifted)) {
     pushKey(code, shifted ? keyState::leftShift : 0);
   } else {
-    pushKey(unlistedScanCode, 0);
+    pushKey(scanCode::unlisted, 0);
   }
 }
 
@@ -243,7 +240,7 @@ void KeyDecoder::sequenceEnded(char final) {
   // Other replies (a cursor position, a mode report) carry no key.
   if (!parameters_.empty() && (parameters_[0] == '?' || parameters_[0] == '>')) return;
   const int code = letterKeyCode(final);
-  if (code != unlistedScanCode) pushKey(code, 0);
+  if (code != scanCode::unlisted) pushKey(code, 0);
 }
 
 }  // namespace vexor

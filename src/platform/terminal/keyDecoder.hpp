@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/escTrap.hpp"
+#include "frame/keys.hpp"
 
 namespace vexor {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "capture/indexedImage.hpp"
+#include "picture/indexedImage.hpp"
 
 namespace vexor {
 

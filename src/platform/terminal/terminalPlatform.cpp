@@ -11,7 +11,7 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "capture/screenImage.hpp"
+#include "picture/screenImage.hpp"
 
 namespace vexor {
 namespace {

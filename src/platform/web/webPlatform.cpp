@@ -1,9 +1,12 @@
 #include "platform/web/webPlatform.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <ctime>
 
 #include <emscripten.h>
+
+#include "picture/toneRenderer.hpp"
 
 // The page's side, in browser.js.
 extern "C" {
@@ -15,8 +18,10 @@ void vexorPageDetach();
 double vexorNextFrame();
 // Puts width x height pixels of red, green, blue and opacity on the canvas.
 void vexorDrawPicture(const std::uint8_t* rgba, int width, int height);
-// Sounds a square-wave tone after a delay, once the page may make sound.
-void vexorSoundTone(double frequencyHz, double delaySeconds, double durationSeconds);
+// The sample rate of the page's sound, or 0 while the page may not make sound.
+int vexorAudioRate();
+// Sounds `count` samples at `rateHz` after a delay.
+void vexorPlaySamples(const std::int16_t* samples, int count, int rateHz, double delaySeconds);
 // Tells the page that the show has ended with this status.
 void vexorShowEnded(int status);
 }
@@ -67,8 +72,8 @@ void WebPlatform::waitUntil(ShowTicks at) {
 
 void WebPlatform::present(const Screen& screen, ShowTicks at) {
   (void)at;
-  if (samePicture(screen, presented_)) return;
-  presented_ = screen;
+  if (!presented_.differs(screen)) return;
+  presented_.remember(screen);
   pictureChanged_ = true;
 }
 
@@ -79,8 +84,14 @@ void WebPlatform::pumpEvents(EventSink& sink) {
 }
 
 void WebPlatform::queueTone(const Tone& tone) {
+  // Browsers let a page sound only after a gesture; until then the show is silent.
+  const int rateHz = vexorAudioRate();
+  if (rateHz <= 0) return;
+  toneSamples_.assign(static_cast<std::size_t>(toneLength(tone, rateHz)), 0);
+  renderTone(tone.frequencyHz, toneLength(tone, rateHz), rateHz, 0, toneSamples_.data(), toneSamples_.size());
   const double delaySeconds = showSeconds(tone.start) - pacer_.allowedSeconds() + toneLatencySeconds;
-  vexorSoundTone(tone.frequencyHz, std::max(delaySeconds, 0.0), showSeconds(tone.end - tone.start));
+  vexorPlaySamples(toneSamples_.data(), static_cast<int>(toneSamples_.size()), rateHz,
+                   std::max(delaySeconds, 0.0));
 }
 
 void WebPlatform::finish(const Screen& finalScreen, int status) {
@@ -94,17 +105,17 @@ void WebPlatform::finish(const Screen& finalScreen, int status) {
 
 void WebPlatform::drawPicture() {
   if (!pictureChanged_) return;
-  renderPicture(presented_, canvas_);
+  drawRgba(presented_.last(), canvas_);
   vexorDrawPicture(canvas_.rgba.data(), canvas_.width, canvas_.height);
   pictureChanged_ = false;
 }
 
 }  // namespace vexor
 
-// Called by the page's keydown listener with the key and its modifier and lock states.
-extern "C" EMSCRIPTEN_KEEPALIVE int vexorKeyDown(void* platform, int escape, int shift, int ctrl, int alt,
-                                                 int numLock, int capsLock, int scrollLock) {
-  const vexor::BrowserKey key{escape != 0,  shift != 0,    ctrl != 0,      alt != 0,
+// Called by the page's keydown listener with the key's code and its modifier and lock states.
+extern "C" EMSCRIPTEN_KEEPALIVE int vexorKeyDown(void* platform, const char* code, int shift, int ctrl,
+                                                 int alt, int numLock, int capsLock, int scrollLock) {
+  const vexor::BrowserKey key{code,         shift != 0,    ctrl != 0,      alt != 0,
                               numLock != 0, capsLock != 0, scrollLock != 0};
   return static_cast<vexor::WebPlatform*>(platform)->keyPressed(key) ? 1 : 0;
 }

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "frame/platform.hpp"
 #include "frame/screen.hpp"
+#include "picture/presentedScreen.hpp"
+#include "picture/screenImage.hpp"
 #include "platform/web/browserKeys.hpp"
-#include "platform/web/canvasPicture.hpp"
 #include "platform/web/framePacer.hpp"
 
 namespace vexor {
@@ -41,9 +45,11 @@ class WebPlatform final : public Platform {
   EventSink* sink_ = nullptr;
   FramePacer pacer_;
   // The screen of the latest refresh, and whether the canvas still shows an older picture.
-  Screen presented_;
+  PresentedScreen presented_;
   bool pictureChanged_ = false;
-  CanvasPicture canvas_;
+  RgbaPicture canvas_;
+  // The samples of the tone being handed to the page.
+  std::vector<std::int16_t> toneSamples_;
 };
 
 }  // namespace vexor

@@ -1,4 +1,6 @@
-#include "capture/screenImage.hpp"
+#include "picture/screenImage.hpp"
+
+#include <cstddef>
 
 #include "frame/font.hpp"
 #include "frame/palette.hpp"
@@ -42,7 +44,7 @@ IndexedImage textImage(const Screen& screen) {
       const Glyph& glyph = font8x8[cell.character];
       for (int y = 0; y < Screen::cellSize; ++y) {
         for (int x = 0; x < Screen::cellSize; ++x) {
-          const bool lit = (glyph[static_cast<std::size_t>(y)] >> (7 - x)) & 1;
+          const bool lit = glyphPixelLit(glyph, x, y);
           const int px = (column - 1) * Screen::cellSize + x;
           const int py = (row - 1) * Screen::cellSize + y;
           image.pixels[static_cast<std::size_t>(py * image.width + px)] =
@@ -73,6 +75,36 @@ IndexedImage scaleForDisplay(const IndexedImage& image, int n) {
     }
   }
   return scaled;
+}
+
+void drawArgb(const IndexedImage& image, std::uint32_t* pixels, int pitch) {
+  std::uint32_t colours[256];
+  for (std::size_t i = 0; i < 256; ++i) {
+    const Rgb8& colour = image.palette[i];
+    colours[i] = 0xFF000000u | static_cast<std::uint32_t>(colour.red) << 16 |
+                 static_cast<std::uint32_t>(colour.green) << 8 | colour.blue;
+  }
+  const std::uint8_t* source = image.pixels.data();
+  for (int y = 0; y < image.height; ++y) {
+    std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
+    for (int x = 0; x < image.width; ++x)
+      row[x] = colours[*source++];
+  }
+}
+
+void drawRgba(const Screen& screen, RgbaPicture& picture) {
+  const IndexedImage image = screenImage(screen);
+  picture.width = image.width;
+  picture.height = image.height;
+  picture.rgba.resize(image.pixels.size() * 4);
+  std::uint8_t* out = picture.rgba.data();
+  for (const std::uint8_t index : image.pixels) {
+    const Rgb8& colour = image.palette[index];
+    *out++ = colour.red;
+    *out++ = colour.green;
+    *out++ = colour.blue;
+    *out++ = 255;
+  }
 }
 
 }  // namespace vexor

@@ -1,4 +1,4 @@
-#include "capture/textListing.hpp"
+#include "picture/textListing.hpp"
 
 #include "frame/codePage437.hpp"
 

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "picture/letterbox.hpp"
+
+namespace vexor {
+
+// How the screen's pixels are scaled to the output.
+enum class ScaleMode : std::uint8_t {
+  sharp,    // whole-number pre-scale, then a linear filter: even pixels, at most one blended at an edge
+  integer,  // whole-number factors as near the screen's pixel shape as fit, centred on black
+  nearest,  // each output pixel takes the source pixel under its centre: crisp but uneven
+};
+
+// Where the picture goes in an output in this mode: the 4:3 letterbox for sharp and nearest, the
+// largest whole-number multiple whose pixel shape comes nearest the 4:3 screen's for integer.
+PictureRect scaledRect(ScaleMode mode, int sourceWidth, int sourceHeight, int outputWidth, int outputHeight);
+
+// A run of rows of the output, as changed by a scale of some source rows.
+struct RowBand {
+  int first = 0;
+  int count = 0;
+};
+
+// Scales 32-bit pixels (four 8-bit channels, in any order) of a source size to an output size in
+// one mode, with its tables worked out once. It writes only the picture's rectangle of the output:
+// the bars around it are the caller's to clear, once.
+class Scaler {
+ public:
+  Scaler(ScaleMode mode, int sourceWidth, int sourceHeight, int outputWidth, int outputHeight);
+
+  // Where the picture goes in the output.
+  const PictureRect& rect() const { return rect_; }
+  // The whole-number pre-scale a linear filter starts from in the sharp mode (1 x 1 otherwise):
+  // the smallest that is no smaller than the picture, so that each edge blurs less than a pixel.
+  int prescaleX() const { return prescaleX_; }
+  int prescaleY() const { return prescaleY_; }
+  // The output rows that source rows [firstRow, firstRow + rowCount) show in.
+  RowBand outputRows(int firstRow, int rowCount) const;
+
+  // Draws the picture of source rows [firstRow, firstRow + rowCount) into the output; `source`
+  // and `output` point at their first rows, `sourcePitch` and `outputPitch` count pixels.
+  void scale(const std::uint32_t* source, int sourcePitch, std::uint32_t* output, int outputPitch,
+             int firstRow, int rowCount);
+  // Draws the whole picture.
+  void scale(const std::uint32_t* source, int sourcePitch, std::uint32_t* output, int outputPitch) {
+    scale(source, sourcePitch, output, outputPitch, 0, sourceHeight_);
+  }
+
+ private:
+  // One output pixel along an axis: source pixel `index` mixed with the next one by
+  // `weight` / 256 (0: the source pixel alone).
+  struct Tap {
+    int index = 0;
+    int weight = 0;
+  };
+  static std::vector<Tap> taps(ScaleMode mode, int sourceLength, int outputLength, int prescale);
+  const std::uint32_t* scaledLine(const std::uint32_t* source, int sourcePitch, int row, int slot);
+
+  [[maybe_unused]] int sourceWidth_ = 0;
+  int sourceHeight_ = 0;
+  PictureRect rect_;
+  int prescaleX_ = 1;
+  int prescaleY_ = 1;
+  std::vector<Tap> columns_;
+  std::vector<Tap> rows_;
+  // Two source rows scaled across, for the rows that mix them; `lineRows_` says which.
+  std::vector<std::uint32_t> lines_[2];
+  int lineRows_[2] = {-1, -1};
+};
+
+}  // namespace vexor
