@@ -6,13 +6,13 @@
 #include <sixel.h>
 
 #include "picture/screenImage.hpp"
-#include "show/program.hpp"
 #include "platform/headless/headlessPlatform.hpp"
 #include "platform/terminal/blockPicture.hpp"
 #include "platform/terminal/cellColours.hpp"
 #include "platform/terminal/cellWriter.hpp"
 #include "platform/terminal/sixelWriter.hpp"
 #include "platform/terminal/terminalForm.hpp"
+#include "show/program.hpp"
 #include "terminal/paneCells.hpp"
 
 namespace vexor {

@@ -27,11 +27,11 @@
 
 #include "picture/screenImage.hpp"
 #include "picture/textListing.hpp"
-#include "show/program.hpp"
 #include "platform/headless/headlessPlatform.hpp"
 #include "platform/terminal/blockPicture.hpp"
 #include "platform/terminal/cellColours.hpp"
 #include "platform/terminal/terminalForm.hpp"
+#include "show/program.hpp"
 #include "terminal/paneCells.hpp"
 
 namespace vexor {
