@@ -2,8 +2,13 @@
 build_packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libbenchmark-dev libpng-dev libgif-dev libsdl2-dev
+<<<<<<< HEAD
+  # The terminal's sixel pictures.
+  libsixel-dev
+=======
   # vexor-capture --video: FFmpeg's encoders and containers.
   libavcodec-dev libavformat-dev libavutil-dev
+>>>>>>> main
 )
 test_packages=(
   clang-format
@@ -13,11 +18,17 @@ test_packages=(
   ffmpeg
   # bench/window.sh: peak memory and context switches of the show in the window.
   time procps
+<<<<<<< HEAD
+  # The terminal tests and bench/terminal.sh: tmux panes, an xterm with sixel pictures, and
+  # libsixel's own tools.
+  tmux xterm libsixel-bin
+=======
   # The package: man pages rendered as lintian renders them, the desktop entry and the AppStream
   # file checked, the .deb built, checked and installed.
   man-db desktop-file-utils appstream lintian dpkg-dev fakeroot file
   # The video tests decode what vexor-capture --video writes with FFmpeg's own programs.
   ffmpeg
+>>>>>>> main
 )
 # The browser page: Debian's Emscripten to build it, Chromium to test it.
 web_packages=(

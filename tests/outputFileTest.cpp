@@ -21,6 +21,7 @@
 
 #include "capture/capture.hpp"
 #include "capture/outputFile.hpp"
+#include "support/testOutput.hpp"
 
 namespace vexor {
 namespace {
@@ -30,7 +31,7 @@ namespace fs = std::filesystem;
 // A folder of its own for each test, emptied first.
 fs::path sandbox() {
   const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  const fs::path folder = fs::path(::testing::TempDir()) / (std::string("outputs-") + test->name());
+  const fs::path folder = testing::testOutputFolder() / (std::string("outputs-") + test->name());
   fs::remove_all(folder);
   fs::create_directories(folder);
   return folder;
