@@ -8,6 +8,7 @@
 #include "platform/sdl/platformError.hpp"
 #include "platform/sdl/sdlPlatform.hpp"
 #include "platform/terminal/terminalPlatform.hpp"
+#include "programs/processBasics.hpp"
 #include "programs/terminalOptions.hpp"
 #include "show/program.hpp"
 
@@ -31,12 +32,12 @@ int showInTerminal(const vexor::TerminalOptions& options) {
   int status = 0;
   {
     vexor::TerminalPlatform platform(options);
+    vexor::takeHeldSignals();
     status = vexor::run(platform);
     platform.restoreTerminal();
     listing = listingOf(platform.listingScreen());
   }
-  std::cout << listing << std::flush;
-  return status;
+  return vexor::writeListing(listing, status);
 }
 
 }  // namespace
@@ -44,6 +45,8 @@ int showInTerminal(const vexor::TerminalOptions& options) {
 // Runs the show in a window on the desktop, or in the terminal. A window closes as the program
 // ends, so the text screen that the exit sequence leaves is listed on stdout, where it stays.
 int main(int argc, char** argv) {
+  vexor::openClosedStandardStreams();
+  vexor::holdEndSignals();
   vexor::TerminalChoice terminal;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
@@ -68,6 +71,7 @@ int main(int argc, char** argv) {
   std::string listing;
   try {
     vexor::SdlPlatform platform;
+    vexor::takeHeldSignals();
     status = vexor::run(platform);
     listing = listingOf(platform.listingScreen());
   } catch (const vexor::PlatformError& error) {
@@ -78,6 +82,5 @@ int main(int argc, char** argv) {
     std::cerr << "vexor-advert: " << error.what() << '\n';
     return 1;
   }
-  std::cout << listing << std::flush;
-  return status;
+  return vexor::writeListing(listing, status);
 }
