@@ -115,7 +115,7 @@ class VideoTest : public ::testing::Test {
     for (char& c : name) {
       if (c == '/') c = '-';
     }
-    folder_ = fs::path(::testing::TempDir()) / name;
+    folder_ = fs::path(VEXOR_TEST_OUTPUT_DIR) / name;
     fs::remove_all(folder_);
     fs::create_directories(folder_);
   }
