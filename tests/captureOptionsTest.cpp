@@ -1,4 +1,6 @@
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -6,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "capture/capture.hpp"
+#include "capture/captureOptions.hpp"
 #include "frame/keyNames.hpp"
+#include "frame/program.hpp"
+#include "platform/headless/headlessPlatform.hpp"
 
 namespace vexor {
 namespace {
@@ -68,6 +73,172 @@ TEST(CaptureOptions, ABadOptionOrValueGetsOneLineNamingItAndStatusTwo) {
     EXPECT_EQ(message.find('\n'), message.size() - 1) << "one line";
     EXPECT_EQ(out.str(), "");
     EXPECT_TRUE(fs::is_empty(folder)) << "nothing written";
+  }
+}
+
+// A command line run in a sandbox folder that holds a folder, a link to it, a file with a second
+// hard link and a link to a name not made yet. In the arguments {dir} stands for the folder's
+// absolute path and {rel} for the same folder spelled relative to the working folder.
+struct SandboxCase {
+  std::vector<std::string> arguments;
+  int status;
+  std::string named;           // what the one line on stderr holds; "" for a silent run
+  std::set<std::string> made;  // the files the run leaves, beside the sandbox's own
+};
+
+class SandboxLine {
+ public:
+  SandboxLine() : folder_(fs::path(::testing::TempDir()) / "capture-sandbox-lines") {}
+
+  void prepare() {
+    fs::remove_all(folder_);
+    fs::create_directories(folder_ / "real");
+    fs::create_directory_symlink("real", folder_ / "link");
+    std::ofstream(folder_ / "existing.gif") << "old";
+    fs::create_hard_link(folder_ / "existing.gif", folder_ / "hard.gif");
+    fs::create_symlink("out.gif", folder_ / "toOut.gif");
+  }
+
+  std::string expand(std::string argument) const {
+    const std::pair<std::string, std::string> words[] = {{"{dir}", folder_.string()},
+                                                         {"{rel}", fs::relative(folder_).string()}};
+    for (const auto& [word, text] : words) {
+      for (std::size_t at = argument.find(word); at != std::string::npos; at = argument.find(word))
+        argument.replace(at, word.size(), text);
+    }
+    return argument;
+  }
+
+  // The names in the folder that the sandbox did not put there.
+  std::set<std::string> made() const {
+    const std::set<std::string> own = {"real", "link", "existing.gif", "hard.gif", "toOut.gif"};
+    std::set<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder_)) {
+      const std::string name = fs::relative(entry.path(), folder_).string();
+      if (!own.count(name)) names.insert(name);
+    }
+    return names;
+  }
+
+ private:
+  fs::path folder_;
+};
+
+// The families of command lines that a hostile user found accepted or refused wrongly: runs that
+// can never end (an Esc the show does not take, a stop that comes only after one), one file under
+// two spellings, names of the longest length, and control characters in echoed arguments.
+TEST(CaptureOptions, CommandLinesInASandboxGetTheirStatusOneLineAndTheirFiles) {
+  const std::string longest(251, 'n');  // with ".txt", 255 bytes: the longest name a folder takes
+  const SandboxCase cases[] = {
+      // Runs that could never end.
+      {{"--until", "end", "--text", "{dir}/t.txt"}, 2, "--until end never comes", {}},
+      {{"--until", "scene:runExitSequence"}, 2, "--until scene:runExitSequence never comes", {}},
+      {{"--esc", "end"}, 2, "--esc end cannot end the run", {}},
+      {{"--esc", "step:1"}, 2, "--esc step:1 cannot end the run: the show takes Esc only from step:3 on", {}},
+      {{"--esc", "step:2"}, 2, "--esc step:2 cannot end the run", {}},
+      {{"--esc", "time:0"}, 2, "--esc time:0 cannot end the run", {}},
+      {{"--esc", "time:0.0004"}, 2, "--esc time:0.0004 cannot end the run", {}},
+      {{"--esc", "scene:startUp"}, 2, "--esc scene:startUp cannot end the run", {}},
+      {{"--esc", "scene:runExitSequence"}, 2, "--esc scene:runExitSequence cannot end the run", {}},
+      {{"--esc", "step:2", "--until", "end"}, 2, "--esc step:2 cannot end the run", {}},
+      {{"--key", "step:2:esc", "--until", "end"}, 2, "--key step:2:esc cannot end the run", {}},
+      {{"--esc", "pass:5", "--esc-mods", "shift", "--until", "scene:runExitSequence"}, 2, "keys held", {}},
+      // ... and their neighbours that end.
+      {{"--esc", "step:3", "--text", "{dir}/t.txt"}, 0, "", {"t.txt"}},
+      {{"--esc", "time:0.00042", "--text", "{dir}/t.txt"}, 0, "", {"t.txt"}},
+      {{"--key", "pass:1:esc", "--until", "end", "--text", "{dir}/t.txt"}, 0, "", {"t.txt"}},
+      {{"--esc", "scene:captureTitle", "--until", "scene:runExitSequence", "--text", "{dir}/t.txt"},
+       0,
+       "",
+       {"t.txt"}},
+      // One file under two spellings.
+      {{"--until", "pass:1", "--gif", "{dir}/out.gif", "--text", "{rel}/out.gif"},
+       2,
+       "--text {rel}/out.gif: the same file as --gif",
+       {}},
+      {{"--until", "pass:1", "--gif", "{dir}/real/out.gif", "--text", "{dir}/link/out.gif"},
+       2,
+       "the same file as --gif",
+       {}},
+      {{"--until", "pass:1", "--gif", "{dir}/existing.gif", "--wav", "{dir}/hard.gif"},
+       2,
+       "--wav {dir}/hard.gif: the same file as --gif",
+       {}},
+      {{"--until", "pass:1", "--gif", "{dir}/out.gif", "--tones", "{dir}/toOut.gif"},
+       2,
+       "--tones {dir}/toOut.gif: the same file as --gif",
+       {}},
+      {{"--until", "pass:1", "--text", "-", "--text-ansi", "-"},
+       2,
+       "--text-ansi -: the same file as --text",
+       {}},
+      {{"--until", "pass:1", "--gif", "{dir}/real/a.gif", "--text", "{dir}/link/a.txt"},
+       0,
+       "",
+       {"real/a.gif", "real/a.txt"}},
+      // Names of the longest length, and one byte longer.
+      {{"--until", "pass:1", "--text", "{dir}/" + longest + ".txt"}, 0, "", {longest + ".txt"}},
+      {{"--until", "pass:1", "--text", "{dir}/" + longest + "x.txt"}, 2, "File name too long", {}},
+      // Control characters in what the message echoes.
+      {{"--until", "pass:1", "--key", "pass:2:\n"}, 2, "--key pass:2:\\n: unknown key \"\\n\"", {}},
+      {{"--until", "pass:\x1b[31m"}, 2, "--until pass:\\x1b[31m", {}},
+      {{"--until", "pass:\xc2\x9b"}, 2, "--until pass:\\u009b", {}},
+      {{"--until", "pass:1\xff"}, 2, "--until pass:1\\xff", {}},
+      {{"--until", "pass:1", "--snap", "end:{dir}/none/a\rb.png"}, 2, "{dir}/none/a\\rb.png", {}},
+  };
+  SandboxLine sandbox;
+  for (const SandboxCase& line : cases) {
+    sandbox.prepare();
+    std::vector<std::string> arguments = {"--clock", "36000"};
+    std::string shown;
+    for (const std::string& argument : line.arguments) {
+      arguments.push_back(sandbox.expand(argument));
+      shown += " " + arguments.back();
+    }
+    SCOPED_TRACE(shown);
+    std::ostringstream out, err;
+    EXPECT_EQ(runCapture(arguments, out, err), line.status);
+    const std::string message = err.str();
+    if (line.named.empty()) {
+      EXPECT_EQ(message, "");
+    } else {
+      EXPECT_EQ(message.rfind("vexor-capture: ", 0), 0u) << message;
+      EXPECT_NE(message.find(sandbox.expand(line.named)), std::string::npos) << message;
+      EXPECT_EQ(message.find('\n'), message.size() - 1) << "one line: " << message;
+    }
+    std::set<std::string> made;
+    for (const std::string& name : line.made)
+      made.insert(name);
+    EXPECT_EQ(sandbox.made(), made);
+  }
+}
+
+// The moments at which the options assume an Esc can end the run are the ones at which the show
+// takes it: checked against the show itself, an Esc pressed and the run stopped at each moment.
+TEST(CaptureOptions, EscTakenWhereTheShowTakesIt) {
+  const When moments[] = {When::atStep(1),
+                          When::atStep(2),
+                          When::atStep(3),
+                          When::atStep(4),
+                          When::atTicks(0),
+                          When::atTicks(7),
+                          When::atTicks(14),
+                          When::atTicks(15),
+                          When::atTicks(21),
+                          When::atPass(1),
+                          When::atScene(Scene::startUp),
+                          When::atScene(Scene::captureTitle),
+                          When::atScene(Scene::drawBackdrop),
+                          When::atScene(Scene::runAnimation)};
+  for (const When& when : moments) {
+    HeadlessPlatform platform(36000);
+    platform.pressKey(when, {scanCode::escape, 0});
+    platform.endRunAt(when);
+    Program program(platform);
+    program.run();
+    SCOPED_TRACE(testing::Message() << "kind " << int(when.kind) << " number " << when.number << " ticks "
+                                    << when.ticks << " scene " << int(when.scene));
+    EXPECT_EQ(escTakenAt(when).ok(), platform.consumedKeys() == 1);
   }
 }
 

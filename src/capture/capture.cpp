@@ -233,10 +233,10 @@ int runCapture(const std::vector<std::string>& arguments, std::ostream& out, std
     video = std::move(*opened);
   }
 
-  auto recordingFailure = [&]() -> std::optional<std::string> {
-    if (!gifWritten.ok()) return "--gif: " + gifWritten.error().message;
-    if (video && !video->status().ok()) return "--video: " + video->status().error().message;
-    return std::nullopt;
+  auto recording = [&]() -> Status {
+    if (!gifWritten.ok()) return Error{"--gif: " + gifWritten.error().message};
+    if (video && !video->status().ok()) return Error{"--video: " + video->status().error().message};
+    return {};
   };
   ShowTicks reached = 0;
   const double startedAt = environment.wallSeconds();
@@ -255,17 +255,17 @@ int runCapture(const std::vector<std::string>& arguments, std::ostream& out, std
         if (video) video->presented(screen, at, show.tonesSoFar());
         // A GIF or a video that cannot be written ends the run at once: nothing else is worth the
         // wait.
-        if (recordingFailure()) throw ProgramEnd{1};
+        if (!recording().ok()) throw ProgramEnd{1};
         reached = at;
         progress.update(describe);
       },
       errors);
   reached = run.endTicks;
-  if (const std::optional<std::string> failure = recordingFailure()) {
+  if (const Status recorded = recording(); !recorded.ok()) {
     progress.finish(describe);
     for (const std::string& error : errors)
       report(error);
-    report(*failure);
+    report(recorded.error().message);
     return 1;
   }
   if (video) {

@@ -163,7 +163,11 @@ OutputFile::~OutputFile() {
 }
 
 void OutputFile::abandon() {
-  if (stream_) std::fclose(stream_);
+  if (stream_) {
+    std::fclose(stream_);
+  } else if (descriptor_ >= 0) {
+    ::close(descriptor_);
+  }
   stream_ = nullptr;
   descriptor_ = -1;
   if (!named_.empty()) {
@@ -177,43 +181,48 @@ Error OutputFile::failure(int code) const {
   return cannotWrite(name_, systemError(code));
 }
 
-Result<OutputFile> OutputFile::create(const std::string& path) {
+Status OutputFile::openTemporary(Temporary temporary) {
+  const std::string folder = folderOf(target_);
+  descriptor_ = temporary == Temporary::named ? -1 : unnamedFileIn(folder);
+  if (descriptor_ >= 0) return {};
+  const int code = temporary == Temporary::named ? EOPNOTSUPP : errno;
+  std::error_code ignored;
+  if (!noUnnamedFiles(code) || !fs::is_directory(folder, ignored)) return failure(code);
+  std::string pattern = temporaryPattern(folder);
+  descriptor_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (descriptor_ < 0) return failure(errno);
+  named_ = pattern;
+  rememberTemporary(named_);
+  writingPath_ = named_;
+  return {};
+}
+
+Status OutputFile::open(Temporary temporary) {
+  switch (kind_) {
+    case Kind::standardOutput:
+      descriptor_ = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+      break;
+    case Kind::direct:
+      descriptor_ = ::open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+      writingPath_ = target_;
+      break;
+    case Kind::replaced:
+      VEXOR_TRY(checkNameLength(name_, target_));
+      VEXOR_TRY(openTemporary(temporary));
+      break;
+  }
+  if (descriptor_ < 0) return failure(errno);
+  if (writingPath_.empty()) writingPath_ = "/proc/self/fd/" + std::to_string(descriptor_);
+  stream_ = ::fdopen(descriptor_, "wb");
+  if (!stream_) return failure(errno);
+  return {};
+}
+
+Result<OutputFile> OutputFile::create(const std::string& path, Temporary temporary) {
   Result<Target> target = targetOf(path);
   if (!target) return target.error();
-  const Kind kind = target->kind;
-  OutputFile file(path, target->path, kind);
-  if (kind == Kind::standardOutput) {
-    file.descriptor_ = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
-  } else if (kind == Kind::direct) {
-    file.descriptor_ = ::open(target->path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    file.writingPath_ = target->path;
-  } else {
-    VEXOR_TRY(checkNameLength(path, target->path));
-    const std::string folder = folderOf(target->path);
-    file.descriptor_ = unnamedFileIn(folder);
-    const int code = errno;
-    std::error_code ignored;
-    if (file.descriptor_ < 0 && noUnnamedFiles(code) && fs::is_directory(folder, ignored)) {
-      std::string pattern = temporaryPattern(folder);
-      file.descriptor_ = ::mkostemp(pattern.data(), O_CLOEXEC);
-      if (file.descriptor_ >= 0) {
-        file.named_ = pattern;
-        rememberTemporary(pattern);
-        file.writingPath_ = pattern;
-      }
-    } else {
-      errno = code;
-    }
-  }
-  if (file.descriptor_ < 0) return file.failure(errno);
-  if (file.writingPath_.empty()) file.writingPath_ = "/proc/self/fd/" + std::to_string(file.descriptor_);
-  file.stream_ = ::fdopen(file.descriptor_, "wb");
-  if (!file.stream_) {
-    const int code = errno;
-    ::close(file.descriptor_);
-    file.descriptor_ = -1;
-    return file.failure(code);
-  }
+  OutputFile file(path, target->path, target->kind);
+  VEXOR_TRY(file.open(temporary));
   return file;
 }
 

@@ -22,8 +22,13 @@ class OutputFile {
   // How the contents reach the named path.
   enum class Kind : std::uint8_t { replaced, direct, standardOutput };
 
+  // Whether a replaced file is written unnamed where the file system allows, or always under a
+  // name, as on file systems without unnamed files.
+  enum class Temporary : std::uint8_t { unnamedWherePossible, named };
+
   // Opens the file for writing, or says why it cannot be written.
-  static Result<OutputFile> create(const std::string& path);
+  static Result<OutputFile> create(const std::string& path,
+                                   Temporary temporary = Temporary::unnamedWherePossible);
 
   OutputFile(OutputFile&& other) noexcept;
   OutputFile& operator=(OutputFile&&) = delete;
@@ -43,6 +48,8 @@ class OutputFile {
 
  private:
   OutputFile(std::string name, std::string target, Kind kind);
+  Status open(Temporary temporary);
+  Status openTemporary(Temporary temporary);
   Error failure(int code) const;
   Status placeInFolder();
   void abandon();

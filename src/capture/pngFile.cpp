@@ -31,6 +31,12 @@ void writePngBytes(png_structp png, png_bytep data, png_size_t length) {
   if (!output.written.ok()) png_error(png, "write failed");
 }
 
+// libpng's failures come back as the error of the call; it prints nothing of its own.
+void jumpBack(png_structp png, png_const_charp) {
+  png_longjmp(png, 1);
+}
+void ignoreWarning(png_structp, png_const_charp) {}
+
 // The output file flushes once, when it is complete.
 void flushNothing(png_structp) {}
 
@@ -51,7 +57,7 @@ struct PngLayout {
 Status encodePng(OutputFile& file, const std::string& path, const PngLayout& layout,
                  const std::vector<png_bytep>& rows) {
   PngOutput output{file, {}};
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, jumpBack, ignoreWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_write_struct(&png, nullptr);
@@ -113,7 +119,7 @@ Status writeRgbaPng(const std::string& path, const RgbaPicture& picture) {
 Result<IndexedImage> readPng(const std::string& path) {
   File file(std::fopen(path.c_str(), "rb"));
   if (!file) return Error{"cannot open " + path};
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, jumpBack, ignoreWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_read_struct(&png, nullptr, nullptr);
