@@ -14,8 +14,9 @@ test_packages=(
   # The package: man pages rendered as lintian renders them, the desktop entry and the AppStream
   # file checked, the .deb built, checked and installed.
   man-db desktop-file-utils appstream lintian dpkg-dev fakeroot file
-  # The video tests decode what vexor-capture --video writes with FFmpeg's own programs.
-  ffmpeg
+  # The video tests decode what vexor-capture --video writes with FFmpeg's own programs;
+  # bench/video.sh times it with hyperfine.
+  ffmpeg hyperfine
 )
 # The browser page: Debian's Emscripten to build it, Chromium to test it.
 web_packages=(
