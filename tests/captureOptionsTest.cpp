@@ -10,8 +10,10 @@
 #include "capture/capture.hpp"
 #include "capture/captureOptions.hpp"
 #include "frame/keyNames.hpp"
-#include "frame/program.hpp"
+#include "frame/scene.hpp"
 #include "platform/headless/headlessPlatform.hpp"
+#include "show/program.hpp"
+#include "support/testOutput.hpp"
 
 namespace vexor {
 namespace {
@@ -26,7 +28,7 @@ struct BadCase {
 // Every bad option or value ends the run before it starts: one line on stderr that names it,
 // status 2, and no file anywhere.
 TEST(CaptureOptions, ABadOptionOrValueGetsOneLineNamingItAndStatusTwo) {
-  const fs::path folder = fs::path(::testing::TempDir()) / "capture-bad-options";
+  const fs::path folder = testing::testOutputFolder() / "capture-bad-options";
   fs::remove_all(folder);
   fs::create_directories(folder);
   const std::string file = (folder / "out.png").string();
@@ -88,7 +90,7 @@ struct SandboxCase {
 
 class SandboxLine {
  public:
-  SandboxLine() : folder_(fs::path(::testing::TempDir()) / "capture-sandbox-lines") {}
+  SandboxLine() : folder_(testing::testOutputFolder() / "capture-sandbox-lines") {}
 
   void prepare() {
     fs::remove_all(folder_);
@@ -234,10 +236,10 @@ TEST(CaptureOptions, EscTakenWhereTheShowTakesIt) {
     HeadlessPlatform platform(36000);
     platform.pressKey(when, {scanCode::escape, 0});
     platform.endRunAt(when);
-    Program program(platform);
+    Program program(platform, platform);
     program.run();
-    SCOPED_TRACE(testing::Message() << "kind " << int(when.kind) << " number " << when.number << " ticks "
-                                    << when.ticks << " scene " << int(when.scene));
+    SCOPED_TRACE(::testing::Message() << "kind " << int(when.kind) << " number " << when.number << " ticks "
+                                      << when.ticks << " scene " << int(when.scene));
     EXPECT_EQ(escTakenAt(when).ok(), platform.consumedKeys() == 1);
   }
 }
@@ -271,6 +273,46 @@ TEST(CaptureOptions, HelpListsEveryOptionAndEveryKindOfMoment) {
                            "640 x 400",
                            "pass,step,show_seconds,frequency_hz,duration_ticks"}) {
     EXPECT_NE(help.find(word), std::string::npos) << word;
+  }
+}
+
+// The list of scene names that follows "the scene NAME:" in a text, up to the next moment
+// ("time:"), with its line breaks and indents taken as single spaces.
+std::string sceneListIn(const std::string& text) {
+  const std::string lead = "the scene NAME: ";
+  const std::size_t start = text.find(lead);
+  if (start == std::string::npos) return "(no scene list)";
+  const std::size_t end = text.find("time:", start);
+  std::string list;
+  for (const char c : text.substr(start + lead.size(), end - start - lead.size())) {
+    const bool blank = c == ' ' || c == '\n';
+    if (!blank) list += c;
+    if (blank && !list.empty() && list.back() != ' ') list += ' ';
+  }
+  while (!list.empty() && list.back() == ' ')
+    list.pop_back();
+  return list;
+}
+
+// The help and the README's copy of it name the scenes as the show does, all of them, in order.
+TEST(CaptureOptions, HelpAndReadmeNameTheScenesAsTheShowDoes) {
+  std::string names;
+  for (const Scene scene : allScenes)
+    names += (names.empty() ? "" : ", ") + std::string(sceneName(scene));
+  std::ostringstream help, err;
+  ASSERT_EQ(runCapture({"--help"}, help, err), 0);
+  EXPECT_EQ(sceneListIn(help.str()), names);
+  std::ifstream readmeFile(fs::path(VEXOR_TEST_DATA_DIR).parent_path() / "README.md");
+  ASSERT_TRUE(readmeFile) << "README.md beside tests/";
+  const std::string readme((std::istreambuf_iterator<char>(readmeFile)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(sceneListIn(readme), names);
+  // Every name is one that --until takes and reaches; Esc on the first pass brings the last scene.
+  for (const Scene scene : allScenes) {
+    const std::string moment = "scene:" + std::string(sceneName(scene));
+    std::vector<std::string> arguments = {"--clock", "0", "--until", moment, "--quiet"};
+    if (scene == Scene::runExitSequence) arguments.insert(arguments.end(), {"--esc", "pass:1"});
+    std::ostringstream out, error;
+    EXPECT_EQ(runCapture(arguments, out, error), 0) << moment << ": " << error.str();
   }
 }
 

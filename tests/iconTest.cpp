@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "frame/palette.hpp"
-#include "frame/program.hpp"
 #include "picture/icon.hpp"
 #include "platform/headless/headlessPlatform.hpp"
+#include "show/program.hpp"
 
 namespace vexor {
 namespace {

@@ -9,11 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "capture/capture.hpp"
-#include "frame/program.hpp"
 #include "picture/toneRenderer.hpp"
 #include "platform/headless/headlessPlatform.hpp"
 #include "platform/sdl/speaker.hpp"
 #include "platform/sdl/toneSynth.hpp"
+#include "show/program.hpp"
 
 namespace vexor {
 namespace {
