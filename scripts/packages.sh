@@ -1,7 +1,7 @@
 # The Debian packages the project needs, sourced by the scripts beside it.
 build_packages=(
   cmake ninja-build g++ pkg-config
-  libgtest-dev libbenchmark-dev libpng-dev libgif-dev libsdl2-dev
+  libgtest-dev libbenchmark-dev libpng-dev libgif-dev libsdl2-dev libx11-dev
 )
 test_packages=(
   clang-format

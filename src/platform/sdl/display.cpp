@@ -1,7 +1,10 @@
 #include "platform/sdl/display.hpp"
 
+#include <optional>
 #include <string>
+#include <utility>
 
+#include <SDL_syswm.h>
 #include <dirent.h>
 #include <unistd.h>
 
@@ -82,6 +85,23 @@ std::unique_ptr<Presenter> makePresenter(SDL_Window* window, ScaleMode mode) {
   return surfacePresenter(window, mode);
 }
 
+// The size the window system really gave the window. SDL takes a size it asked for as granted when
+// the window manager keeps the window as it was (as those do that keep every window at the size
+// of the screen), and would then draw a smaller picture into a corner of the bigger window.
+std::optional<std::pair<int, int>> realSize(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes))
+      return std::pair{attributes.width, attributes.height};
+  }
+#endif
+  (void)window;
+  return std::nullopt;
+}
+
 }  // namespace
 
 Display::Display(const DesktopSettings& settings)
@@ -119,6 +139,7 @@ Display::~Display() {
 
 Presented Display::show(const Screen& screen) {
   if (!repaintAll_ && !presented_.differs(screen)) return {};
+  if (repaintAll_) followRealSize();
   const Presented presented = presenter_->present(screen, repaintAll_);
   presented_.remember(screen);
   repaintAll_ = false;
@@ -138,6 +159,16 @@ void Display::toggleFullScreen() {
     SDL_ShowCursor(SDL_ENABLE);
   }
   repaintAll_ = true;
+}
+
+void Display::followRealSize() {
+  if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) return;
+  const std::optional<std::pair<int, int>> real = realSize(window_);
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  // Asking for the size the window already has changes nothing on the screen; SDL learns it.
+  if (real && (real->first != width || real->second != height)) SDL_SetWindowSize(window_, real->first, real->second);
 }
 
 void Display::setTitleNote(const std::string& note) {

@@ -37,6 +37,8 @@ class Display {
   std::string description() const { return presenter_->description(); }
 
  private:
+  void followRealSize();
+
   DesktopSettings settings_;
   SDL_Window* window_ = nullptr;
   std::unique_ptr<Presenter> presenter_;
