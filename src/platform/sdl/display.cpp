@@ -168,7 +168,8 @@ void Display::followRealSize() {
   int height = 0;
   SDL_GetWindowSize(window_, &width, &height);
   // Asking for the size the window already has changes nothing on the screen; SDL learns it.
-  if (real && (real->first != width || real->second != height)) SDL_SetWindowSize(window_, real->first, real->second);
+  if (real && (real->first != width || real->second != height))
+    SDL_SetWindowSize(window_, real->first, real->second);
 }
 
 void Display::setTitleNote(const std::string& note) {
