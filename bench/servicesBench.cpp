@@ -11,7 +11,7 @@ namespace {
 
 // A service layer in the 320 x 200 mode with the backdrop's kind of picture on it.
 struct Bench {
-  Bench() : services(platform, {}) {
+  Bench() : services(platform, platform, {}) {
     services.setScreenMode(13);
     for (int y = 1; y < 200; ++y)
       services.drawLine(1, static_cast<Number>(y), 320, static_cast<Number>(y), 20);
@@ -35,7 +35,7 @@ BENCHMARK(BM_Memcpy)->Arg(23 * 23)->Arg(15 * 53)->Arg(138 * 19)->Arg(304 * 20)->
 void BM_Poll(benchmark::State& state) {
   Bench bench;
   for (auto _ : state)
-    bench.services.pollEscape();
+    bench.services.beginStep();
 }
 BENCHMARK(BM_Poll);
 

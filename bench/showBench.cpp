@@ -1,9 +1,9 @@
 #include <benchmark/benchmark.h>
 
-#include "frame/program.hpp"
 #include "messages/messageTable.hpp"
 #include "messages/messageTicker.hpp"
 #include "platform/headless/headlessPlatform.hpp"
+#include "show/program.hpp"
 
 namespace vexor {
 namespace {
@@ -16,7 +16,7 @@ void BM_ShowUntilPass(benchmark::State& state) {
   for (auto _ : state) {
     HeadlessPlatform platform(36000);
     platform.endRunAt(When::atPass(pass));
-    Program program(platform);
+    Program program(platform, platform);
     benchmark::DoNotOptimize(program.run());
   }
 }
@@ -29,7 +29,7 @@ void BM_TickerSteps(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     HeadlessPlatform platform;
-    ScreenServices services(platform, messageTable());
+    ScreenServices services(platform, platform, messageTable());
     services.setScreenMode(13);
     MessageTicker ticker(services);
     ticker.startMessageTicker();
@@ -43,7 +43,7 @@ BENCHMARK(BM_TickerSteps)->Arg(8)->Arg(9)->Unit(benchmark::kNanosecond);
 // A ticker step over the whole of lines 1-11, averaged: one print in eight steps.
 void BM_TickerStepAveraged(benchmark::State& state) {
   HeadlessPlatform platform;
-  ScreenServices services(platform, messageTable());
+  ScreenServices services(platform, platform, messageTable());
   services.setScreenMode(13);
   MessageTicker ticker(services);
   ticker.startMessageTicker();

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,59 @@ TEST_F(DrawingTest, FloodFillCoversTheWholeScreenAndPassesThroughItsOwnColour) {
   services.plotPoint(100, 100, 5);
   services.floodFill(0, 0, 5, 40);
   EXPECT_EQ(countOf(5), 320 * 200);
+}
+
+// The plainest fill there is: every pixel reached through 4-neighbours that are not the border,
+// one at a time, on a copy of the screen.
+Screen referenceFill(Screen screen, int x, int y, std::uint8_t fill, std::uint8_t border) {
+  std::vector<bool> reached(static_cast<std::size_t>(screen.width * screen.height));
+  std::vector<std::pair<int, int>> todo{{x, y}};
+  while (!todo.empty()) {
+    const auto [px, py] = todo.back();
+    todo.pop_back();
+    if (!screen.onScreen(px, py)) continue;
+    const auto at = static_cast<std::size_t>(py * screen.width + px);
+    if (reached[at] || screen.pixels[at] == border) continue;
+    reached[at] = true;
+    screen.pixels[at] = fill;
+    todo.insert(todo.end(), {{px - 1, py}, {px + 1, py}, {px, py - 1}, {px, py + 1}});
+  }
+  return screen;
+}
+
+// Fills of mazes of border pixels scattered at several densities, with pixels of the fill
+// colour among them, against the reference: holes, spirals of runs, areas that reach round a
+// run and come back under it, fills into the border colour itself.
+TEST_F(DrawingTest, FloodFillMatchesThePlainestFillOnScatteredBorders) {
+  struct Case {
+    const char* what;
+    unsigned borderPerMille;
+    int x, y;
+    std::uint8_t fill, border;
+  };
+  const Case cases[] = {
+      {"sparse border", 150, 160, 100, 5, 40},
+      {"near the percolation edge", 400, 10, 10, 5, 40},
+      {"dense border", 550, 300, 190, 5, 40},
+      {"filling with the border colour", 300, 0, 0, 40, 40},
+      {"filling with the colour already there", 300, 200, 50, 0, 40},
+  };
+  for (const Case& c : cases) {
+    services.clearScreen();
+    std::uint32_t state = 12345;
+    for (int y = 0; y < 200; ++y) {
+      for (int x = 0; x < 320; ++x) {
+        state = state * 1103515245u + 12345u;
+        const unsigned roll = (state >> 16) % 1000;
+        const int colour = roll < c.borderPerMille ? c.border : roll % 7 == 0 ? c.fill : 0;
+        services.plotPoint(static_cast<Number>(x), static_cast<Number>(y), static_cast<Number>(colour));
+      }
+    }
+    services.plotPoint(static_cast<Number>(c.x), static_cast<Number>(c.y), 0);
+    const Screen expected = referenceFill(screen(), c.x, c.y, c.fill, c.border);
+    services.floodFill(static_cast<Number>(c.x), static_cast<Number>(c.y), c.fill, c.border);
+    EXPECT_TRUE(screen().pixels == expected.pixels) << c.what;
+  }
 }
 
 TEST_F(DrawingTest, FloodFillFromOffTheScreenOrOnTheBorderDoesNothing) {

@@ -43,7 +43,7 @@ class EscTrapTest : public ::testing::TestWithParam<TrapCase> {};
 TEST_P(EscTrapTest, FiresOnlyForAPlainEsc) {
   const TrapCase& key = GetParam();
   HeadlessPlatform platform;
-  ScreenServices services(platform, {});
+  ScreenServices services(platform, platform, {});
   int handlerRuns = 0;
   services.defineTrapKey(0, 1);
   services.enableTrap();
@@ -52,7 +52,7 @@ TEST_P(EscTrapTest, FiresOnlyForAPlainEsc) {
   bool ended = false;
   try {
     for (int i = 0; i < 10; ++i)
-      services.pollEscape();
+      services.beginStep();
   } catch (const ProgramEnd&) {
     ended = true;
   }
@@ -72,37 +72,37 @@ INSTANTIATE_TEST_SUITE_P(KeyStates, EscTrapTest, ::testing::ValuesIn(trapCases),
 
 TEST(EscTrap, AKeyPressedBeforeTheTrapIsOnIsNotRecorded) {
   HeadlessPlatform platform;
-  ScreenServices services(platform, {});
+  ScreenServices services(platform, platform, {});
   int handlerRuns = 0;
   services.defineTrapKey(0, 1);
   services.setTrapHandler([&] { ++handlerRuns; });
   platform.pressKey(When::atStep(2), {1, 0});
   for (int i = 0; i < 3; ++i)
-    services.pollEscape();
+    services.beginStep();
   services.enableTrap();
   for (int i = 0; i < 3; ++i)
-    services.pollEscape();
+    services.beginStep();
   EXPECT_EQ(handlerRuns, 0);
   EXPECT_EQ(services.trapState(), EscTrap::State::armed);
 }
 
 TEST(EscTrap, APressRecordedBeforeTheHandlerIsNamedWaitsForIt) {
   HeadlessPlatform platform;
-  ScreenServices services(platform, {});
+  ScreenServices services(platform, platform, {});
   int handlerRuns = 0;
   services.defineTrapKey(0, 1);
   services.enableTrap();
   platform.pressKey(When::atStep(1), {1, 0});
-  services.pollEscape();
+  services.beginStep();
   EXPECT_EQ(services.trapState(), EscTrap::State::fired);
   services.setTrapHandler([&] { ++handlerRuns; });
-  EXPECT_THROW(services.pollEscape(), ProgramEnd);
+  EXPECT_THROW(services.beginStep(), ProgramEnd);
   EXPECT_EQ(handlerRuns, 1);
 }
 
 TEST(EscTrap, ASecondEscWhileTheHandlerRunsIsNotActedOn) {
   HeadlessPlatform platform;
-  ScreenServices services(platform, {});
+  ScreenServices services(platform, platform, {});
   int handlerRuns = 0;
   services.defineTrapKey(0, 1);
   services.enableTrap();
@@ -110,14 +110,14 @@ TEST(EscTrap, ASecondEscWhileTheHandlerRunsIsNotActedOn) {
     ++handlerRuns;
     // The handler polls before its own steps, like the exit sequence.
     for (int i = 0; i < 20; ++i)
-      services.pollEscape();
+      services.beginStep();
     EXPECT_EQ(services.trapState(), EscTrap::State::held);
     services.endProgram();
   });
   platform.pressKey(When::atStep(5), {1, 0});
   platform.pressKey(When::atStep(10), {1, 0});
   platform.pressKey(When::atStep(15), {1, 0});
-  EXPECT_THROW(for (int i = 0; i < 30; ++i) services.pollEscape(), ProgramEnd);
+  EXPECT_THROW(for (int i = 0; i < 30; ++i) services.beginStep(), ProgramEnd);
   EXPECT_EQ(handlerRuns, 1);
   EXPECT_EQ(services.stepCount(), 25u);
   EXPECT_EQ(platform.consumedKeys(), 1u);

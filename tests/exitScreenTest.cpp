@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/program.hpp"
 #include "picture/textListing.hpp"
+#include "show/program.hpp"
 #include "support/golden.hpp"
 #include "support/tickerRig.hpp"
 
@@ -216,7 +216,7 @@ TEST(ExitScreen, EscEarlyInTheProgramListsTheClosingLines) {
   const When moments[] = {When::atStep(10), When::atScene(Scene::captureTitle)};
   for (const When& when : moments) {
     HeadlessPlatform platform{36000};
-    Program program(platform);
+    Program program(platform, platform);
     platform.pressKey(when, {scanCode::escape, 0});
     EXPECT_EQ(program.run(), 0);
     EXPECT_EQ(platform.finalStatus(), 0);

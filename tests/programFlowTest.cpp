@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/program.hpp"
 #include "platform/headless/headlessPlatform.hpp"
+#include "show/program.hpp"
 
 namespace vexor {
 namespace {
 
 // Runs the program headless and records the scenes it starts, in order.
 struct RecordedRun {
-  explicit RecordedRun(const Settings& settings = builtInSettings) : program(platform, settings) {
+  explicit RecordedRun(const Settings& settings = builtInSettings) : program(platform, platform, settings) {
     for (Scene scene : allScenes) {
       platform.at(When::atScene(scene), [this](const Moment& moment, const Screen&, EventSink&) {
         scenes.push_back(moment.scene);
@@ -18,9 +18,6 @@ struct RecordedRun {
       });
     }
   }
-  static constexpr Scene allScenes[] = {Scene::startUp,        Scene::captureTitle, Scene::drawBackdrop,
-                                        Scene::drawBigLogo,    Scene::recolourLogo, Scene::sweepLines,
-                                        Scene::setUpPlayfield, Scene::runAnimation, Scene::runExitSequence};
   HeadlessPlatform platform{36000};
   Program program;
   std::vector<Scene> scenes;

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/program.hpp"
 #include "platform/headless/headlessPlatform.hpp"
+#include "show/program.hpp"
 
 namespace vexor {
 namespace {
@@ -28,7 +28,7 @@ EscRun runWithEscAtStep(std::uint64_t step) {
   HeadlessPlatform platform(startClock);
   platform.pressKey(When::atStep(step), {scanCode::escape, 0});
   platform.endRunAt(When::atPass(40), 9);
-  Program program(platform);
+  Program program(platform, platform);
   const int status = program.run();
   return {status, listingOf(platform)};
 }
@@ -42,7 +42,7 @@ std::vector<std::uint64_t> passStarts(std::uint64_t passes) {
                 [&](const Moment& moment, const Screen&, EventSink&) { starts.push_back(moment.step); });
   }
   platform.endRunAt(When::atPass(passes));
-  Program program(platform);
+  Program program(platform, platform);
   program.run();
   return starts;
 }
@@ -147,12 +147,12 @@ TEST(KeysThatMustNotMatch, NeitherEndTheShowNorChangeItsPicture) {
   constexpr std::uint64_t passes = 12000;
   NoisyKeyboard quiet(0, 1);
   quiet.endRunAt(When::atPass(passes), 9);
-  Program quietProgram(quiet);
+  Program quietProgram(quiet, quiet);
   ASSERT_EQ(quietProgram.run(), 9);
 
   NoisyKeyboard noisy(100000, 12);
   noisy.endRunAt(When::atPass(passes), 9);
-  Program noisyProgram(noisy);
+  Program noisyProgram(noisy, noisy);
   ASSERT_EQ(noisyProgram.run(), 9) << "the show ended before pass " << passes;
   EXPECT_EQ(noisy.pressed, 100000u) << "the run was too short for all the keys";
   EXPECT_EQ(noisy.consumed(), 0u);
@@ -161,7 +161,7 @@ TEST(KeysThatMustNotMatch, NeitherEndTheShowNorChangeItsPicture) {
   // A plain Esc afterwards still ends the show with the listing.
   NoisyKeyboard thenEsc(100000, 12);
   thenEsc.pressKey(When::atPass(passes), {scanCode::escape, 0});
-  Program thenEscProgram(thenEsc);
+  Program thenEscProgram(thenEsc, thenEsc);
   EXPECT_EQ(thenEscProgram.run(), 0);
   EXPECT_EQ(thenEsc.finalScreen().mode, ScreenMode::text);
   EXPECT_EQ(thenEsc.consumedKeys(), 1u);

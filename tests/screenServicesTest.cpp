@@ -112,7 +112,7 @@ TEST_F(PaletteValues, EncodeRedGreenAndBlueAndMinusOneKeepsTheEntry) {
 TEST_F(PaletteValues, EachChangeWaitsForTheNextRefreshAndIsPresented) {
   std::vector<Rgb6> presented;
   platform.onPresent([&](const Screen& shown, ShowTicks) { presented.push_back(shown.palette[4]); });
-  services.pollEscape();
+  services.beginStep();
   const ShowTicks before = services.showTicks();
   services.setPalette(4, 20);
   services.setPalette(4, 21);
@@ -240,7 +240,7 @@ TEST_F(BlockServices, AMoveIsAGrabAndAPutInCopyMode) {
       {"onto itself", 5, 5, 50, 50, 5, 5},
   };
   HeadlessPlatform otherPlatform;
-  ScreenServices grabAndPut(otherPlatform, {});
+  ScreenServices grabAndPut(otherPlatform, otherPlatform, {});
   grabAndPut.setScreenMode(13);
   BlockBuffer room(2497);
   BlockBuffer block(2497);
@@ -287,19 +287,19 @@ using ClockServices = testing::ServicesTest;
 TEST_F(ClockServices, TimerStartsAtTheTimeOfDayAndAdvancesWithShowTimeInHundredths) {
   EXPECT_FLOAT_EQ(services.readTimer(), 43200.25f);
   for (int i = 0; i < 49; ++i)
-    services.pollEscape();  // 49 / 5000 s
+    services.beginStep();  // 49 / 5000 s
   EXPECT_FLOAT_EQ(services.readTimer(), 43200.25f);
-  services.pollEscape();  // 50 polls are 1/100 s
+  services.beginStep();  // 50 polls are 1/100 s
   EXPECT_FLOAT_EQ(services.readTimer(), 43200.26f);
 }
 
 TEST(ShowClock, PresentsEveryRefreshAtSeventyASecond) {
   HeadlessPlatform platform;
-  ScreenServices services(platform, {});
+  ScreenServices services(platform, platform, {});
   std::vector<ShowTicks> refreshes;
   platform.onPresent([&](const Screen&, ShowTicks at) { refreshes.push_back(at); });
   for (int i = 0; i < 5000; ++i)
-    services.pollEscape();  // one second of show
+    services.beginStep();  // one second of show
   EXPECT_EQ(services.showTicks(), showTicksPerSecond);
   ASSERT_EQ(refreshes.size(), 71u);  // refreshes 0 to 70
   for (std::size_t k = 0; k < refreshes.size(); ++k)
@@ -319,7 +319,7 @@ TEST(ShowClock, PollsInARowDoWhatTheSamePollsOneByOneDo) {
   const auto run = [](std::uint64_t pollsPerCall) {
     Seen seen;
     HeadlessPlatform platform;
-    ScreenServices services(platform, {});
+    ScreenServices services(platform, platform, {});
     platform.onPresent(
         [&](const Screen&, ShowTicks at) { seen.refreshes.emplace_back(services.stepCount(), at); });
     for (const std::uint64_t step : {5u, 71u, 72u, 300u, 1000u})
@@ -335,7 +335,7 @@ TEST(ShowClock, PollsInARowDoWhatTheSamePollsOneByOneDo) {
     });
     try {
       while (services.stepCount() < 3000)
-        services.pollEscapeTimes(pollsPerCall);
+        services.beginSteps(pollsPerCall);
     } catch (const ProgramEnd&) {
     }
     seen.finalStep = services.stepCount();
@@ -355,10 +355,10 @@ TEST(ShowClock, PollsInARowDoWhatTheSamePollsOneByOneDo) {
 
 TEST(TimerAtMidnight, WrapsToZero) {
   HeadlessPlatform platform(86399.99);
-  ScreenServices services(platform, {});
+  ScreenServices services(platform, platform, {});
   EXPECT_FLOAT_EQ(services.readTimer(), 86399.99f);
   for (int i = 0; i < 50; ++i)
-    services.pollEscape();
+    services.beginStep();
   EXPECT_FLOAT_EQ(services.readTimer(), 0.0f);
 }
 

@@ -6,9 +6,9 @@
 
 #include "effects/titleEffects.hpp"
 #include "frame/font.hpp"
-#include "frame/program.hpp"
 #include "frame/runtimeError.hpp"
 #include "platform/headless/headlessPlatform.hpp"
+#include "show/program.hpp"
 #include "support/golden.hpp"
 #include "support/servicesFixture.hpp"
 
@@ -46,7 +46,7 @@ class EffectsRun {
   std::uint64_t pollsOf(Scene scene) const { return startStep(nextScene.at(scene)) - startStep(scene); }
 
   HeadlessPlatform platform{36000};
-  Program program{platform};
+  Program program{platform, platform};
   int status = -1;
 
  private:
@@ -205,7 +205,7 @@ TEST(Backdrop, EachRampRowIsDrawnBeforeItsColourIsSet) {
         << "attribute " << y << " would not show its change";
   }
   HeadlessPlatform platform{36000};
-  Program program{platform};
+  Program program{platform, platform};
   int rampColoursSeen = 0;
   platform.onPresent([&](const Screen& screen, ShowTicks) {
     if (screen.mode != ScreenMode::graphics) return;
@@ -344,7 +344,7 @@ TEST(LineSweep, GrowsFromTheCentreColumnOutwardsOneColumnPerSide) {
       {1, 1, 160, 160}, {1, 2, 160, 160}, {2, 1, 159, 160}, {2, 2, 159, 161}, {153, 2, 8, 312}};
   for (const Case& sweep : cases) {
     HeadlessPlatform platform{36000};
-    Program program{platform};
+    Program program{platform, platform};
     Screen seen;
     // Just before the poll that follows the step's last line drawn.
     const std::uint64_t at = loopStart + static_cast<std::uint64_t>(sweep.sweepStep - 1) * 104 +
@@ -378,7 +378,7 @@ struct Interrupted {
 
 Interrupted pressEscAt(std::uint64_t step) {
   HeadlessPlatform platform{36000};
-  Program program{platform};
+  Program program{platform, platform};
   Interrupted result;
   platform.pressKey(When::atStep(step), {scanCode::escape, 0});
   platform.at(When::atScene(Scene::runExitSequence),

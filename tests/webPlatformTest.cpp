@@ -1,9 +1,11 @@
 #include <initializer_list>
 #include <ostream>
+#include <utility>
 
 #include <gtest/gtest.h>
 
 #include "frame/escTrap.hpp"
+#include "frame/keyNames.hpp"
 #include "platform/web/browserKeys.hpp"
 #include "platform/web/framePacer.hpp"
 
@@ -55,16 +57,17 @@ struct BrowserKeyCase {
 // The page's keydown events against the trap of the show: Esc with no Shift, Ctrl or Alt held
 // and Num Lock and Caps Lock off; Scroll Lock does not matter.
 const BrowserKeyCase browserKeyCases[] = {
-    {"plain Esc", {.escape = true}, true},
-    {"Esc with Scroll Lock on", {.escape = true, .scrollLock = true}, true},
-    {"Esc with Shift", {.escape = true, .shift = true}, false},
-    {"Esc with Ctrl", {.escape = true, .ctrl = true}, false},
-    {"Esc with Alt", {.escape = true, .alt = true}, false},
-    {"Esc with Num Lock on", {.escape = true, .numLock = true}, false},
-    {"Esc with Caps Lock on", {.escape = true, .capsLock = true}, false},
-    {"Esc with Num Lock and Scroll Lock on", {.escape = true, .numLock = true, .scrollLock = true}, false},
-    {"another key", {}, false},
-    {"another key with Num Lock on", {.numLock = true}, false},
+    {"plain Esc", {.code = "Escape"}, true},
+    {"Esc with Scroll Lock on", {.code = "Escape", .scrollLock = true}, true},
+    {"Esc with Shift", {.code = "Escape", .shift = true}, false},
+    {"Esc with Ctrl", {.code = "Escape", .ctrl = true}, false},
+    {"Esc with Alt", {.code = "Escape", .alt = true}, false},
+    {"Esc with Num Lock on", {.code = "Escape", .numLock = true}, false},
+    {"Esc with Caps Lock on", {.code = "Escape", .capsLock = true}, false},
+    {"Esc with Num Lock and Scroll Lock on", {.code = "Escape", .numLock = true, .scrollLock = true}, false},
+    {"another key", {.code = "KeyA"}, false},
+    {"another key with Num Lock on", {.code = "KeyA", .numLock = true}, false},
+    {"a key without a code", {}, false},
 };
 
 void PrintTo(const BrowserKeyCase& keyCase, std::ostream* out) {
@@ -83,12 +86,52 @@ TEST_P(BrowserKeyTest, TheTrapTakesOnlyAPlainEsc) {
 INSTANTIATE_TEST_SUITE_P(Keys, BrowserKeyTest, ::testing::ValuesIn(browserKeyCases));
 
 TEST(BrowserKey, ShiftSetsBothShiftBitsAndOtherKeysHaveACodeOfTheirOwn) {
-  const KeyPress shifted = keyPressFrom({.escape = true, .shift = true});
+  const KeyPress shifted = keyPressFrom({.code = "Escape", .shift = true});
   EXPECT_EQ(shifted.scanCode, scanCode::escape);
   EXPECT_EQ(shifted.state, keyState::leftShift | keyState::rightShift);
   const KeyPress other = keyPressFrom({});
   EXPECT_NE(other.scanCode, 0);
   EXPECT_NE(other.scanCode, scanCode::escape);
+}
+
+// The browser's codes of the keys that have names, and of some that do not, against the key-name
+// table that the recorder's --key and the desktop's keyboard use too.
+TEST(BrowserKey, TakesItsScanCodesFromTheKeyNameTable) {
+  const std::pair<const char*, const char*> named[] = {
+      {"KeyA", "a"},
+      {"KeyZ", "z"},
+      {"Digit0", "0"},
+      {"Digit9", "9"},
+      {"F1", "f1"},
+      {"F12", "f12"},
+      {"Escape", "esc"},
+      {"Minus", "minus"},
+      {"Equal", "equals"},
+      {"Backspace", "backspace"},
+      {"Tab", "tab"},
+      {"Enter", "enter"},
+      {"Space", "space"},
+      {"Home", "home"},
+      {"ArrowUp", "up"},
+      {"PageUp", "pageup"},
+      {"ArrowLeft", "left"},
+      {"ArrowRight", "right"},
+      {"End", "end"},
+      {"ArrowDown", "down"},
+      {"PageDown", "pagedown"},
+      {"Insert", "insert"},
+      {"Delete", "delete"},
+      {"Comma", "comma"},
+      {"Period", "period"},
+      {"Slash", "slash"},
+  };
+  for (const auto& [code, name] : named) {
+    ASSERT_TRUE(scanCodeOfKey(name)) << name;
+    EXPECT_EQ(keyPressFrom({.code = code}).scanCode, *scanCodeOfKey(name)) << code;
+  }
+  EXPECT_EQ(keyPressFrom({.code = "ArrowUp"}).scanCode, 0xE048);
+  for (const char* unnamed : {"Numpad1", "ShiftLeft", "Key", "Digit", "BracketLeft", ""})
+    EXPECT_EQ(keyPressFrom({.code = unnamed}).scanCode, scanCode::unlisted) << unnamed;
 }
 
 }  // namespace

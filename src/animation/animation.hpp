@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <string_view>
 
 #include "effects/titleEffects.hpp"
@@ -85,8 +84,6 @@ class Animation : private SceneSteps {
   std::string_view cornerCode_;
   BlockBuffer logoBlock_{6000};
   BlockBuffer ballBlock_{500};
-  // The number of the pass about to run, from 1; recorders and tests name passes by it.
-  std::uint64_t passNumber_ = 0;
 };
 
 }  // namespace vexor

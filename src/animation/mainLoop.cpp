@@ -38,8 +38,7 @@ constexpr Number limitInsetPixels = 2;
 
 void Animation::runAnimation() {
   for (;;) {
-    ++passNumber_;
-    services.markPass(passNumber_);
+    services.beginPass();
     runPass();
   }
 }

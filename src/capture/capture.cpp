@@ -1,20 +1,23 @@
 #include "capture/capture.hpp"
 
-#include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <memory>
 #include <optional>
 
 #include "capture/captureOptions.hpp"
 #include "capture/gifRecording.hpp"
+#include "capture/oneLine.hpp"
 #include "capture/outputFile.hpp"
 #include "capture/pngFile.hpp"
+#include "capture/showVideo.hpp"
 #include "capture/speakerRecording.hpp"
-#include "frame/program.hpp"
+#include "frame/programEnd.hpp"
 #include "picture/screenImage.hpp"
 #include "picture/textListing.hpp"
+#include "platform/clock/timeOfDay.hpp"
 #include "platform/headless/headlessPlatform.hpp"
+#include "show/program.hpp"
+#include "vexorVersion.hpp"
 
 namespace vexor {
 namespace {
@@ -47,7 +50,7 @@ class ScriptedShow {
       for (const ScriptedSnap& snap : options_.snaps) {
         script(snap.moment, [this, &snap, &errors](const Screen& screen, EventSink&) {
           const IndexedImage image = scaleForDisplay(screenImage(screen), options_.scale);
-          const Status written = writeSnap(snap.path, image);
+          const Status written = writePng(snap.path, image);
           if (!written.ok()) errors.push_back(snap.moment.option + ": " + written.error().message);
         });
       }
@@ -69,7 +72,7 @@ class ScriptedShow {
       });
     }
     platform_.onPresent(onPresent);
-    const auto program = std::make_unique<Program>(platform_);
+    const auto program = std::make_unique<Program>(platform_, platform_);
     result.status = program->run();
     result.endTicks = program->services().showTicks();
     result.tones = platform_.tones();
@@ -79,6 +82,9 @@ class ScriptedShow {
     }
     return result;
   }
+
+  // The tones the show has queued so far.
+  const std::vector<Tone>& tonesSoFar() const { return platform_.tones(); }
 
  private:
   void script(const NamedMoment& moment, std::function<void(const Screen&, EventSink&)> action) {
@@ -90,13 +96,6 @@ class ScriptedShow {
       reached_[index] = true;
       action(screen, sink);
     });
-  }
-
-  static Status writeSnap(const std::string& path, const IndexedImage& image) {
-    Result<OutputFile> file = OutputFile::create(path);
-    if (!file) return file.error();
-    VEXOR_TRY(writePng(file->temporaryPath(), image));
-    return file->commit();
   }
 
   const CaptureOptions& options_;
@@ -112,10 +111,9 @@ std::string showTimeText(ShowTicks ticks) {
 }
 
 // Runs the show once without writing anything, to learn whether the GIF needs 640 columns.
-GifLayout planGif(const CaptureOptions& options, double clockSeconds, ProgressLine& progress) {
-  bool fullColumns = false;
-  FrameSampler sampler(
-      [&fullColumns](const IndexedImage& image) { fullColumns = fullColumns || needsFullColumns(image); });
+GifPlan planGif(const CaptureOptions& options, double clockSeconds, ProgressLine& progress) {
+  GifPlanner planner;
+  FrameSampler sampler([&planner](const IndexedImage& image) { planner.frame(image); });
   ShowTicks reached = 0;
   std::vector<std::string> noErrors;
   ScriptedShow show(options, clockSeconds);
@@ -128,25 +126,53 @@ GifLayout planGif(const CaptureOptions& options, double clockSeconds, ProgressLi
       },
       noErrors);
   sampler.finish(run.finalScreen, run.endTicks);
-  return GifLayout::forColumns(fullColumns ? 640 : 320, options.scale);
+  return planner.plan(options.scale);
+}
+
+// Two options that name one file under two spellings (a link, a relative path, a hard link)
+// would write over each other.
+Status checkDistinctFiles(const std::vector<NamedOutput>& outputs) {
+  std::vector<std::string> identities;
+  for (const NamedOutput& output : outputs)
+    identities.push_back(fileIdentity(output.path));
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    for (std::size_t j = 0; j < i; ++j) {
+      if (identities[i] == identities[j]) {
+        return Error{outputs[i].option + " " + outputs[i].path + ": the same file as " + outputs[j].option};
+      }
+    }
+  }
+  return {};
+}
+
+Status checkOutputs(const CaptureOptions& options) {
+  const std::vector<NamedOutput> outputs = outputFiles(options);
+  VEXOR_TRY(checkDistinctFiles(outputs));
+  for (const NamedOutput& output : outputs) {
+    if (const Status writable = checkWritable(output.path); !writable.ok()) {
+      return Error{output.option + ": " + writable.error().message};
+    }
+  }
+  return {};
+}
+
+// How far the video has come and how fast it is made, as a multiple of the show's own pace.
+std::string videoProgress(const ShowVideo& video, double wallSeconds) {
+  char speed[64] = "";
+  if (wallSeconds > 0)
+    std::snprintf(speed, sizeof speed, " at %.1fx real time", video.secondsWritten() / wallSeconds);
+  return std::to_string(video.framesWritten()) + " video frames written" + speed;
 }
 
 }  // namespace
 
-double localTimeOfDay() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  std::tm local{};
-  localtime_r(&now.tv_sec, &local);
-  const double seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
-  return seconds + std::floor(static_cast<double>(now.tv_nsec) / 1e7) / 100;
-}
-
 int runCapture(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
                const CaptureEnvironment& environment) {
+  // Every line on stderr names the tool and stays one line, whatever the arguments hold.
+  auto report = [&err](const std::string& line) { err << toolName << oneLine(line) << '\n'; };
   const Result<CaptureOptions> parsed = parseCaptureOptions(arguments);
   if (!parsed) {
-    err << toolName << parsed.error().message << '\n';
+    report(parsed.error().message);
     return 2;
   }
   const CaptureOptions& options = *parsed;
@@ -154,11 +180,13 @@ int runCapture(const std::vector<std::string>& arguments, std::ostream& out, std
     out << captureHelp();
     return 0;
   }
-  for (const NamedOutput& output : outputFiles(options)) {
-    if (const Status writable = checkWritable(output.path); !writable.ok()) {
-      err << toolName << output.option << ": " << writable.error().message << '\n';
-      return 2;
-    }
+  if (options.version) {
+    out << "vexor-capture " << versionNumber << '\n';
+    return 0;
+  }
+  if (const Status usable = checkOutputs(options); !usable.ok()) {
+    report(usable.error().message);
+    return 2;
   }
   const double clockSeconds = options.clockSeconds    ? *options.clockSeconds
                               : environment.timeOfDay ? environment.timeOfDay()
@@ -171,10 +199,10 @@ int runCapture(const std::vector<std::string>& arguments, std::ostream& out, std
   // The GIF's first failure; the writer takes no frame after it.
   Status gifWritten;
   if (!options.gifPath.empty()) {
-    const GifLayout layout = planGif(options, clockSeconds, progress);
-    Result<std::unique_ptr<GifWriter>> opened = GifWriter::open(options.gifPath, layout);
+    const GifPlan plan = planGif(options, clockSeconds, progress);
+    Result<std::unique_ptr<GifWriter>> opened = GifWriter::open(options.gifPath, plan);
     if (!opened) {
-      err << toolName << "--gif: " << opened.error().message << '\n';
+      report("--gif: " + opened.error().message);
       return 1;
     }
     gif = std::move(*opened);
@@ -183,10 +211,28 @@ int runCapture(const std::vector<std::string>& arguments, std::ostream& out, std
     });
   }
 
+  std::unique_ptr<ShowVideo> video;
+  if (!options.videoPath.empty()) {
+    Result<std::unique_ptr<ShowVideo>> opened =
+        ShowVideo::open(options.videoPath, videoFormatFor(options.videoScale, options.videoFramesPerSecond));
+    if (!opened) {
+      report("--video: " + opened.error().message);
+      return 1;
+    }
+    video = std::move(*opened);
+  }
+
+  auto recording = [&]() -> Status {
+    if (!gifWritten.ok()) return Error{"--gif: " + gifWritten.error().message};
+    if (video && !video->status().ok()) return Error{"--video: " + video->status().error().message};
+    return {};
+  };
   ShowTicks reached = 0;
+  const double startedAt = environment.wallSeconds();
   auto describe = [&] {
     std::string text = toolName + showTimeText(reached);
     if (gif) text += ", " + std::to_string(gif->framesWritten()) + " GIF frames written";
+    if (video) text += ", " + videoProgress(*video, environment.wallSeconds() - startedAt);
     return text;
   };
   std::vector<std::string> errors;
@@ -195,11 +241,28 @@ int runCapture(const std::vector<std::string>& arguments, std::ostream& out, std
       Snaps::written,
       [&](const Screen& screen, ShowTicks at) {
         if (sampler) sampler->presented(screen, at);
+        if (video) video->presented(screen, at, show.tonesSoFar());
+        // A GIF or a video that cannot be written ends the run at once: nothing else is worth the
+        // wait.
+        if (!recording().ok()) throw ProgramEnd{1};
         reached = at;
         progress.update(describe);
       },
       errors);
   reached = run.endTicks;
+  if (const Status recorded = recording(); !recorded.ok()) {
+    progress.finish(describe);
+    for (const std::string& error : errors)
+      report(error);
+    report(recorded.error().message);
+    return 1;
+  }
+  if (video) {
+    // As in the GIF, a show that ended by itself lingers on the screen it left.
+    const int hold = run.stoppedAtUntil ? 0 : videoFinalHoldSeconds;
+    if (const Status written = video->finish(run.finalScreen, run.endTicks, run.tones, hold); !written.ok())
+      errors.push_back("--video: " + written.error().message);
+  }
 
   if (gif) {
     sampler->finish(run.finalScreen, run.endTicks);
@@ -232,9 +295,9 @@ int runCapture(const std::vector<std::string>& arguments, std::ostream& out, std
   }
 
   for (const std::string& error : errors)
-    err << toolName << error << '\n';
+    report(error);
   for (const std::string& option : run.unreached)
-    err << toolName << "never reached " << option << "; nothing was written for it\n";
+    report("never reached " + option + "; nothing was written for it");
   if (run.status != 0 || !errors.empty()) return run.status != 0 ? run.status : 1;
   if (!run.unreached.empty()) return 3;
   return 0;

@@ -7,27 +7,21 @@
 #include <string_view>
 #include <utility>
 
-#include "capture/keyNames.hpp"
+#include "capture/outputFile.hpp"
+#include "capture/videoRecording.hpp"
+#include "frame/keyNames.hpp"
+#include "frame/scene.hpp"
 
 namespace vexor {
 namespace {
-
-constexpr std::pair<std::string_view, Scene> sceneNames[] = {
-    {"startUp", Scene::startUp},
-    {"captureTitle", Scene::captureTitle},
-    {"drawBackdrop", Scene::drawBackdrop},
-    {"drawBigLogo", Scene::drawBigLogo},
-    {"recolourLogo", Scene::recolourLogo},
-    {"sweepLines", Scene::sweepLines},
-    {"setUpPlayfield", Scene::setUpPlayfield},
-    {"runAnimation", Scene::runAnimation},
-    {"runExitSequence", Scene::runExitSequence},
-};
 
 constexpr std::pair<std::string_view, std::uint8_t> heldKeyNames[] = {
     {"shift", keyState::leftShift}, {"ctrl", keyState::ctrl},         {"alt", keyState::alt},
     {"numlock", keyState::numLock}, {"capslock", keyState::capsLock},
 };
+
+// Start-up switches the Esc trap on after its second poll: an Esc before that is not recorded.
+constexpr std::uint64_t firstStepWithEscTrap = 3;
 
 // Show time beyond this many seconds would not fit the clock's count of ticks.
 constexpr double maxShowSeconds = 1e9;
@@ -98,6 +92,7 @@ class Parser {
  private:
   Status option() {
     if (name_ == "--help") return flag(options_.help);
+    if (name_ == "--version") return flag(options_.version);
     if (name_ == "--quiet") return flag(options_.quiet);
     if (name_ == "--clock") return clock();
     if (name_ == "--esc") return once(options_.esc);
@@ -107,6 +102,8 @@ class Parser {
     if (name_ == "--until") return once(options_.until);
     if (name_ == "--gif") return file(options_.gifPath);
     if (name_ == "--scale") return scale();
+    if (name_ == "--video") return video();
+    if (name_ == "--fps") return framesPerSecond();
     if (name_ == "--wav") return file(options_.wavPath);
     if (name_ == "--tones") return file(options_.tonesPath);
     if (name_ == "--text") return file(options_.textPath);
@@ -180,6 +177,29 @@ class Parser {
     const auto n = countFrom(*text);
     if (!n || *n > maxScale) return badValue("expected a whole number from 1 to " + std::to_string(maxScale));
     options_.scale = static_cast<int>(*n);
+    options_.videoScale = options_.scale;
+    return {};
+  }
+
+  Status video() {
+    VEXOR_TRY(file(options_.videoPath));
+    if (!videoContainerFor(options_.videoPath)) {
+      return badValue(std::string("a video is ") + videoExtensions);
+    }
+    return {};
+  }
+
+  Status framesPerSecond() {
+    VEXOR_TRY(rejectRepeat(fpsGiven_));
+    fpsGiven_ = true;
+    const Result<std::string> text = value("N");
+    if (!text) return text.error();
+    const auto n = countFrom(*text);
+    if (!n || *n > maxVideoFramesPerSecond) {
+      return badValue("expected a whole number from 1 to " + std::to_string(maxVideoFramesPerSecond) +
+                      " (the show's refresh rate)");
+    }
+    options_.videoFramesPerSecond = static_cast<int>(*n);
     return {};
   }
 
@@ -226,6 +246,9 @@ class Parser {
     Result<std::pair<NamedMoment, std::string>> parts = momentAndRest(*text, "FILE.png");
     if (!parts) return parts.error();
     auto& [when, path] = *parts;
+    if (path == standardOutputName) {
+      return badValue("a snap goes to a file, not to standard output (./- names a file called -)");
+    }
     options_.snaps.push_back({std::move(when), std::move(path)});
     return {};
   }
@@ -259,8 +282,8 @@ class Parser {
       named.when = kind == "step" ? When::atStep(*n) : When::atPass(*n);
     } else if (kind == "scene") {
       bool known = false;
-      for (const auto& [sceneName, scene] : sceneNames) {
-        if (argument == sceneName) {
+      for (const Scene scene : allScenes) {
+        if (argument == sceneName(scene)) {
           named.when = When::atScene(scene);
           known = true;
         }
@@ -279,18 +302,24 @@ class Parser {
 
   static std::string sceneList() {
     std::string list;
-    for (const auto& [sceneName, scene] : sceneNames) {
+    for (const Scene scene : allScenes) {
       if (!list.empty()) list += ", ";
-      list += sceneName;
+      list += sceneName(scene);
     }
     return list;
   }
 
   Status checkCombination() const {
-    if (options_.help) return {};
+    if (options_.help || options_.version) return {};
     if (escModsGiven_ && !options_.esc) return fail("--esc-mods needs --esc");
     if (!options_.until && (!options_.esc || options_.escState != 0)) {
       return fail("the show never ends by itself: give --until WHEN, or --esc WHEN without --esc-mods");
+    }
+    if (fpsGiven_ && options_.videoPath.empty()) return fail("--fps needs --video");
+    // At one pixel per screen pixel, 4:2:0 video would give every two pixels one colour, and the
+    // 640 columns of the listing would not fit the frame.
+    if (!options_.videoPath.empty() && options_.videoScale < 2) {
+      return fail("--video needs --scale 2 or more (a video's colour comes in 2 x 2 pixel blocks)");
     }
     const std::vector<NamedOutput> outputs = outputFiles(options_);
     for (std::size_t i = 0; i < outputs.size(); ++i) {
@@ -301,7 +330,45 @@ class Parser {
         }
       }
     }
-    return {};
+    return checkTheRunEnds();
+  }
+
+  // A run ends at an --until that comes by itself, or at an Esc the show takes. An --until at the
+  // end or at the exit sequence comes only after such an Esc.
+  Status checkTheRunEnds() const {
+    const bool untilComesAlone = options_.until && options_.until->when.kind != When::Kind::end &&
+                                 !(options_.until->when.kind == When::Kind::scene &&
+                                   options_.until->when.scene == Scene::runExitSequence);
+    if (untilComesAlone) return {};
+    // The first Esc pressed that the show would not take, with the reason.
+    std::optional<std::pair<std::string, Error>> ignored;
+    auto consider = [&ignored](const NamedMoment& press, Status taken) {
+      if (taken.ok()) return true;
+      if (!ignored) ignored.emplace(press.option, taken.error());
+      return false;
+    };
+    bool anyTaken = false;
+    if (options_.esc) {
+      anyTaken = consider(*options_.esc, options_.escState == 0
+                                             ? escTakenAt(options_.esc->when)
+                                             : Status(Error{"the show ignores an Esc with keys held"}));
+    }
+    for (const ScriptedKey& key : options_.keys) {
+      if (key.key.scanCode == scanCode::escape && key.key.state == 0) {
+        anyTaken = consider(key.moment, escTakenAt(key.moment.when)) || anyTaken;
+      }
+    }
+    if (anyTaken) return {};
+    const std::string untilPart = options_.until
+                                      ? options_.until->option + " comes only after an Esc the show takes"
+                                      : "give --until WHEN";
+    if (ignored) {
+      return fail(ignored->first + " cannot end the run: " + ignored->second.message +
+                  (options_.until ? ", and " : "; ") + untilPart);
+    }
+    return fail(options_.until->option +
+                " never comes: the run gets there only after an Esc the show takes; "
+                "give --esc WHEN");
   }
 
   const std::vector<std::string>& arguments_;
@@ -313,6 +380,7 @@ class Parser {
   bool clockGiven_ = false;
   bool scaleGiven_ = false;
   bool escModsGiven_ = false;
+  bool fpsGiven_ = false;
 };
 
 }  // namespace
@@ -321,15 +389,38 @@ Result<CaptureOptions> parseCaptureOptions(const std::vector<std::string>& argum
   return Parser(arguments).parse();
 }
 
+Status escTakenAt(const When& when) {
+  const Error tooEarly{"the show takes Esc only from step:" + std::to_string(firstStepWithEscTrap) + " on"};
+  switch (when.kind) {
+    case When::Kind::step:
+      if (when.number < firstStepWithEscTrap) return tooEarly;
+      return {};
+    case When::Kind::time:
+      // A moment of show time comes at the first poll that reaches it.
+      if (when.ticks <= (firstStepWithEscTrap - 1) * showTicksPerStep) return tooEarly;
+      return {};
+    case When::Kind::scene:
+      if (when.scene == Scene::startUp) return tooEarly;
+      if (when.scene == Scene::runExitSequence) {
+        return Error{"the exit sequence comes only after the show has taken an Esc"};
+      }
+      return {};
+    case When::Kind::pass:
+      return {};
+    case When::Kind::end:
+      return Error{"the run is over by then"};
+  }
+  return {};
+}
+
 std::vector<NamedOutput> outputFiles(const CaptureOptions& options) {
   std::vector<NamedOutput> outputs;
   for (const ScriptedSnap& snap : options.snaps)
     outputs.push_back({snap.moment.option, snap.path});
-  const std::pair<const char*, const std::string*> files[] = {{"--gif", &options.gifPath},
-                                                              {"--wav", &options.wavPath},
-                                                              {"--tones", &options.tonesPath},
-                                                              {"--text", &options.textPath},
-                                                              {"--text-ansi", &options.textAnsiPath}};
+  const std::pair<const char*, const std::string*> files[] = {
+      {"--gif", &options.gifPath},   {"--video", &options.videoPath},
+      {"--wav", &options.wavPath},   {"--tones", &options.tonesPath},
+      {"--text", &options.textPath}, {"--text-ansi", &options.textAnsiPath}};
   for (const auto& [option, path] : files) {
     if (!path->empty()) outputs.push_back({option, *path});
   }
@@ -367,7 +458,11 @@ Options:
                         1/50 s of show time (the refresh last shown), repeated frames merged
                         into longer delays, each frame with the palette of its moment
   --scale N             pictures N times across and 1.2 N down, so that the 320 x 200 screen
-                        shows at 4:3 (1 to 10, default 1: exact pixels)
+                        shows at 4:3 (1 to 10, default 1: exact pixels; 4 for --video)
+  --video FILE          the whole run as a video with its sound, in the container the name
+                        ends with: .mp4 (H.264, AAC), .webm (VP9, Opus) or .mkv (H.264, Opus)
+  --fps N               the video's frames a second, 1 to 70: the refresh last shown at each
+                        1/N s of show time (default 70, every refresh the show presents)
   --wav FILE            the speaker over the run as 44.1 kHz mono 16-bit PCM: each tone a
                         square wave at its show time, silence between, as long as the run
   --tones FILE          one CSV line per tone:
@@ -378,6 +473,7 @@ Options:
   --text-ansi FILE      the same with ANSI colours
   --quiet               no progress line on stderr
   --help                this text
+  --version             the program's version
 
 The show never ends by itself: a run needs --until, or --esc without --esc-mods.
 
@@ -386,6 +482,11 @@ The GIF shows the 320 x 200 screen like a snap: 320 x 200 at --scale 1, 320N x 2
 Esc), it is 640 x 400 (640N x 480N) instead: the graphics screen doubled both ways and the
 text screen doubled down, so that both keep the shape of the screen. When the show ends by
 itself, its last screen is held for 3 s before the GIF starts again.
+
+The video is 320N x 240N at --scale N, 1280 x 960 by default (--scale 2 or more: its colour
+comes in blocks of 2 x 2 pixels), scaled sharp as the desktop scales the window; the listing
+fills the same frame and keeps its shape. Its sound is the speaker at 48 kHz mono, the samples
+the desktop plays. When the show ends by itself, its last screen is held for 3 s.
 
 Only the files named are written, each whole or not at all.
 

@@ -39,12 +39,16 @@ struct CaptureOptions {
   std::optional<NamedMoment> until;
   std::string gifPath;  // empty: not asked for
   int scale = 1;
+  std::string videoPath;
+  int videoScale = 4;  // --scale when given
+  int videoFramesPerSecond = 70;
   std::string wavPath;
   std::string tonesPath;
   std::string textPath;
   std::string textAnsiPath;
   bool quiet = false;
   bool help = false;
+  bool version = false;
 };
 
 // Reads the command line (without the program's name): the options, or the one-line reason why
@@ -57,6 +61,10 @@ struct NamedOutput {
   std::string path;
 };
 std::vector<NamedOutput> outputFiles(const CaptureOptions& options);
+
+// Whether an Esc pressed at `when` can end the run: the show takes one only once start-up has
+// switched its trap on, and only once; the error says why not.
+Status escTakenAt(const When& when);
 
 // The text of --help.
 std::string captureHelp();

@@ -1,40 +1,82 @@
 #pragma once
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "capture/result.hpp"
 
 namespace vexor {
 
-// An output file written under a temporary name beside it and renamed into place once complete,
-// so that the named file is either whole or absent; an abandoned one leaves nothing behind.
+// The file name that stands for standard output.
+constexpr std::string_view standardOutputName = "-";
+
+// An output file, written so that the named path never holds a partial file. A regular file (or a
+// name that does not exist yet) is written to a temporary in the same folder, unnamed where the
+// file system allows it, and linked or renamed into place once complete; a symlink to one is
+// written through the link. A device, a FIFO or a socket is written directly, in order, since it
+// cannot be replaced; "-" is standard output. An abandoned file leaves nothing behind.
 class OutputFile {
  public:
-  // Makes the temporary file, or says why the folder cannot take it.
-  static Result<OutputFile> create(const std::string& path);
+  // How the contents reach the named path.
+  enum class Kind : std::uint8_t { replaced, direct, standardOutput };
+
+  // Whether a replaced file is written unnamed where the file system allows, or always under a
+  // name, as on file systems without unnamed files.
+  enum class Temporary : std::uint8_t { unnamedWherePossible, named };
+
+  // Opens the file for writing, or says why it cannot be written.
+  static Result<OutputFile> create(const std::string& path,
+                                   Temporary temporary = Temporary::unnamedWherePossible);
 
   OutputFile(OutputFile&& other) noexcept;
   OutputFile& operator=(OutputFile&&) = delete;
   OutputFile(const OutputFile&) = delete;
   ~OutputFile();
 
-  // Where to write the contents.
-  const std::string& temporaryPath() const { return temporary_; }
-  // Gives the file the permissions a newly made file gets and renames it into place; on failure
-  // the target stays as it was.
+  // The stream to write the contents to.
+  std::FILE* stream() const { return stream_; }
+  // A name that opens what is being written, for a library that wants to open a file itself: the
+  // temporary, the device, or the descriptor under /proc/self/fd.
+  const std::string& temporaryPath() const { return writingPath_; }
+  // Writes bytes to the stream.
+  Status write(std::string_view bytes);
+  // Flushes, checks every write, syncs the data to the disk, closes and puts the file in place;
+  // on failure the target stays as it was.
   Status commit();
 
  private:
-  OutputFile(std::string path, std::string temporary);
+  OutputFile(std::string name, std::string target, Kind kind);
+  Status open(Temporary temporary);
+  Status openTemporary(Temporary temporary);
+  Error failure(int code) const;
+  Status placeInFolder();
+  void abandon();
 
-  std::string path_;
-  std::string temporary_;  // empty once committed or moved from
+  std::string name_;    // the path as given, for messages
+  std::string target_;  // the path that gets the contents, links followed
+  Kind kind_;
+  int descriptor_ = -1;
+  std::FILE* stream_ = nullptr;
+  std::string named_;  // a named temporary, when the file system has no unnamed ones
+  std::string writingPath_;
 };
 
-// Writes a whole file through a temporary beside it.
+// Writes a whole file.
 Status writeWholeFile(const std::string& path, const std::string& contents);
 
-// Finds out whether a file can be made at `path`, by making and removing a temporary beside it.
+// Finds out, before the run, whether a file can be written at `path`: the folder takes a file and
+// the name fits, or the device or FIFO there takes writes.
 Status checkWritable(const std::string& path);
+
+// What a path names on the disk, so that two spellings of one file compare equal: the device and
+// inode of an existing file (standard output's for "-"), else the folder with links resolved and
+// the name.
+std::string fileIdentity(const std::string& path);
+
+// Removes the named temporaries when SIGINT, SIGTERM, SIGHUP or SIGPIPE arrives, then lets the
+// signal end the program as it would have.
+void removeTemporariesOnSignals();
 
 }  // namespace vexor

@@ -62,7 +62,7 @@ using Status = Result<void>;
 
 // Returns the error of a Status or Result from the enclosing function when it holds one, so that a
 // list of steps reads as the steps: VEXOR_TRY(file.commit());
-#define VEXOR_TRY(expression)                                                           \
-  do {                                                                                  \
-    if (auto vexorTried = (expression); !vexorTried.ok()) return vexorTried.error();    \
+#define VEXOR_TRY(expression)                                                        \
+  do {                                                                               \
+    if (auto vexorTried = (expression); !vexorTried.ok()) return vexorTried.error(); \
   } while (false)

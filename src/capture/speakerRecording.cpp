@@ -3,19 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cmath>
 #include <cstdio>
-#include <fstream>
 
 #include "capture/outputFile.hpp"
+#include "picture/toneRenderer.hpp"
 
 namespace vexor {
 namespace {
-
-// The first sample at or after show time `ticks`; samples fall at i / 44100 s.
-std::uint64_t sampleAt(ShowTicks ticks) {
-  return (ticks * wavSampleRateHz + showTicksPerSecond - 1) / showTicksPerSecond;
-}
 
 void putLittleEndian(std::string& out, std::uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i)
@@ -52,22 +46,6 @@ std::uint64_t sampleCountFor(ShowTicks endTicks) {
   return endTicks * wavSampleRateHz / showTicksPerSecond;
 }
 
-void speakerSamples(const std::vector<Tone>& tones, ShowTicks endTicks, std::uint64_t firstSample,
-                    std::vector<std::int16_t>& samples) {
-  std::fill(samples.begin(), samples.end(), std::int16_t{0});
-  const std::uint64_t stop = std::min<std::uint64_t>(firstSample + samples.size(), sampleCountFor(endTicks));
-  for (const Tone& tone : tones) {
-    const std::uint64_t from = std::max(sampleAt(tone.start), firstSample);
-    const std::uint64_t to = std::min(sampleAt(tone.end), stop);
-    const double startSeconds = showSeconds(tone.start);
-    for (std::uint64_t i = from; i < to; ++i) {
-      const double cycles = (static_cast<double>(i) / wavSampleRateHz - startSeconds) * tone.frequencyHz;
-      const bool high = cycles - std::floor(cycles) < 0.5;
-      samples[i - firstSample] = high ? speakerLevel : static_cast<std::int16_t>(-speakerLevel);
-    }
-  }
-}
-
 Status writeWav(const std::string& path, const std::vector<Tone>& tones, ShowTicks endTicks) {
   const std::uint64_t count = sampleCountFor(endTicks);
   // The RIFF sizes are 32-bit: about 13 hours of sound.
@@ -75,23 +53,17 @@ Status writeWav(const std::string& path, const std::vector<Tone>& tones, ShowTic
     return Error{"cannot write " + path + ": the run is too long for a WAV file"};
   Result<OutputFile> file = OutputFile::create(path);
   if (!file) return file.error();
-  {
-    std::ofstream out(file->temporaryPath(), std::ios::binary | std::ios::trunc);
-    const std::string header = wavHeader(count);
-    out.write(header.data(), static_cast<std::streamsize>(header.size()));
-    constexpr std::size_t chunkSamples = 1 << 16;
-    std::vector<std::int16_t> samples;
-    std::string bytes;
-    for (std::uint64_t first = 0; first < count && out; first += chunkSamples) {
-      samples.resize(static_cast<std::size_t>(std::min<std::uint64_t>(chunkSamples, count - first)));
-      speakerSamples(tones, endTicks, first, samples);
-      bytes.clear();
-      for (const std::int16_t sample : samples)
-        putLittleEndian(bytes, static_cast<std::uint16_t>(sample), 2);
-      out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
-    out.close();
-    if (!out) return Error{"cannot write " + path};
+  VEXOR_TRY(file->write(wavHeader(count)));
+  constexpr std::size_t chunkSamples = 1 << 16;
+  std::vector<std::int16_t> samples;
+  std::string bytes;
+  for (std::uint64_t first = 0; first < count; first += chunkSamples) {
+    samples.resize(static_cast<std::size_t>(std::min<std::uint64_t>(chunkSamples, count - first)));
+    renderTones(tones, wavSampleRateHz, first, samples.data(), samples.size());
+    bytes.clear();
+    for (const std::int16_t sample : samples)
+      putLittleEndian(bytes, static_cast<std::uint16_t>(sample), 2);
+    VEXOR_TRY(file->write(bytes));
   }
   return file->commit();
 }

@@ -1,6 +1,7 @@
 #include "frame/drawing.hpp"
 
 #include <algorithm>
+#include <bitset>
 #include <cstdlib>
 #include <vector>
 
@@ -99,24 +100,45 @@ void circle(Screen& screen, int x, int y, int radius, std::uint8_t colour) {
   }
 }
 
+// Fills by runs of pixels along the rows: each run taken from the stack is widened to the
+// border both ways and filled, and every stretch of fillable pixels touching it in the rows above
+// and below is put on the stack as one seed. The working memory is a bitmap on the stack and a
+// short stack of seeds, so a fill costs no fresh pages, however large its area.
 void floodFill(Screen& screen, int x, int y, std::uint8_t fill, std::uint8_t border) {
   if (!screen.onScreen(x, y)) return;
-  // A visited map keeps the fill finite when the area already holds pixels of the fill colour.
-  std::vector<bool> visited(static_cast<std::size_t>(screen.width * screen.height), false);
-  std::vector<int> pending{y * screen.width + x};
-  while (!pending.empty()) {
-    const int index = pending.back();
-    pending.pop_back();
-    const auto at = static_cast<std::size_t>(index);
-    if (visited[at] || screen.pixels[at] == border) continue;
-    visited[at] = true;
-    screen.pixels[at] = fill;
-    const int px = index % screen.width;
-    const int py = index / screen.width;
-    if (px > 0) pending.push_back(index - 1);
-    if (px + 1 < screen.width) pending.push_back(index + 1);
-    if (py > 0) pending.push_back(index - screen.width);
-    if (py + 1 < screen.height) pending.push_back(index + screen.width);
+  // The visited map keeps the fill finite when the area already holds pixels of the fill colour,
+  // and lets a filled pixel whose new colour is the border's still count as inside.
+  std::bitset<static_cast<std::size_t>(Screen::maxWidth) * Screen::maxHeight> visited;
+  const auto indexOf = [&](int px, int py) { return static_cast<std::size_t>(py * screen.width + px); };
+  const auto fillable = [&](int px, int py) {
+    const std::size_t at = indexOf(px, py);
+    return !visited[at] && screen.pixels[at] != border;
+  };
+  struct Seed {
+    int x;
+    int y;
+  };
+  std::vector<Seed> seeds{{x, y}};
+  while (!seeds.empty()) {
+    const Seed seed = seeds.back();
+    seeds.pop_back();
+    if (!fillable(seed.x, seed.y)) continue;
+    int left = seed.x;
+    while (left > 0 && fillable(left - 1, seed.y))
+      --left;
+    int right = seed.x;
+    while (right + 1 < screen.width && fillable(right + 1, seed.y))
+      ++right;
+    for (int px = left; px <= right; ++px) {
+      visited[indexOf(px, seed.y)] = true;
+      screen.pixels[indexOf(px, seed.y)] = fill;
+    }
+    for (const int py : {seed.y - 1, seed.y + 1}) {
+      if (py < 0 || py >= screen.height) continue;
+      for (int px = left; px <= right; ++px) {
+        if (fillable(px, py) && (px == left || !fillable(px - 1, py))) seeds.push_back({px, py});
+      }
+    }
   }
 }
 

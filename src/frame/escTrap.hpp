@@ -2,31 +2,9 @@
 
 #include <cstdint>
 
+#include "frame/keys.hpp"
+
 namespace vexor {
-
-// The shift-state byte of a key press, in the keyboard's own bit order.
-namespace keyState {
-constexpr std::uint8_t rightShift = 0x01;
-constexpr std::uint8_t leftShift = 0x02;
-constexpr std::uint8_t ctrl = 0x04;
-constexpr std::uint8_t alt = 0x08;
-constexpr std::uint8_t scrollLock = 0x10;
-constexpr std::uint8_t numLock = 0x20;
-constexpr std::uint8_t capsLock = 0x40;
-constexpr std::uint8_t insert = 0x80;
-}  // namespace keyState
-
-// Scan codes of the keys the show or its recorder name.
-namespace scanCode {
-constexpr int escape = 1;
-}  // namespace scanCode
-
-// One key press as the keyboard reports it: its scan code and the shift, lock and modifier state
-// at the moment of the press.
-struct KeyPress {
-  int scanCode = 0;
-  std::uint8_t state = 0;
-};
 
 // The trap on one key: off, armed, fired (a press recorded) or held (its handler running).
 class EscTrap {

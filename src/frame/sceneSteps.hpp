@@ -7,13 +7,14 @@
 
 namespace vexor {
 
-// What every scene class shares: the service layer and the poll that precedes each step.
+// What every scene class shares: the service layer and the call that begins each step.
 class SceneSteps {
  protected:
   explicit SceneSteps(ScreenServices& screenServices) : services(screenServices) {}
 
-  // The poll before one step: an assignment, a test, a service call with its arguments.
-  void step() { services.pollEscape(); }
+  // Begins one step (an assignment, a test, a service call with its arguments): the show clock
+  // moves on, and a refresh, a moment the observer waits for or the Esc handler may come first.
+  void step() { services.beginStep(); }
 
   // A counting loop as the show writes them: both end values included, the end value taken once
   // when the loop starts, tested before the first pass, and a poll before the start and before
@@ -43,7 +44,7 @@ class SceneSteps {
       countLoop(counter, first, last, increment, [] {});
       return;
     }
-    services.pollEscapeTimes(polls);
+    services.beginSteps(polls);
     counter = value;
   }
 

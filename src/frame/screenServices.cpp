@@ -77,13 +77,15 @@ inline int integerIn(Number value, int low, int high, const char* service, const
 
 }  // namespace
 
-ScreenServices::ScreenServices(Platform& platform, std::vector<std::string> messageTable)
+ScreenServices::ScreenServices(Platform& platform, RunObserver& observer,
+                               std::vector<std::string> messageTable)
     : platform_(platform),
+      observer_(observer),
       messages_(std::move(messageTable)),
       timeOfDayAtStart_(platform.timeOfDayAtStart()) {
   // The program starts on the 80-column text screen it was launched from.
   screen_.palette = defaultPalette();
-  wake_ = platform_.nextWake();
+  wake_ = observer_.nextWake();
   planAttention();
 }
 
@@ -91,8 +93,8 @@ ScreenServices::ScreenServices(Platform& platform, std::vector<std::string> mess
 
 void ScreenServices::attend() {
   if (ticks_ >= nextRefreshTicks_) present();
-  wake_ = platform_.nextWake();
-  if (stepCount_ >= wake_.step || ticks_ >= wake_.ticks) observe(Mark::wake);
+  wake_ = observer_.nextWake();
+  if (stepCount_ >= wake_.step || ticks_ >= wake_.ticks) report(Mark::wake);
   planAttention();
 }
 
@@ -105,10 +107,10 @@ void ScreenServices::present() {
   if (endRequest_) throw ProgramEnd{*endRequest_};
 }
 
-void ScreenServices::observe(Mark mark) {
+void ScreenServices::report(Mark mark) {
   const Moment moment{mark, scene_, stepCount_, pass_, ticks_};
-  platform_.observe(moment, screen_, *this);
-  wake_ = platform_.nextWake();
+  observer_.observe(moment, screen_, *this);
+  wake_ = observer_.nextWake();
   if (endRequest_) throw ProgramEnd{*endRequest_};
   planAttention();
 }
@@ -133,12 +135,12 @@ void ScreenServices::fireTrap() {
 
 void ScreenServices::markScene(Scene scene) {
   scene_ = scene;
-  observe(Mark::sceneStart);
+  report(Mark::sceneStart);
 }
 
-void ScreenServices::markPass(std::uint64_t pass) {
-  pass_ = pass;
-  observe(Mark::passStart);
+void ScreenServices::beginPass() {
+  ++pass_;
+  report(Mark::passStart);
 }
 
 bool ScreenServices::keyPressed(const KeyPress& key) {

@@ -13,6 +13,8 @@
 #include "frame/number.hpp"
 #include "frame/platform.hpp"
 #include "frame/randomGenerator.hpp"
+#include "frame/runObserver.hpp"
+#include "frame/scene.hpp"
 #include "frame/screen.hpp"
 #include "frame/toneQueue.hpp"
 
@@ -23,13 +25,14 @@ enum class LineEnd : std::uint8_t { no, yes };
 
 // The one service layer every scene draws, prints, sounds and reads through. It owns the model
 // of the screens, the random generator, the tone queue, the message reader, the Esc trap and the
-// show clock, and reaches the display, keyboard, speaker and clock only through the Platform.
+// show clock, and reaches the display, keyboard, speaker and clock only through the Platform. It
+// reports the run's scenes, passes and asked-for moments to a RunObserver.
 //
 // Scenes pass single-precision numbers; every service that needs an integer rounds them to the
 // nearest integer, ties to even. A call against a service's rules throws RuntimeError.
 class ScreenServices : private EventSink {
  public:
-  ScreenServices(Platform& platform, std::vector<std::string> messageTable);
+  ScreenServices(Platform& platform, RunObserver& observer, std::vector<std::string> messageTable);
 
   // Screen and text.
 
@@ -101,18 +104,21 @@ class ScreenServices : private EventSink {
   // The operation that runs, on top of whatever scene is active, when the trap fires.
   void setTrapHandler(std::function<void()> handler);
 
-  // Called before every step of every scene: advances the show clock by one step, gives the
-  // platform its refresh when one is due and, if a press has been recorded and the trap is not
-  // held, holds the trap and runs the handler. Nothing returns to the interrupted step.
-  void pollEscape() {
+  // The show clock and the ways out.
+
+  // Begins the next step of a scene; called before every one. Advances the show clock by one
+  // step; when a refresh is due, presents it and takes the key presses that arrived; when the
+  // observer's moment has come, reports it; and if an Esc press has been taken and the trap is
+  // not held, holds the trap and runs its handler. Nothing returns to the interrupted step.
+  void beginStep() {
     ++stepCount_;
     ticks_ += showTicksPerStep;
     if (ticks_ >= attentionTicks_ || stepCount_ >= attentionStep_) attend();
     if (trap_.state() == EscTrap::State::fired) fireTrap();
   }
-  // Makes `count` polls in a row with nothing between them. When none of them is due to present,
-  // observe or fire the trap, they are one advance of the clock.
-  void pollEscapeTimes(std::uint64_t count) {
+  // Begins `count` steps in a row with nothing between them. When none of them is due to present,
+  // report or fire the trap, they are one advance of the clock.
+  void beginSteps(std::uint64_t count) {
     const ShowTicks ticks = ticks_ + count * showTicksPerStep;
     if (stepCount_ + count < attentionStep_ && ticks < attentionTicks_ &&
         trap_.state() != EscTrap::State::fired) {
@@ -121,17 +127,17 @@ class ScreenServices : private EventSink {
       return;
     }
     for (std::uint64_t i = 0; i < count; ++i)
-      pollEscape();
+      beginStep();
   }
 
-  // The frame tells the platform where the show is.
+  // Reports the start of a scene to the observer.
   void markScene(Scene scene);
-  void markPass(std::uint64_t pass);
+  // Counts the next main-loop pass (from 1) and reports its start to the observer.
+  void beginPass();
 
   // What the frame, the recorder and the tests read.
   const Screen& screen() const { return screen_; }
   std::uint64_t stepCount() const { return stepCount_; }
-  std::uint64_t passNumber() const { return pass_; }
   ShowTicks showTicks() const { return ticks_; }
   EscTrap::State trapState() const { return trap_.state(); }
   std::size_t nextMessageLineNumber() const { return messages_.nextLineNumber(); }
@@ -145,7 +151,7 @@ class ScreenServices : private EventSink {
   void present();
   void fireTrap();
   void moveClockTo(ShowTicks ticks);
-  void observe(Mark mark);
+  void report(Mark mark);
   void planAttention();
 
   struct Rectangle {
@@ -165,6 +171,7 @@ class ScreenServices : private EventSink {
   void newLine();
 
   Platform& platform_;
+  RunObserver& observer_;
   Screen screen_;
   RandomGenerator random_;
   ToneQueue tones_;

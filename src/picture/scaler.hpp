@@ -62,7 +62,7 @@ class Scaler {
   static std::vector<Tap> taps(ScaleMode mode, int sourceLength, int outputLength, int prescale);
   const std::uint32_t* scaledLine(const std::uint32_t* source, int sourcePitch, int row, int slot);
 
-  int sourceWidth_ = 0;
+  [[maybe_unused]] int sourceWidth_ = 0;
   int sourceHeight_ = 0;
   PictureRect rect_;
   int prescaleX_ = 1;

@@ -4,11 +4,11 @@
 
 #include <unistd.h>
 
-#include "frame/program.hpp"
 #include "picture/textListing.hpp"
 #include "platform/sdl/platformError.hpp"
 #include "platform/sdl/sdlPlatform.hpp"
 #include "programs/advertOptions.hpp"
+#include "show/program.hpp"
 
 namespace {
 

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include "vexorVersion.hpp"
+
 namespace vexor {
 namespace {
 
@@ -231,8 +233,7 @@ error, 2 on a bad option (one line on stderr names it).
 }
 
 std::string advertVersion() {
-  // VEXOR_VERSION comes from the build: the project's own version.
-  return std::string("vexor-advert ") + VEXOR_VERSION + "\n";
+  return std::string("vexor-advert ") + versionNumber + "\n";
 }
 
 }  // namespace vexor

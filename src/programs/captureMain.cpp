@@ -5,9 +5,12 @@
 #include <unistd.h>
 
 #include "capture/capture.hpp"
+#include "capture/outputFile.hpp"
 
 // Records the show headless; the command line is described by --help.
 int main(int argc, char** argv) {
+  // Before anything is written: a signal must not leave a temporary behind.
+  vexor::removeTemporariesOnSignals();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   vexor::CaptureEnvironment environment;
   environment.progress =

@@ -1,5 +1,10 @@
+#include <string>
+
 #include <gtest/gtest.h>
 
+#include "capture/captureOptions.hpp"
+#include "frame/escTrap.hpp"
+#include "frame/keyNames.hpp"
 #include "platform/sdl/keyboard.hpp"
 
 namespace vexor {
@@ -92,6 +97,73 @@ TEST(KeyDown, AltEnterSwitchesTheWindowInsteadOfReachingTheShow) {
     }
   }
   EXPECT_EQ(translateEvent(keyDown(SDL_SCANCODE_RETURN, KMOD_LALT, true)).kind, WindowAction::Kind::none);
+}
+
+// The desktop's key for each name of the key-name table.
+SDL_Scancode sdlKeyNamed(const std::string& name) {
+  if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z')
+    return static_cast<SDL_Scancode>(SDL_SCANCODE_A + (name[0] - 'a'));
+  if (name == "0") return SDL_SCANCODE_0;
+  if (name.size() == 1 && name[0] >= '1' && name[0] <= '9')
+    return static_cast<SDL_Scancode>(SDL_SCANCODE_1 + (name[0] - '1'));
+  if (name.size() > 1 && name[0] == 'f')
+    return static_cast<SDL_Scancode>(SDL_SCANCODE_F1 + std::stoi(name.substr(1)) - 1);
+  const std::pair<const char*, SDL_Scancode> words[] = {
+      {"esc", SDL_SCANCODE_ESCAPE},
+      {"minus", SDL_SCANCODE_MINUS},
+      {"equals", SDL_SCANCODE_EQUALS},
+      {"backspace", SDL_SCANCODE_BACKSPACE},
+      {"tab", SDL_SCANCODE_TAB},
+      {"enter", SDL_SCANCODE_RETURN},
+      {"space", SDL_SCANCODE_SPACE},
+      {"home", SDL_SCANCODE_HOME},
+      {"up", SDL_SCANCODE_UP},
+      {"pageup", SDL_SCANCODE_PAGEUP},
+      {"left", SDL_SCANCODE_LEFT},
+      {"right", SDL_SCANCODE_RIGHT},
+      {"end", SDL_SCANCODE_END},
+      {"down", SDL_SCANCODE_DOWN},
+      {"pagedown", SDL_SCANCODE_PAGEDOWN},
+      {"insert", SDL_SCANCODE_INSERT},
+      {"delete", SDL_SCANCODE_DELETE},
+      {"comma", SDL_SCANCODE_COMMA},
+      {"period", SDL_SCANCODE_PERIOD},
+      {"slash", SDL_SCANCODE_SLASH},
+  };
+  for (const auto& [word, key] : words)
+    if (name == word) return key;
+  return SDL_SCANCODE_UNKNOWN;
+}
+
+// The press that `vexor-capture --key pass:5:NAME` scripts.
+KeyPress scriptedKey(const std::string& name) {
+  const Result<CaptureOptions> options =
+      parseCaptureOptions({"--key", "pass:5:" + name, "--until", "pass:9"});
+  if (!options || options->keys.size() != 1) return {};
+  return options->keys.front().key;
+}
+
+TEST(KeyNames, TheRecorderAndTheDesktopGiveTheSamePressForEveryNamedKey) {
+  const WindowAction up = translateEvent(keyDown(SDL_SCANCODE_UP, KMOD_NONE));
+  EXPECT_EQ(up.key, scriptedKey("up"));
+  EXPECT_EQ(up.key, (KeyPress{0xE048, 0}));
+  for (const KeyName& key : keyNames) {
+    const std::string name(key.name);
+    const SDL_Scancode sdlKey = sdlKeyNamed(name);
+    ASSERT_NE(sdlKey, SDL_SCANCODE_UNKNOWN) << name;
+    const WindowAction action = translateEvent(keyDown(sdlKey, KMOD_NONE));
+    ASSERT_EQ(action.kind, WindowAction::Kind::keyPress) << name;
+    EXPECT_EQ(action.key, scriptedKey(name)) << name;
+    EXPECT_EQ(action.key.scanCode, key.scanCode) << name;
+  }
+}
+
+TEST(KeyNames, TheRecordersEscWithKeysHeldIsTheDesktopsToo) {
+  const Result<CaptureOptions> options =
+      parseCaptureOptions({"--esc", "pass:5", "--esc-mods", "numlock,shift", "--until", "pass:9"});
+  ASSERT_TRUE(options);
+  const KeyPress scripted{scanCode::escape, options->escState};
+  EXPECT_EQ(translateEvent(keyDown(SDL_SCANCODE_ESCAPE, KMOD_NUM | KMOD_LSHIFT)).key, scripted);
 }
 
 struct OtherEventCase {

@@ -31,13 +31,13 @@
 #include <vector>
 
 #include "frame/palette.hpp"
-#include "frame/program.hpp"
 #include "picture/indexedImage.hpp"
 #include "picture/letterbox.hpp"
 #include "picture/scaler.hpp"
 #include "picture/screenImage.hpp"
 #include "picture/textListing.hpp"
 #include "platform/headless/headlessPlatform.hpp"
+#include "show/program.hpp"
 
 namespace vexor {
 namespace {
@@ -46,7 +46,7 @@ constexpr int sampleRateHz = 44100;
 
 // The show run headless with Esc pressed on pass `pass` of its main loop.
 struct ReferenceRun {
-  explicit ReferenceRun(std::uint64_t pass) : program(platform) {
+  explicit ReferenceRun(std::uint64_t pass) : program(platform, platform) {
     platform.at(When::atPass(pass), [this](const Moment&, const Screen&, EventSink& sink) {
       reachedPass = true;
       sink.keyPressed({scanCode::escape, 0});

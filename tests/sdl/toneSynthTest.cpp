@@ -4,13 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "picture/toneRenderer.hpp"
 #include "platform/sdl/toneSynth.hpp"
 
 namespace vexor {
 namespace {
 
 constexpr int rate = 44100;
-constexpr double reboundSeconds = 0.1 / 18.2;  // the rebound tone: 0.1 clock tick
+constexpr std::int64_t reboundSamples = 242;  // the rebound tone: 0.1 clock tick, 1/182 s
 
 std::vector<std::int16_t> renderAll(ToneSynth& synth, std::size_t count, std::size_t chunk) {
   std::vector<std::int16_t> samples(count);
@@ -41,7 +42,7 @@ int signChanges(const std::vector<std::int16_t>& samples, std::size_t from, std:
 
 TEST(ToneSynth, PlaysTheReboundToneAsAnEightHundredHertzSquareWaveAtItsTime) {
   ToneSynth synth(rate);
-  synth.add(0.01, reboundSeconds, 800);
+  synth.add(0.01, reboundSamples, 800);
   const std::vector<std::int16_t> samples = renderAll(synth, 2048, 441);
   const auto runs = runsOf(samples);
   ASSERT_EQ(runs.size(), 1u);
@@ -53,21 +54,21 @@ TEST(ToneSynth, PlaysTheReboundToneAsAnEightHundredHertzSquareWaveAtItsTime) {
   int peak = 0;
   for (std::int16_t sample : samples)
     peak = std::max(peak, std::abs(static_cast<int>(sample)));
-  EXPECT_EQ(peak, ToneSynth::amplitude);
+  EXPECT_EQ(peak, ToneShape::level);
   EXPECT_EQ(synth.pendingTones(), 0u);
 }
 
 TEST(ToneSynth, FadesInAndOutWithoutAClick) {
   ToneSynth synth(rate);
-  synth.add(0, reboundSeconds, 800);
+  synth.add(0, reboundSamples, 800);
   const std::vector<std::int16_t> samples = renderAll(synth, 400, 400);
-  const int ramp = static_cast<int>(ToneSynth::rampSeconds * rate);
+  const int ramp = static_cast<int>(ToneShape::rampSeconds * rate);
   ASSERT_GT(ramp, 4);
   // Level rises sample by sample to full over the ramp, and falls the same way at the end.
   for (int i = 1; i < ramp; ++i)
     EXPECT_GT(std::abs(samples[i]), std::abs(samples[i - 1])) << i;
-  EXPECT_LT(std::abs(samples[0]), ToneSynth::amplitude / 16);
-  EXPECT_LT(std::abs(samples[241]), ToneSynth::amplitude / 16);
+  EXPECT_LT(std::abs(samples[0]), ToneShape::level / 16);
+  EXPECT_LT(std::abs(samples[241]), ToneShape::level / 16);
   EXPECT_EQ(samples[242], 0);
 }
 
@@ -75,8 +76,8 @@ TEST(ToneSynth, SoundsTheSameWhateverTheBufferSize) {
   std::vector<std::vector<std::int16_t>> streams;
   for (std::size_t chunk : {4096, 441, 37, 1}) {
     ToneSynth synth(rate);
-    synth.add(0.002, reboundSeconds, 800);
-    synth.add(0.03, 0.02, 1000);
+    synth.add(0.002, reboundSamples, 800);
+    synth.add(0.03, 882, 1000);
     streams.push_back(renderAll(synth, 4096, chunk));
   }
   for (std::size_t i = 1; i < streams.size(); ++i)
@@ -85,28 +86,28 @@ TEST(ToneSynth, SoundsTheSameWhateverTheBufferSize) {
 
 TEST(ToneSynth, AToneAskedForBeforeTheLastEndsFollowsIt) {
   ToneSynth synth(rate);
-  synth.add(0.0, 0.005, 800);
-  synth.add(0.001, 0.005, 800);  // overlaps the first: it waits for it
+  synth.add(0.0, 221, 800);
+  synth.add(0.001, 221, 800);  // overlaps the first: it waits for it
   const std::vector<std::int16_t> samples = renderAll(synth, 1024, 256);
   const auto runs = runsOf(samples);
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_EQ(runs[0].second, 2 * 221u);
   // The second tone fades in on its own where the first ended.
-  EXPECT_LT(std::abs(samples[221]), ToneSynth::amplitude / 16);
+  EXPECT_LT(std::abs(samples[221]), ToneShape::level / 16);
 }
 
 TEST(ToneSynth, ALateToneStartsAtOnceWholeAndOneFarTooLateIsDropped) {
   ToneSynth synth(rate);
   std::vector<std::int16_t> silence(441);
-  synth.render(silence.data(), silence.size());                   // 10 ms have passed
-  synth.add(0.005, 0.010, 800);                                   // due 5 ms ago
-  synth.add(0.010 - ToneSynth::latestSeconds - 0.001, 0.2, 800);  // due longer ago than sounds right
+  synth.render(silence.data(), silence.size());                    // 10 ms have passed
+  synth.add(0.005, 441, 800);                                      // due 5 ms ago
+  synth.add(0.010 - ToneSynth::latestSeconds - 0.001, 8820, 800);  // due longer ago than sounds right
   const std::vector<std::int16_t> samples = renderAll(synth, 2048, 512);
   const auto runs = runsOf(samples);
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_EQ(runs[0].first, 0u);
   EXPECT_EQ(runs[0].second, 441u);
-  EXPECT_LT(std::abs(samples[0]), ToneSynth::amplitude / 16);
+  EXPECT_LT(std::abs(samples[0]), ToneShape::level / 16);
   EXPECT_EQ(synth.pendingTones(), 0u);
 }
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/program.hpp"
 #include "platform/headless/headlessPlatform.hpp"
+#include "show/program.hpp"
 
 namespace vexor {
 namespace {
@@ -64,7 +64,7 @@ class SoakPlatform : public HeadlessPlatform {
 TEST(Soak, TenMillionPassesStayInBoundsWithFlatMemory) {
   constexpr std::uint64_t passes = 10000000;
   SoakPlatform platform(passes);
-  Program program(platform);
+  Program program(platform, platform);
   platform.watch(program);
   EXPECT_EQ(program.run(), 0);
   EXPECT_EQ(platform.lastPass, passes);

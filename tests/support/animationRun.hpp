@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "frame/blockBuffer.hpp"
-#include "frame/program.hpp"
 #include "platform/headless/headlessPlatform.hpp"
+#include "show/program.hpp"
 
 namespace vexor::testing {
 
@@ -34,7 +34,7 @@ class PassWatchingPlatform : public HeadlessPlatform {
 
 // The whole show run headless from a time of day, to be scripted before run().
 struct AnimationRun {
-  explicit AnimationRun(double timeOfDaySeconds) : platform(timeOfDaySeconds), program(platform) {}
+  explicit AnimationRun(double timeOfDaySeconds) : platform(timeOfDaySeconds), program(platform, platform) {}
 
   const Animation& animation() const { return program.animation(); }
 

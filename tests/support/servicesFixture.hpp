@@ -13,7 +13,8 @@ namespace vexor::testing {
 // A service layer on the headless platform, switched to the 320 x 200 mode.
 class ServicesTest : public ::testing::Test {
  protected:
-  explicit ServicesTest(std::vector<std::string> table = {}) : services(platform, std::move(table)) {
+  explicit ServicesTest(std::vector<std::string> table = {})
+      : services(platform, platform, std::move(table)) {
     services.setScreenMode(13);
   }
 

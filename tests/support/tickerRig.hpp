@@ -18,7 +18,7 @@ namespace vexor::testing {
 // trap armed and handled as the program arms it, but without the scenes around them.
 struct TickerRig {
   explicit TickerRig(std::vector<std::string> table = messageTable())
-      : services(platform, std::move(table)), ticker(services), exitScreen(services, ticker) {
+      : services(platform, platform, std::move(table)), ticker(services), exitScreen(services, ticker) {
     services.setScreenMode(13);
     services.defineTrapKey(0, scanCode::escape);
     services.enableTrap();

@@ -231,7 +231,7 @@ test('Esc with Num Lock on or with Shift held leaves the show running; a plain E
   }
 });
 
-// Records every AudioContext made and every oscillator started, with its frequency and times.
+// Records every AudioContext made and every sound started, with its samples and times.
 function watchSound() {
   window.__sound = { contexts: 0, tones: [] };
   const Base = window.AudioContext;
@@ -241,17 +241,26 @@ function watchSound() {
       window.__sound.contexts += 1;
     }
   };
-  const { start, stop } = OscillatorNode.prototype;
-  OscillatorNode.prototype.start = function (when) {
-    this.tone = { frequency: this.frequency.value, type: this.type, start: when, now: this.context.currentTime,
-                  running: this.context.state === 'running' };
-    window.__sound.tones.push(this.tone);
+  const { start } = AudioBufferSourceNode.prototype;
+  AudioBufferSourceNode.prototype.start = function (when) {
+    window.__sound.tones.push({ start: when, now: this.context.currentTime, running: this.context.state === 'running',
+                                contextRate: this.context.sampleRate, rate: this.buffer.sampleRate,
+                                samples: Array.from(this.buffer.getChannelData(0)) });
     return start.call(this, when);
   };
-  OscillatorNode.prototype.stop = function (when) {
-    if (this.tone) this.tone.stop = when;
-    return stop.call(this, when);
-  };
+}
+
+// What a tone's samples hold: its frequency from the changes of sign, its peak and its ends.
+function shapeOf(tone) {
+  const { samples, rate } = tone;
+  const changes = [];
+  for (let i = 1; i < samples.length; ++i) {
+    if ((samples[i] > 0) !== (samples[i - 1] > 0)) changes.push(i);
+  }
+  const halfCycles = changes.length - 1;
+  const hertz = halfCycles / 2 * rate / (changes[changes.length - 1] - changes[0]);
+  const peak = Math.max(...samples.map(Math.abs));
+  return { hertz, peak, first: Math.abs(samples[0]), last: Math.abs(samples[samples.length - 1]) };
 }
 
 const gestures = [
@@ -274,15 +283,20 @@ for (const [gesture, makeGesture] of gestures) {
       await makeGesture(page);
       const tones = await waitFor('two tones', async () => {
         const sound = await page.evaluate(() => window.__sound);
-        return sound.tones.filter((tone) => tone.stop !== undefined).length >= 2 ? sound.tones : null;
+        return sound.tones.length >= 2 ? sound.tones : null;
       }, 15000);
       const clickSeconds = Math.ceil(0.1 / 18.2 * 35000) / 35000;
       for (const tone of tones) {
-        assert.equal(tone.frequency, 800);
-        assert.equal(tone.type, 'square');
         assert.equal(tone.running, true);
+        assert.equal(tone.rate, tone.contextRate, "at the page's own rate");
         assert.ok(tone.start >= tone.now, 'not in the past');
-        assert.ok(Math.abs(tone.stop - tone.start - clickSeconds) < 1e-6, `lasts ${tone.stop - tone.start} s`);
+        const seconds = tone.samples.length / tone.rate;
+        assert.ok(Math.abs(seconds - clickSeconds) <= 1 / tone.rate, `lasts ${seconds} s`);
+        // The core's square wave: 800 Hz at a quarter of full scale, faded in and out.
+        const shape = shapeOf(tone);
+        assert.ok(Math.abs(shape.hertz - 800) < 800 * 0.015, `sounds at ${shape.hertz} Hz`);
+        assert.ok(Math.abs(shape.peak - 8000 / 32768) < 1e-6, `peaks at ${shape.peak}`);
+        assert.ok(shape.first < shape.peak / 16 && shape.last < shape.peak / 16, 'no click at its ends');
       }
       assert.equal(await page.textContent('#status'), '', 'the show goes on');
       assert.deepEqual(problems, []);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "show/program.hpp"
+
 namespace vexor {
 namespace {
 
@@ -31,8 +33,6 @@ void HeadlessPlatform::endRunAt(When when, int status) {
 }
 
 void HeadlessPlatform::present(const Screen& screen, ShowTicks at) {
-  ++presentCount_;
-  lastPresent_ = at;
   if (onPresent_) onPresent_(screen, at);
 }
 
@@ -80,11 +80,15 @@ void HeadlessPlatform::planWake() {
 void HeadlessPlatform::finish(const Screen& finalScreen, int status) {
   finalScreen_ = finalScreen;
   status_ = status;
+}
+
+void HeadlessPlatform::runEnded(const Screen& finalScreen, int status) {
+  (void)status;
   NoEvents none;
   for (Scripted& scripted : script_) {
     if (scripted.done || scripted.when.kind != When::Kind::end) continue;
     scripted.done = true;
-    scripted.action(lastMoment_, finalScreen_, none);
+    scripted.action(lastMoment_, finalScreen, none);
   }
 }
 
@@ -94,6 +98,10 @@ std::vector<When> HeadlessPlatform::unreached() const {
     if (!scripted.done) missed.push_back(scripted.when);
   }
   return missed;
+}
+
+int run(HeadlessPlatform& platform) {
+  return run(platform, platform);
 }
 
 }  // namespace vexor

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "frame/platform.hpp"
+#include "frame/runObserver.hpp"
+#include "frame/scene.hpp"
 
 namespace vexor {
 
@@ -29,10 +31,11 @@ struct When {
   static When atEnd() { return {}; }
 };
 
-// The platform of tests and recordings: a fixed time of day, scripted key presses and actions
-// at chosen moments, every refresh and tone handed to whoever asks, and no sleeping, so a minute
-// of show runs in a fraction of a second.
-class HeadlessPlatform : public Platform {
+// The platform of tests and recordings: a fixed time of day, every refresh and tone handed to
+// whoever asks, and no sleeping, so a minute of show runs in a fraction of a second. It is also
+// the run's observer, which carries out the script: key presses and actions at chosen moments.
+// Give it to run() or Program as both.
+class HeadlessPlatform : public Platform, public RunObserver {
  public:
   using Action = std::function<void(const Moment&, const Screen&, EventSink&)>;
   using FrameCallback = std::function<void(const Screen&, ShowTicks)>;
@@ -49,8 +52,6 @@ class HeadlessPlatform : public Platform {
   void onPresent(FrameCallback callback) { onPresent_ = std::move(callback); }
 
   const std::vector<Tone>& tones() const { return tones_; }
-  std::uint64_t presentCount() const { return presentCount_; }
-  ShowTicks lastPresentTicks() const { return lastPresent_; }
   // The screen the program left and its status, once the run has ended.
   bool finished() const { return status_.has_value(); }
   const Screen& finalScreen() const { return finalScreen_; }
@@ -65,9 +66,11 @@ class HeadlessPlatform : public Platform {
   void present(const Screen& screen, ShowTicks at) override;
   void pumpEvents(EventSink&) override {}
   void queueTone(const Tone& tone) override { tones_.push_back(tone); }
+  void finish(const Screen& finalScreen, int status) override;
+
   void observe(const Moment& moment, const Screen& screen, EventSink& sink) override;
   Wake nextWake() const override { return wake_; }
-  void finish(const Screen& finalScreen, int status) override;
+  void runEnded(const Screen& finalScreen, int status) override;
 
  private:
   struct Scripted {
@@ -84,12 +87,14 @@ class HeadlessPlatform : public Platform {
   std::uint64_t nextPass_ = 0;  // the first pass a pending script names
   FrameCallback onPresent_;
   std::vector<Tone> tones_;
-  std::uint64_t presentCount_ = 0;
-  ShowTicks lastPresent_ = 0;
   std::uint64_t consumedKeys_ = 0;
   Moment lastMoment_;
   Screen finalScreen_;
   std::optional<int> status_;
 };
+
+// Runs the show once on the headless platform with its script as the observer, and returns its
+// exit status. (Unwatched, a scripted run would never meet its script's stop.)
+int run(HeadlessPlatform& platform);
 
 }  // namespace vexor

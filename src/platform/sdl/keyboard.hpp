@@ -5,7 +5,7 @@
 
 #include <SDL.h>
 
-#include "frame/escTrap.hpp"
+#include "frame/keys.hpp"
 
 namespace vexor {
 

@@ -1,11 +1,11 @@
 #include "platform/sdl/sdlPlatform.hpp"
 
 #include <cstdlib>
-#include <ctime>
 #include <iostream>
 #include <string>
 #include <thread>
 
+#include "platform/clock/timeOfDay.hpp"
 #include "platform/sdl/keyboard.hpp"
 #include "platform/sdl/platformError.hpp"
 #include "platform/sdl/probeNoise.hpp"
@@ -67,10 +67,7 @@ SdlPlatform::SdlPlatform(const DesktopSettings& settings) : settings_(settings),
 SdlPlatform::~SdlPlatform() = default;
 
 double SdlPlatform::timeOfDayAtStart() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
+  return localTimeOfDay();
 }
 
 bool SdlPlatform::closeAsked() {

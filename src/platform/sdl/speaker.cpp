@@ -5,6 +5,8 @@
 
 #include "platform/sdl/probeNoise.hpp"
 
+#include "picture/toneRenderer.hpp"
+
 namespace vexor {
 namespace {
 
@@ -54,9 +56,8 @@ Speaker::~Speaker() {
 
 void Speaker::queue(const Tone& tone, Clock::time_point start) {
   if (device_ == 0) return;
-  const double durationSeconds = showSeconds(tone.end - tone.start);
   SDL_LockAudioDevice(device_);
-  incoming_.push_back({start, durationSeconds, tone.frequencyHz});
+  incoming_.push_back({start, toneLength(tone, sampleRateHz), tone.frequencyHz});
   SDL_UnlockAudioDevice(device_);
 }
 
@@ -71,7 +72,7 @@ void Speaker::fill(std::int16_t* samples, std::size_t count) {
   const double streamSeconds = static_cast<double>(synth_.position()) / sampleRateHz;
   for (const Incoming& tone : incoming_) {
     const double fromNow = std::chrono::duration<double>(tone.start - now).count();
-    synth_.add(streamSeconds + fromNow + leadSeconds_, tone.durationSeconds, tone.frequencyHz);
+    synth_.add(streamSeconds + fromNow + leadSeconds_, tone.length, tone.frequencyHz);
   }
   incoming_.clear();
   synth_.render(samples, count);

@@ -10,7 +10,7 @@
 
 namespace vexor {
 
-// The speaker on the desktop's audio device: the show's tones as square waves, placed in the
+// The speaker on the desktop's audio device: the show's tones as the core renders them, placed in the
 // sample stream at the wall-clock moments the show gives them. Without an audio device the show
 // runs silent, after one line on stderr.
 class Speaker {
@@ -26,14 +26,13 @@ class Speaker {
   Speaker(const Speaker&) = delete;
   Speaker& operator=(const Speaker&) = delete;
 
-  bool isOpen() const { return device_ != 0; }
   // Sounds the tone from the wall-clock moment `start` for the tone's length.
   void queue(const Tone& tone, Clock::time_point start);
 
  private:
   struct Incoming {
     Clock::time_point start;
-    double durationSeconds = 0;
+    std::int64_t length = 0;  // samples
     double frequencyHz = 0;
   };
   static void SDLCALL fill(void* speaker, Uint8* stream, int bytes);

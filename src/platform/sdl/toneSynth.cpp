@@ -3,27 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "picture/toneRenderer.hpp"
+
 namespace vexor {
 
-void ToneSynth::add(double startSeconds, double durationSeconds, double frequencyHz) {
+void ToneSynth::add(double startSeconds, std::int64_t length, double frequencyHz) {
   Scheduled tone;
   tone.start = static_cast<std::int64_t>(std::llround(startSeconds * sampleRateHz_));
-  tone.length = static_cast<std::int64_t>(std::llround(durationSeconds * sampleRateHz_));
+  tone.length = length;
   tone.frequencyHz = frequencyHz;
   if (tone.length > 0) tones_.push_back(tone);
-}
-
-std::int16_t ToneSynth::sampleOf(const Scheduled& tone, std::int64_t at) const {
-  const double offset = static_cast<double>(at - tone.start);
-  // The wave is sampled at the middle of each sample's interval, so the first sample already
-  // lies on the rising half.
-  const double cycles = (offset + 0.5) * tone.frequencyHz / sampleRateHz_;
-  const double level = cycles - std::floor(cycles) < 0.5 ? 1.0 : -1.0;
-  const double rampSamples = rampSeconds * sampleRateHz_;
-  const double fromStart = offset + 0.5;
-  const double toEnd = static_cast<double>(tone.length) - offset - 0.5;
-  const double envelope = std::min({1.0, fromStart / rampSamples, toEnd / rampSamples});
-  return static_cast<std::int16_t>(std::lround(level * envelope * amplitude));
 }
 
 void ToneSynth::render(std::int16_t* samples, std::size_t count) {
@@ -41,8 +30,11 @@ void ToneSynth::render(std::int16_t* samples, std::size_t count) {
       tone.start = std::max({tone.start, first, previousEnd});
     }
     const std::int64_t end = tone.start + tone.length;
-    for (std::int64_t at = std::max(tone.start, first); at < std::min(end, last); ++at)
-      samples[at - first] = sampleOf(tone, at);
+    const std::int64_t from = std::max(tone.start, first);
+    if (from < std::min(end, last)) {
+      renderTone(tone.frequencyHz, tone.length, sampleRateHz_, from - tone.start, samples + (from - first),
+                 static_cast<std::size_t>(last - from));
+    }
     if (tone.start < last) tone.begun = true;
     previousEnd = end;
   }

@@ -6,26 +6,23 @@
 
 namespace vexor {
 
-// Square-wave tones on a stream of 16-bit mono samples, in the stream's own time. Each tone starts
-// on a rising edge and fades in and out over a fraction of a millisecond, so the speaker gives
-// the tone and no click at its ends. Tones play whole and one after another: one that would start
+// The show's tones on a stream of 16-bit mono samples, in the stream's own time, each sounded as
+// the core's tone renderer makes it (picture/toneRenderer.hpp). Tones play whole and one after
+// another: one that would start
 // before the last one has ended waits for it, one that comes a little late starts at once, and
 // one that comes far too late (after a stall of the whole program) is dropped rather than
 // sounded long after its moment.
 class ToneSynth {
  public:
-  static constexpr int amplitude = 8000;
-  static constexpr double rampSeconds = 0.0004;
   static constexpr double latestSeconds = 0.1;
 
   explicit ToneSynth(int sampleRateHz) : sampleRateHz_(sampleRateHz) {}
 
-  // Queues a tone that starts `startSeconds` after the stream's first sample.
-  void add(double startSeconds, double durationSeconds, double frequencyHz);
+  // Queues a tone `length` samples long that starts `startSeconds` after the stream's first sample.
+  void add(double startSeconds, std::int64_t length, double frequencyHz);
   // Writes the next `count` samples of the stream.
   void render(std::int16_t* samples, std::size_t count);
 
-  int sampleRateHz() const { return sampleRateHz_; }
   // Samples written so far.
   std::int64_t position() const { return position_; }
   std::size_t pendingTones() const { return tones_.size(); }
@@ -37,8 +34,6 @@ class ToneSynth {
     double frequencyHz = 0;
     bool begun = false;  // some of it has been written
   };
-  std::int16_t sampleOf(const Scheduled& tone, std::int64_t at) const;
-
   int sampleRateHz_;
   std::int64_t position_ = 0;
   std::int64_t playedEnd_ = 0;  // where the last tone written to the end stopped

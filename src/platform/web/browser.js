@@ -16,11 +16,16 @@ mergeInto(LibraryManager.library, {
     if (!context) return 0;
     vexorPage.context = context;
     vexorPage.onKeyDown = function (event) {
-      var consumed = _vexorKeyDown(platform, event.code === 'Escape' || event.key === 'Escape',
+      // The show names keys by the codes of the key-name table; a key that a layout turns into
+      // Esc counts as Esc.
+      var code = event.key === 'Escape' ? 'Escape' : event.code || '';
+      var top = stackSave();
+      var consumed = _vexorKeyDown(platform, allocateUTF8OnStack(code),
                                    event.shiftKey, event.ctrlKey, event.altKey,
                                    event.getModifierState('NumLock'),
                                    event.getModifierState('CapsLock'),
                                    event.getModifierState('ScrollLock'));
+      stackRestore(top);
       if (consumed) event.preventDefault();
     };
     // Browsers let a page sound only after a click or a key press, so the speaker comes on then.
@@ -72,21 +77,26 @@ mergeInto(LibraryManager.library, {
     context.putImageData(new ImageData(pixels, width, height), 0, 0);
   },
 
-  // Sounds a square-wave tone after a delay, once the page may make sound; silent before.
-  vexorSoundTone__deps: ['$vexorPage'],
-  vexorSoundTone: function (frequencyHz, delaySeconds, durationSeconds) {
+  // The sample rate the page sounds at, or 0 while it may not make sound.
+  vexorAudioRate__deps: ['$vexorPage'],
+  vexorAudioRate: function () {
     var audio = vexorPage.audio;
-    if (!audio || audio.state !== 'running') return;
-    var start = audio.currentTime + delaySeconds;
-    var oscillator = audio.createOscillator();
-    oscillator.type = 'square';
-    oscillator.frequency.value = frequencyHz;
-    var gain = audio.createGain();
-    gain.gain.value = 0.2;
-    oscillator.connect(gain);
-    gain.connect(audio.destination);
-    oscillator.start(start);
-    oscillator.stop(start + durationSeconds);
+    return audio && audio.state === 'running' ? audio.sampleRate : 0;
+  },
+
+  // Sounds count 16-bit samples at the page's rate after a delay: the tone as the show made it.
+  vexorPlaySamples__deps: ['$vexorPage'],
+  vexorPlaySamples: function (samples, count, rateHz, delaySeconds) {
+    var audio = vexorPage.audio;
+    if (!audio || audio.state !== 'running' || count <= 0) return;
+    var buffer = audio.createBuffer(1, count, rateHz);
+    var channel = buffer.getChannelData(0);
+    var first = samples >> 1;
+    for (var i = 0; i < count; ++i) channel[i] = HEAP16[first + i] / 32768;
+    var source = audio.createBufferSource();
+    source.buffer = buffer;
+    source.connect(audio.destination);
+    source.start(audio.currentTime + delaySeconds);
   },
 
   // Tells the page that the show has ended with this exit status.

@@ -1,7 +1,7 @@
 #include <iostream>
 
-#include "frame/program.hpp"
 #include "platform/web/webPlatform.hpp"
+#include "show/program.hpp"
 
 // Runs the show on the page's canvas, keyboard and speaker.
 int main() {

@@ -1,9 +1,12 @@
 #include "platform/web/webPlatform.hpp"
 
 #include <algorithm>
-#include <ctime>
+#include <cstdint>
 
 #include <emscripten.h>
+
+#include "picture/toneRenderer.hpp"
+#include "platform/clock/timeOfDay.hpp"
 
 // The page's side, in browser.js.
 extern "C" {
@@ -15,8 +18,10 @@ void vexorPageDetach();
 double vexorNextFrame();
 // Puts width x height pixels of red, green, blue and opacity on the canvas.
 void vexorDrawPicture(const std::uint8_t* rgba, int width, int height);
-// Sounds a square-wave tone after a delay, once the page may make sound.
-void vexorSoundTone(double frequencyHz, double delaySeconds, double durationSeconds);
+// The sample rate of the page's sound, or 0 while the page may not make sound.
+int vexorAudioRate();
+// Sounds `count` samples at `rateHz` after a delay.
+void vexorPlaySamples(const std::int16_t* samples, int count, int rateHz, double delaySeconds);
 // Tells the page that the show has ended with this status.
 void vexorShowEnded(int status);
 }
@@ -51,10 +56,7 @@ bool WebPlatform::keyPressed(const BrowserKey& key) {
 }
 
 double WebPlatform::timeOfDayAtStart() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
+  return localTimeOfDay();
 }
 
 void WebPlatform::waitUntil(ShowTicks at) {
@@ -79,8 +81,14 @@ void WebPlatform::pumpEvents(EventSink& sink) {
 }
 
 void WebPlatform::queueTone(const Tone& tone) {
+  // Browsers let a page sound only after a gesture; until then the show is silent.
+  const int rateHz = vexorAudioRate();
+  if (rateHz <= 0) return;
+  toneSamples_.assign(static_cast<std::size_t>(toneLength(tone, rateHz)), 0);
+  renderTone(tone.frequencyHz, toneLength(tone, rateHz), rateHz, 0, toneSamples_.data(), toneSamples_.size());
   const double delaySeconds = showSeconds(tone.start) - pacer_.allowedSeconds() + toneLatencySeconds;
-  vexorSoundTone(tone.frequencyHz, std::max(delaySeconds, 0.0), showSeconds(tone.end - tone.start));
+  vexorPlaySamples(toneSamples_.data(), static_cast<int>(toneSamples_.size()), rateHz,
+                   std::max(delaySeconds, 0.0));
 }
 
 void WebPlatform::finish(const Screen& finalScreen, int status) {
@@ -101,10 +109,10 @@ void WebPlatform::drawPicture() {
 
 }  // namespace vexor
 
-// Called by the page's keydown listener with the key and its modifier and lock states.
-extern "C" EMSCRIPTEN_KEEPALIVE int vexorKeyDown(void* platform, int escape, int shift, int ctrl, int alt,
-                                                 int numLock, int capsLock, int scrollLock) {
-  const vexor::BrowserKey key{escape != 0,  shift != 0,    ctrl != 0,      alt != 0,
+// Called by the page's keydown listener with the key's code and its modifier and lock states.
+extern "C" EMSCRIPTEN_KEEPALIVE int vexorKeyDown(void* platform, const char* code, int shift, int ctrl,
+                                                 int alt, int numLock, int capsLock, int scrollLock) {
+  const vexor::BrowserKey key{code,         shift != 0,    ctrl != 0,      alt != 0,
                               numLock != 0, capsLock != 0, scrollLock != 0};
   return static_cast<vexor::WebPlatform*>(platform)->keyPressed(key) ? 1 : 0;
 }

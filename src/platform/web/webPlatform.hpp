@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "frame/platform.hpp"
 #include "frame/screen.hpp"
 #include "picture/presentedScreen.hpp"
@@ -45,6 +48,8 @@ class WebPlatform final : public Platform {
   PresentedScreen presented_;
   bool pictureChanged_ = false;
   RgbaPicture canvas_;
+  // The samples of the tone being handed to the page.
+  std::vector<std::int16_t> toneSamples_;
 };
 
 }  // namespace vexor

@@ -1,4 +1,4 @@
-#include "frame/program.hpp"
+#include "show/program.hpp"
 
 #include <exception>
 #include <iostream>
@@ -8,10 +8,11 @@
 
 namespace vexor {
 
-Program::Program(Platform& platform, const Settings& startValues)
+Program::Program(Platform& platform, RunObserver& observer, const Settings& startValues)
     : platform_(platform),
+      observer_(observer),
       startValues_(startValues),
-      services_(platform, messageTable()),
+      services_(platform, observer, messageTable()),
       effects_(services_, settings_, title_),
       ticker_(services_),
       exitScreen_(services_, ticker_),
@@ -29,6 +30,7 @@ int Program::run() {
     status = 1;
   }
   platform_.finish(services_.screen(), status);
+  observer_.runEnded(services_.screen(), status);
   return status;
 }
 
@@ -101,7 +103,12 @@ void Program::runScenes() {
 }
 
 int run(Platform& platform) {
-  Program program(platform);
+  NoObserver nobody;
+  return run(platform, nobody);
+}
+
+int run(Platform& platform, RunObserver& observer) {
+  Program program(platform, observer);
   return program.run();
 }
 

@@ -5,6 +5,7 @@
 #include "animation/animation.hpp"
 #include "effects/titleEffects.hpp"
 #include "frame/platform.hpp"
+#include "frame/runObserver.hpp"
 #include "frame/screenServices.hpp"
 #include "frame/settings.hpp"
 #include "messages/exitScreen.hpp"
@@ -16,10 +17,12 @@ namespace vexor {
 // runs never share a value.
 class Program {
  public:
-  explicit Program(Platform& platform, const Settings& startValues = builtInSettings);
+  // A run on this platform, reported to this observer as it goes.
+  Program(Platform& platform, RunObserver& observer, const Settings& startValues = builtInSettings);
 
   // Runs start-up and the scenes and returns the exit status: 0 after the exit sequence or the
-  // mode check, 1 after a run-time error (its message goes to stderr).
+  // mode check, 1 after a run-time error (its message goes to stderr). The platform and then the
+  // observer learn how it ended.
   int run();
 
   ScreenServices& services() { return services_; }
@@ -32,9 +35,10 @@ class Program {
  private:
   void startUp();
   void runScenes();
-  void step() { services_.pollEscape(); }
+  void step() { services_.beginStep(); }
 
   Platform& platform_;
+  RunObserver& observer_;
   const Settings startValues_;
   ScreenServices services_;
   Settings settings_;
@@ -45,7 +49,9 @@ class Program {
   Animation animation_;
 };
 
-// Runs the show once on a platform and returns its exit status.
+// Runs the show once on a platform, unwatched, and returns its exit status.
 int run(Platform& platform);
+// Runs the show once on a platform with an observer beside it and returns its exit status.
+int run(Platform& platform, RunObserver& observer);
 
 }  // namespace vexor

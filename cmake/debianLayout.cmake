@@ -1,0 +1,21 @@
+# Run by CPack on its staging folder before it builds the .deb, for what only the package has.
+# The show moves to /usr/games, where Debian keeps the programs of its games section (and which
+# is on every user's PATH); vexor-capture, a recording tool, stays in /usr/bin. `cmake --install`
+# keeps both in bin/.
+set(staged "${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
+if(EXISTS "${staged}/bin/vexor-advert")
+  file(MAKE_DIRECTORY "${staged}/games")
+  file(RENAME "${staged}/bin/vexor-advert" "${staged}/games/vexor-advert")
+endif()
+
+# What dh_strip takes out besides the symbols: the compilers' notes, which no one reads.
+foreach(program bin/vexor-capture games/vexor-advert)
+  if(EXISTS "${staged}/${program}")
+    execute_process(COMMAND "${CPACK_VEXOR_STRIP}" --remove-section=.comment --remove-section=.note
+                            "${staged}/${program}" COMMAND_ERROR_IS_FATAL ANY)
+  endif()
+endforeach()
+
+# The package's word to lintian on what it does on purpose.
+file(MAKE_DIRECTORY "${staged}/share/lintian/overrides")
+file(COPY_FILE "${CPACK_VEXOR_SOURCE_DIR}/packaging/lintian-overrides" "${staged}/share/lintian/overrides/vexor-advert")

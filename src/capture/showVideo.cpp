@@ -1,0 +1,99 @@
+#include "capture/showVideo.hpp"
+
+#include <algorithm>
+
+#include "picture/screenImage.hpp"
+#include "picture/toneRenderer.hpp"
+
+namespace vexor {
+
+VideoFormat videoFormatFor(int scale, int framesPerSecond) {
+  return {320 * scale, 240 * scale, framesPerSecond};
+}
+
+ShowVideo::ShowVideo(std::unique_ptr<VideoWriter> writer)
+    : writer_(std::move(writer)),
+      sampler_([this](const IndexedImage& image) { addPicture(image); }, writer_->format().framesPerSecond) {
+  frame_.resize(static_cast<std::size_t>(writer_->format().width) *
+                static_cast<std::size_t>(writer_->format().height));
+}
+
+Result<std::unique_ptr<ShowVideo>> ShowVideo::open(const std::string& path, const VideoFormat& format) {
+  Result<std::unique_ptr<VideoWriter>> writer = VideoWriter::open(path, format);
+  if (!writer) return writer.error();
+  return std::unique_ptr<ShowVideo>(new ShowVideo(std::move(*writer)));
+}
+
+double ShowVideo::secondsWritten() const {
+  return static_cast<double>(framesWritten()) / writer_->format().framesPerSecond;
+}
+
+void ShowVideo::presented(const Screen& screen, ShowTicks at, const std::vector<Tone>& tones) {
+  addSoundUntil(at, tones);
+  sampler_.presented(screen, at);
+}
+
+Status ShowVideo::finish(const Screen& finalScreen, ShowTicks endTicks, const std::vector<Tone>& tones,
+                         int holdSeconds) {
+  addSoundUntil(endTicks, tones);
+  sampler_.finish(finalScreen, endTicks);
+  const int framesPerSecond = writer_->format().framesPerSecond;
+  for (int i = 0; i < holdSeconds * framesPerSecond; ++i)
+    writer_->addFrame(frame_);
+  // Silence to the end of the last frame.
+  const std::uint64_t sampleCount =
+      framesWritten() * videoSampleRateHz / static_cast<std::uint64_t>(framesPerSecond);
+  if (sampleCount > samplesAdded_) {
+    samples_.assign(static_cast<std::size_t>(sampleCount - samplesAdded_), 0);
+    writer_->addSamples(samples_);
+    samplesAdded_ = sampleCount;
+  }
+  return writer_->close();
+}
+
+// The picture through the desktop's sharp scaler: each screen pixel N (or N / 2) output pixels
+// across and the 1.2 N rows down blended only where a row of the screen ends inside an output row.
+void ShowVideo::addPicture(const IndexedImage& image) {
+  const VideoFormat& format = writer_->format();
+  if (!scaler_ || sourceWidth_ != image.width || sourceHeight_ != image.height) {
+    sourceWidth_ = image.width;
+    sourceHeight_ = image.height;
+    scaler_.emplace(ScaleMode::sharp, image.width, image.height, format.width, format.height);
+    // The scaler leaves the bars beside a picture of another shape alone: they stay black.
+    std::fill(frame_.begin(), frame_.end(), 0xFF000000u);
+  }
+  source_.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
+  drawArgb(image, source_.data(), image.width);
+  const PictureRect& rect = scaler_->rect();
+  std::uint32_t* output = frame_.data() + static_cast<std::ptrdiff_t>(rect.y) * format.width + rect.x;
+  scaler_->scale(source_.data(), image.width, output, format.width);
+  writer_->addFrame(frame_);
+}
+
+// The sound up to show time `at`, by the core's tone renderer as every speaker sounds it: every tone
+// that starts before then is queued by then, since the speaker never starts a tone before the show
+// asks for it.
+void ShowVideo::addSoundUntil(ShowTicks at, const std::vector<Tone>& tones) {
+  const std::uint64_t until = at * videoSampleRateHz / showTicksPerSecond;
+  if (until <= samplesAdded_) return;
+  samples_.assign(static_cast<std::size_t>(until - samplesAdded_), 0);
+  auto endOf = [](const Tone& tone) {
+    return sampleAtOrAfter(tone.start, videoSampleRateHz) +
+           static_cast<std::uint64_t>(toneLength(tone, videoSampleRateHz));
+  };
+  while (firstSoundingTone_ < tones.size() && endOf(tones[firstSoundingTone_]) <= samplesAdded_)
+    ++firstSoundingTone_;
+  for (std::size_t t = firstSoundingTone_; t < tones.size(); ++t) {
+    const Tone& tone = tones[t];
+    const std::uint64_t start = sampleAtOrAfter(tone.start, videoSampleRateHz);
+    if (start >= until) break;
+    const std::uint64_t from = std::max(start, samplesAdded_);
+    renderTone(tone.frequencyHz, toneLength(tone, videoSampleRateHz), videoSampleRateHz,
+               static_cast<std::int64_t>(from - start), samples_.data() + (from - samplesAdded_),
+               static_cast<std::size_t>(until - from));
+  }
+  writer_->addSamples(samples_);
+  samplesAdded_ = until;
+}
+
+}  // namespace vexor
