@@ -29,6 +29,23 @@ DesktopSettings with(void (*change)(DesktopSettings&)) {
   return options;
 }
 
+// The terminal's options, taken in each form.
+TEST(AdvertOptions, takesTheTerminalsOptions) {
+  const AdvertCommandLine plain = parseAdvertOptions({"--terminal"});
+  EXPECT_EQ(plain.error, "");
+  EXPECT_TRUE(plain.options.inTerminal);
+  EXPECT_FALSE(plain.options.terminal.form.has_value());
+  const AdvertCommandLine full =
+      parseAdvertOptions({"--terminal=256", "--fps", "20", "--baud=38400", "--bell"});
+  EXPECT_EQ(full.error, "");
+  EXPECT_TRUE(full.options.inTerminal);
+  EXPECT_EQ(full.options.terminal.form, TerminalForm::xterm256);
+  EXPECT_EQ(full.options.terminal.framesPerSecond, 20);
+  EXPECT_EQ(full.options.terminal.baud, 38400);
+  EXPECT_TRUE(full.options.terminal.bell);
+  EXPECT_FALSE(parseAdvertOptions({"--fps", "20"}).options.inTerminal);
+}
+
 // Command lines that must be taken, with what each asks for.
 TEST(AdvertOptions, takesEveryOptionInEachOfItsForms) {
   const Good cases[] = {
@@ -91,6 +108,12 @@ TEST(AdvertOptions, refusesBadCommandLinesWithOneLineThatSaysWhy) {
       {{"--mute=yes"}, "--mute takes no value"},
       {{"--help=me"}, "--help takes no value"},
       {{"--mute", "--bad", "--worse"}, "unknown option \"--bad\" (see --help)"},
+      {{"--terminal=vt52"}, "--terminal \"vt52\": not one of sixel, truecolor, 256, 16"},
+      {{"--fps", "0"}, "--fps \"0\": not a whole number from 1 to 70"},
+      {{"--fps=71"}, "--fps \"71\": not a whole number from 1 to 70"},
+      {{"--baud", "49"}, "--baud \"49\": not a whole number from 50 to 1000000000"},
+      {{"--baud"}, "--baud needs a value (see --help)"},
+      {{"--bell=1"}, "--bell takes no value"},
   };
   for (const auto& [arguments, message] : cases) {
     SCOPED_TRACE(message);

@@ -28,9 +28,9 @@ struct Option {
   Apply apply;
 };
 
-std::optional<int> numberFrom(std::string_view text) {
-  if (text.empty() || text.size() > 9) return std::nullopt;
-  int number = 0;
+std::optional<long> numberFrom(std::string_view text) {
+  if (text.empty() || text.size() > 10) return std::nullopt;
+  long number = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
   if (error != std::errc{} || end != text.data() + text.size() || text.front() == '-' || text.front() == '+')
     return std::nullopt;
@@ -67,9 +67,32 @@ std::string scaleMode(AdvertCommandLine& line, std::string_view value) {
 }
 
 std::string display(AdvertCommandLine& line, std::string_view value) {
-  const std::optional<int> number = numberFrom(value);
+  const std::optional<long> number = numberFrom(value);
   if (!number || *number > maxDisplay) return "not a monitor number (0 is the first)";
-  line.options.desktop.display = *number;
+  line.options.desktop.display = static_cast<int>(*number);
+  return {};
+}
+
+std::string terminalForm(AdvertCommandLine& line, std::string_view value) {
+  line.options.inTerminal = true;
+  if (value.empty()) return {};
+  const std::optional<TerminalForm> form = terminalFormNamed(value);
+  if (!form) return "not one of sixel, truecolor, 256, 16";
+  line.options.terminal.form = form;
+  return {};
+}
+
+std::string framesPerSecond(AdvertCommandLine& line, std::string_view value) {
+  const std::optional<long> number = numberFrom(value);
+  if (!number || *number < 1 || *number > 70) return "not a whole number from 1 to 70";
+  line.options.terminal.framesPerSecond = static_cast<int>(*number);
+  return {};
+}
+
+std::string baud(AdvertCommandLine& line, std::string_view value) {
+  const std::optional<long> number = numberFrom(value);
+  if (!number || *number < 50 || *number > 1'000'000'000) return "not a whole number from 50 to 1000000000";
+  line.options.terminal.baud = *number;
   return {};
 }
 
@@ -92,6 +115,13 @@ constexpr Option options[] = {
     {"no-hold", 0, Value::none,
      [](AdvertCommandLine& line, std::string_view) {
        return line.options.desktop.hold = ListingHold::none, std::string();
+     }},
+    {"terminal", 0, Value::optional, terminalForm},
+    {"fps", 0, Value::required, framesPerSecond},
+    {"baud", 0, Value::required, baud},
+    {"bell", 0, Value::none,
+     [](AdvertCommandLine& line, std::string_view) {
+       return line.options.terminal.bell = true, std::string();
      }},
 };
 
@@ -210,7 +240,7 @@ Keys:
   close button    ends the show at once, without the fade or the listing (as do the
                   desktop's close shortcut, Ctrl+C in the terminal and SIGTERM)
 
-Options:
+Options on the desktop:
   --fullscreen             start on the whole screen, letterboxed at 4:3 (the default)
   --window[=WIDTHxHEIGHT]  start in a window, 1280x960 unless given
   --display N              the monitor full screen uses, 0 the first (default 0)
@@ -224,6 +254,18 @@ Options:
                                       rows and columns of uneven size
   --mute                   no sound; no audio device is opened
   --no-hold                end as soon as the listing is up (for scripts)
+
+In the terminal:
+  --terminal[=FORM]        show in this terminal instead of a window, drawn as FORM: sixel
+                           (pictures), truecolor, 256 or 16 (colours of half-block
+                           characters); without FORM the best the terminal offers (chosen
+                           also when there is no display and stdout is a terminal)
+  --fps N                  in the terminal, at most N pictures a second (1 to 70, default 35)
+  --baud N                 in the terminal, the line's speed in bits per second (10 bits a
+                           byte): pictures that would exceed it are dropped (default: no limit)
+  --bell                   in the terminal, the bell at every rebound (default: silent)
+
+Information:
   -h, --help               this text, then end
   --version                the version, then end
 

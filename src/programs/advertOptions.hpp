@@ -4,12 +4,16 @@
 #include <vector>
 
 #include "platform/sdl/desktopSettings.hpp"
+#include "platform/terminal/terminalPlatform.hpp"
 
 namespace vexor {
 
-// What vexor-advert is to do, from its command line: the options of the show on the desktop.
+// What vexor-advert is to do, from its command line: the show on the desktop or in the terminal,
+// with the options of each.
 struct AdvertOptions {
   DesktopSettings desktop;
+  bool inTerminal = false;  // --terminal was given
+  TerminalOptions terminal;
 };
 
 // What the command line asks for: the show with its options, the help, the version, or nothing

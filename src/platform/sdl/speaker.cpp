@@ -3,9 +3,8 @@
 #include <iostream>
 #include <optional>
 
-#include "platform/sdl/probeNoise.hpp"
-
 #include "picture/toneRenderer.hpp"
+#include "platform/sdl/probeNoise.hpp"
 
 namespace vexor {
 namespace {
