@@ -151,9 +151,33 @@ void toYuv420(std::span<const std::uint32_t> pixels, std::vector<std::uint32_t>&
   }
 }
 
+// The container's bytes handed to an output file that the libraries cannot open by name
+// (standard output); a failed write shows as the I/O context's error.
+#if LIBAVFORMAT_VERSION_MAJOR < 61
+int writeToOutputFile(void* opaque, std::uint8_t* data, int size) {
+#else
+int writeToOutputFile(void* opaque, const std::uint8_t* data, int size) {
+#endif
+  auto& file = *static_cast<OutputFile*>(opaque);
+  const Status written = file.write({reinterpret_cast<const char*>(data), static_cast<std::size_t>(size)});
+  return written.ok() ? size : AVERROR(EIO);
+}
+
+// Closes the container's I/O: the file the library opened itself, or the context that writes to
+// an output file, flushed first; the library's error code, or 0.
+int closeIo(AVFormatContext& context) {
+  if (!context.pb) return 0;
+  if (!(context.flags & AVFMT_FLAG_CUSTOM_IO)) return avio_closep(&context.pb);
+  avio_flush(context.pb);
+  const int code = context.pb->error;
+  av_freep(&context.pb->buffer);
+  avio_context_free(&context.pb);
+  return code;
+}
+
 struct FormatContextFree {
   void operator()(AVFormatContext* context) const {
-    if (context && context->pb) avio_closep(&context->pb);
+    if (context) closeIo(*context);
     avformat_free_context(context);
   }
 };
@@ -331,6 +355,8 @@ FramePointer soundFrame(const AVCodecContext& context) {
 }  // namespace
 
 std::optional<VideoContainer> videoContainerFor(std::string_view path) {
+  // Standard output cannot go back to write an index: Matroska streams without one.
+  if (path == standardOutputName) return VideoContainer::mkv;
   const std::string extension = extensionOf(path);
   for (const ContainerRecipe& recipe : recipes) {
     if (extension == recipe.extension) return recipe.container;
@@ -354,6 +380,7 @@ struct VideoWriter::Streams {
   std::string error;                          // the first failure, once there is one
 
   Status open(const std::string& path, const ContainerRecipe& recipe, const VideoFormat& video);
+  Status openIo(const char* temporary);
   void fail(const std::string& what, int code) {
     if (error.empty()) error = what + ": " + avError(code);
   }
@@ -391,15 +418,31 @@ Status VideoWriter::Streams::open(const std::string& path, const ContainerRecipe
   packet.reset(av_packet_alloc());
   if (!picture || !sound || !packet) return Error{"out of memory"};
   soundFrameSamples = sound->nb_samples;
-  if (const int code = avio_open(&format->pb, temporary, AVIO_FLAG_WRITE); code < 0) {
-    return Error{avError(code)};
-  }
+  VEXOR_TRY(openIo(temporary));
   Options muxer;
   // The index at the front, so that a browser can play the file while it downloads.
   if (recipe.container == VideoContainer::mp4) muxer.set("movflags", "+faststart");
   if (const int code = avformat_write_header(format.get(), muxer.get()); code < 0) {
     return Error{"the container's header: " + avError(code)};
   }
+  return {};
+}
+
+Status VideoWriter::Streams::openIo(const char* temporary) {
+  if (file->kind() != OutputFile::Kind::standardOutput) {
+    if (const int code = avio_open(&format->pb, temporary, AVIO_FLAG_WRITE); code < 0)
+      return Error{avError(code)};
+    return {};
+  }
+  constexpr int bufferBytes = 1 << 16;
+  auto* buffer = static_cast<unsigned char*>(av_malloc(bufferBytes));
+  if (buffer)
+    format->pb = avio_alloc_context(buffer, bufferBytes, 1, &*file, nullptr, writeToOutputFile, nullptr);
+  if (!format->pb) {
+    av_free(buffer);
+    return Error{"out of memory"};
+  }
+  format->flags |= AVFMT_FLAG_CUSTOM_IO;
   return {};
 }
 
@@ -494,14 +537,15 @@ Status VideoWriter::close() {
     if (const int code = av_write_trailer(streams.format.get()); code < 0)
       streams.fail("the file's index", code);
   }
-  if (const int code = avio_closep(&streams.format->pb); code < 0) streams.fail("the file", code);
+  if (const int code = closeIo(*streams.format); code < 0) streams.fail("the file", code);
   VEXOR_TRY(status());
   return streams.file->commit();
 }
 
 Status VideoWriter::status() const {
   if (streams_->error.empty()) return {};
-  return Error{"cannot write " + path_ + ": " + streams_->error};
+  const std::string name = path_ == standardOutputName ? std::string("standard output") : path_;
+  return Error{"cannot write " + name + ": " + streams_->error};
 }
 
 std::uint64_t VideoWriter::framesWritten() const {
