@@ -2,6 +2,8 @@
 build_packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libbenchmark-dev libpng-dev libgif-dev libsdl2-dev
+  # The window's real size on X11, which SDL does not always know.
+  libx11-dev
   # The terminal's sixel pictures.
   libsixel-dev
   # vexor-capture --video: FFmpeg's encoders and containers.
@@ -14,8 +16,9 @@ test_packages=(
   # The GIF decoders' test and the video tests: FFmpeg's own programs decode what the recorder
   # writes; bench/video.sh times the video with hyperfine.
   ffmpeg hyperfine
-  # bench/window.sh: peak memory and context switches of the show in the window.
-  time procps
+  # bench/window.sh: peak memory and context switches of the show in the window, and a video
+  # player beside it for scale.
+  time procps mpv
   # The terminal tests and bench/terminal.sh: tmux panes, an xterm with sixel pictures, and
   # libsixel's own tools.
   tmux xterm libsixel-bin
