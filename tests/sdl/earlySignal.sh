@@ -28,7 +28,7 @@ signalState() {
 earlySignal() {
   local name=$1 bit=$((1 << ($2 - 1))) try
   for try in 1 2 3 4 5; do
-    env --default-signal=INT SDL_AUDIODRIVER=dummy "$advert" >"$work/stdout" 2>"$work/stderr" &
+    env --default-signal=INT SDL_AUDIODRIVER=dummy "$advert" --mute --no-hold >"$work/stdout" 2>"$work/stderr" &
     showPid=$!
     until [ "/proc/$showPid/exe" -ef "$advert" ]; do :; done
     local tries=0

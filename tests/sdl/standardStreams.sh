@@ -13,18 +13,19 @@ startWindowManager
 runToListing() {
   local how=$1
   case $how in
-    full) env --default-signal=INT SDL_AUDIODRIVER=dummy "$advert" >/dev/full 2>"$work/stderr" & ;;
-    closed) env --default-signal=INT SDL_AUDIODRIVER=dummy "$advert" >&- 2>"$work/stderr" & ;;
+    full) env --default-signal=INT SDL_AUDIODRIVER=dummy "$advert" --mute --no-hold >/dev/full 2>"$work/stderr" & ;;
+    closed) env --default-signal=INT SDL_AUDIODRIVER=dummy "$advert" --mute --no-hold >&- 2>"$work/stderr" & ;;
     gone)
       rm -f "$work/pipe"
       mkfifo "$work/pipe"
       # Both ends held while the show opens its end; then the reader goes.
       exec 7<>"$work/pipe"
-      env --default-signal=INT SDL_AUDIODRIVER=dummy "$advert" >"$work/pipe" 2>"$work/stderr" &
+      env --default-signal=INT SDL_AUDIODRIVER=dummy "$advert" --mute --no-hold >"$work/pipe" 2>"$work/stderr" &
       ;;
   esac
   showPid=$!
   waitForWindow
+  waitForFocus
   waitForPicture 60 "running-$how" 0 0 800 500
   if [ "$how" = closed ]; then
     [ "$(readlink "/proc/$showPid/fd/1")" = /dev/null ] ||
