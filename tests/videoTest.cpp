@@ -168,6 +168,10 @@ struct ContainerCase {
   int framesPerSecond;
 };
 
+void PrintTo(const ContainerCase& container, std::ostream* out) {
+  *out << container.name;
+}
+
 class VideoContainerTest : public VideoTest, public ::testing::WithParamInterface<ContainerCase> {};
 
 // Each container with its codecs, pixel format, frame size, rate and length; a second run of the
@@ -246,6 +250,10 @@ struct PictureCase {
   const char* name;
   std::vector<std::string> stop;  // how the run ends; its last frame shows the screen it left
 };
+
+void PrintTo(const PictureCase& picture, std::ostream* out) {
+  *out << picture.name;
+}
 
 class VideoPictureTest : public VideoTest, public ::testing::WithParamInterface<PictureCase> {};
 
@@ -358,6 +366,10 @@ struct BadVideoOptions {
   std::vector<std::string> options;
   const char* message;  // what the one line says
 };
+
+void PrintTo(const BadVideoOptions& options, std::ostream* out) {
+  *out << options.name;
+}
 
 class VideoOptionsTest : public VideoTest, public ::testing::WithParamInterface<BadVideoOptions> {};
 
