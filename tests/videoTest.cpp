@@ -222,6 +222,21 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// --video beside every other output of one run: each file is written, and the video holds the
+// whole run as it does alone.
+TEST_F(VideoTest, combinesWithTheOtherOutputsOfOneRun) {
+  ASSERT_EQ(capture({"--until", "time:2", "--scale", "2", "--video", file("show.mp4"), "--gif",
+                     file("show.gif"), "--wav", file("show.wav"), "--tones", file("tones.csv"), "--snap",
+                     "end:" + file("end.png"), "--text", file("end.txt")}),
+            0)
+      << err();
+  EXPECT_EQ(written(),
+            (std::set<std::string>{"end.png", "end.txt", "show.gif", "show.mp4", "show.wav", "tones.csv"}));
+  ASSERT_EQ(capture({"--until", "time:2", "--scale", "2", "--video", file("alone.mp4")}), 0) << err();
+  EXPECT_TRUE(fileBytes(file("show.mp4")) == fileBytes(file("alone.mp4")))
+      << "the other outputs changed the video";
+}
+
 // The PSNR of frame `n` of a video against a picture of raw 32-bit pixels (0xAARRGGBB, as the
 // video's frames were made), as FFmpeg's psnr filter measures it: the picture converted by FFmpeg to
 // the video's BT.709 4:2:0 and compared plane by plane, in dB.
