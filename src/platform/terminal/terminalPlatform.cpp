@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include <langinfo.h>
 #include <locale.h>
@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "picture/screenImage.hpp"
+#include "platform/clock/timeOfDay.hpp"
 
 namespace vexor {
 namespace {
@@ -72,7 +73,10 @@ TerminalPlatform::TerminalPlatform(const TerminalOptions& options) : options_(op
   if (form_ == TerminalForm::sixel) {
     sixelWriter_ = std::make_unique<SixelWriter>();
   } else {
-    cellWriter_ = std::make_unique<CellWriter>(cellColoursOf(form_), encoding_);
+    // A terminal of 256 colours or more is a modern one, which deletes and inserts characters; a
+    // classic one of 16 may not.
+    const RowShifts shifts = form_ == TerminalForm::ansi16 ? RowShifts::off : RowShifts::on;
+    cellWriter_ = std::make_unique<CellWriter>(cellColoursOf(form_), encoding_, shifts);
   }
 }
 
@@ -134,10 +138,7 @@ void TerminalPlatform::readInput(Clock::time_point deadline) {
 }
 
 double TerminalPlatform::timeOfDayAtStart() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
+  return localTimeOfDay();
 }
 
 void TerminalPlatform::waitUntil(ShowTicks at) {
@@ -184,16 +185,28 @@ void TerminalPlatform::present(const Screen& screen, ShowTicks at) {
   ringBells(at, out);
   if (pictureDue(at)) {
     if (refitNeeded_) refit(out);
-    out += picture(screen);
+    // A refresh that shows what the terminal shows already costs neither work nor bytes.
+    if (presented_.differs(screen)) {
+      out += picture(screen);
+      presented_.remember(screen);
+    }
     pictureShown_ = true;
     lastPictureAt_ = at;
     ++counts_.pictures;
   }
   send(out);
+#ifdef VEXOR_BENCH_TIMESTAMPS
+  // The benchmark's record of every refresh: wall seconds since the show's start, show seconds,
+  // bytes written.
+  std::fprintf(stderr, "terminal-refresh %.6f %.6f %zu\n",
+               std::chrono::duration<double>(Clock::now() - clock_.wallTimeOf(0)).count(), showSeconds(at),
+               out.size());
+#endif
 }
 
 void TerminalPlatform::refit(std::string& out) {
   refitNeeded_ = false;
+  presented_.forget();
   size_ = session_.size();
   if (cellWidth_ == 0 && size_.pixelWidth > 0 && size_.pixelHeight > 0) {
     cellWidth_ = size_.pixelWidth / size_.columns;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frame/platform.hpp"
+#include "picture/presentedScreen.hpp"
 #include "platform/sdl/showClock.hpp"
 #include "platform/terminal/blockPicture.hpp"
 #include "platform/terminal/cellWriter.hpp"
@@ -91,6 +92,7 @@ class TerminalPlatform : public Platform {
   std::unique_ptr<BlockReducer> reducer_;
   BlockPicture blocks_;
   std::vector<TerminalCell> cells_;
+  PresentedScreen presented_;
   bool pictureShown_ = false;
   ShowTicks lastPictureAt_ = 0;
   double byteCredit_ = 0;
