@@ -80,6 +80,31 @@ TEST(BlockReducer, keepsAPlainColourPlainAtEveryFit) {
   }
 }
 
+TEST(BlockReducer, redoesTheCellRowsOfChangedSourceRowsAsAWholeReductionWould) {
+  std::mt19937 random(3);
+  IndexedImage image = greyImage(320, 200, {});
+  for (std::size_t i = 0; i < 256; ++i)
+    image.palette[i] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i),
+                        static_cast<std::uint8_t>(i * 7)};
+  for (std::uint8_t& pixel : image.pixels)
+    pixel = static_cast<std::uint8_t>(random());
+  const BlockReducer reducer(320, 200, fitCells(97, 41));
+  BlockPicture blocks;
+  reducer.reduce(image, blocks);
+  for (const int changedRow : {0, 57, 58, 199}) {
+    std::vector<bool> changed(200, false);
+    changed[static_cast<std::size_t>(changedRow)] = true;
+    for (int x = 0; x < 320; x += 3)
+      image.pixels[static_cast<std::size_t>(changedRow * 320 + x)] ^= 0x55;
+    std::vector<bool> redone;
+    EXPECT_TRUE(reducer.reduceChanged(image, changed, blocks, redone));
+    BlockPicture whole;
+    reducer.reduce(image, whole);
+    EXPECT_EQ(blocks.cells, whole.cells) << "after a change in row " << changedRow;
+    EXPECT_LE(std::count(redone.begin(), redone.end(), true), 2) << "after a change in row " << changedRow;
+  }
+}
+
 TEST(CellColours, palettesFindTheirOwnColours) {
   for (int index = 16; index < 256; ++index)
     EXPECT_EQ(nearestXterm256(xterm256Colour(index)), index);

@@ -217,26 +217,53 @@ void TerminalPlatform::refit(std::string& out) {
   } else {
     cellWriter_->restart(size_.columns, size_.rows, fitCells(size_.columns, size_.rows), out);
     reducer_.reset();
+    cellsKnown_ = false;
   }
+}
+
+// The source rows that differ from the picture the cells were made from; all of them when the
+// picture's size or palette changed.
+std::vector<bool> TerminalPlatform::changedRows(const IndexedImage& image) const {
+  std::vector<bool> changed(static_cast<std::size_t>(image.height), true);
+  if (!cellsKnown_ || lastImage_.width != image.width || lastImage_.height != image.height ||
+      lastImage_.palette != image.palette)
+    return changed;
+  const auto width = static_cast<std::size_t>(image.width);
+  for (std::size_t y = 0; y < changed.size(); ++y)
+    changed[y] =
+        std::memcmp(image.pixels.data() + y * width, lastImage_.pixels.data() + y * width, width) != 0;
+  return changed;
 }
 
 std::string TerminalPlatform::picture(const Screen& screen) {
   std::string out;
-  const IndexedImage image = screenImage(screen);
+  IndexedImage image = screenImage(screen);
   if (sixelWriter_) {
     sixelWriter_->update(image, out);
     return out;
   }
   const CellFit& fit = cellWriter_->fit();
   if (fit.columns == 0) return out;
-  if (!reducer_ || reducer_->sourceWidth() != image.width || reducer_->sourceHeight() != image.height)
+  if (!reducer_ || reducer_->sourceWidth() != image.width || reducer_->sourceHeight() != image.height) {
     reducer_ = std::make_unique<BlockReducer>(image.width, image.height, fit);
-  reducer_->reduce(image, blocks_);
-  cells_.resize(blocks_.cells.size());
+    cellsKnown_ = false;
+  }
+  // Only the cell rows that show a changed row of the screen are worked out again.
   const CellColours colours = cellWriter_->form();
-  for (std::size_t i = 0; i < cells_.size(); ++i)
-    cells_[i] = terminalCell(blocks_.cells[i], colours);
+  const std::vector<bool> changed = changedRows(image);
+  if (!cellsKnown_) reducer_->reduce(image, blocks_);
+  std::vector<bool> redone(static_cast<std::size_t>(fit.rows), true);
+  if (cellsKnown_) reducer_->reduceChanged(image, changed, blocks_, redone);
+  cells_.resize(blocks_.cells.size());
+  for (int row = 0; row < fit.rows; ++row) {
+    if (!redone[static_cast<std::size_t>(row)]) continue;
+    for (std::size_t i = static_cast<std::size_t>(row * fit.columns);
+         i < static_cast<std::size_t>((row + 1) * fit.columns); ++i)
+      cells_[i] = terminalCell(blocks_.cells[i], colours);
+  }
   cellWriter_->update(cells_, out);
+  lastImage_ = std::move(image);
+  cellsKnown_ = true;
   return out;
 }
 
