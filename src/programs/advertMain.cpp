@@ -1,6 +1,6 @@
-#include <cstring>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -8,16 +8,10 @@
 #include "platform/sdl/platformError.hpp"
 #include "platform/sdl/sdlPlatform.hpp"
 #include "platform/terminal/terminalPlatform.hpp"
-#include "programs/terminalOptions.hpp"
+#include "programs/advertOptions.hpp"
 #include "show/program.hpp"
 
 namespace {
-
-const char* const usage =
-    "Usage: vexor-advert [OPTION]...\n"
-    "Runs the VEXOR-BBS advertisement show full screen, or in the terminal.\n"
-    "\n"
-    "Options:\n";
 
 std::string listingOf(const vexor::Screen* screen) {
   if (!screen) return {};
@@ -39,45 +33,41 @@ int showInTerminal(const vexor::TerminalOptions& options) {
   return status;
 }
 
-}  // namespace
-
-// Runs the show in a window on the desktop, or in the terminal. A window closes as the program
-// ends, so the text screen that the exit sequence leaves is listed on stdout, where it stays.
-int main(int argc, char** argv) {
-  vexor::TerminalChoice terminal;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
-    if (argument == "--help") {
-      std::cout << usage << vexor::terminalOptionsHelp << "  --help             this text\n";
-      return 0;
-    }
-    std::string error;
-    int used = 0;
-    if (!vexor::takeTerminalOption(argument, i + 1 < argc ? argv[i + 1] : nullptr, used, terminal, error)) {
-      std::cerr << "vexor-advert: unknown option \"" << argument << "\" (try --help)\n";
-      return 2;
-    }
-    if (!error.empty()) {
-      std::cerr << "vexor-advert: " << error << '\n';
-      return 2;
-    }
-    i += used - 1;
-  }
-  if (terminal.asked) return showInTerminal(terminal.options);
+// The show in a window on the desktop. The window closes as the program ends, so the text screen
+// that the exit sequence leaves is listed on stdout, where it stays. Without a display, a user at
+// a terminal gets the show there instead.
+int showOnDesktop(const vexor::AdvertOptions& options) {
   int status = 0;
   std::string listing;
   try {
-    vexor::SdlPlatform platform;
+    vexor::SdlPlatform platform(options.desktop);
     status = vexor::run(platform);
     listing = listingOf(platform.listingScreen());
   } catch (const vexor::PlatformError& error) {
-    if (isatty(STDOUT_FILENO)) {
+    if (error.status() == 1 && isatty(STDOUT_FILENO)) {
       std::cerr << "vexor-advert: " << error.what() << "; showing in this terminal instead\n";
-      return showInTerminal(terminal.options);
+      return showInTerminal(options.terminal);
     }
     std::cerr << "vexor-advert: " << error.what() << '\n';
-    return 1;
+    return error.status();
   }
   std::cout << listing << std::flush;
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const vexor::AdvertCommandLine line =
+      vexor::parseAdvertOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (!line.error.empty()) {
+    std::cerr << "vexor-advert: " << line.error << '\n';
+    return 2;
+  }
+  if (line.help || line.version) {
+    std::cout << (line.help ? vexor::advertHelp() : vexor::advertVersion()) << std::flush;
+    return 0;
+  }
+  if (line.options.inTerminal) return showInTerminal(line.options.terminal);
+  return showOnDesktop(line.options);
 }
