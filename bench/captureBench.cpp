@@ -37,8 +37,10 @@ IndexedImage ballFrame(int position) {
 
 // Writes the two frames by turns into a GIF at the scale the benchmark's argument gives.
 void writeFramesByTurns(benchmark::State& state, const std::vector<IndexedImage>& frames) {
-  auto gif =
-      GifWriter::open(benchFile("vexor-bench.gif"), GifLayout{320, 200, static_cast<int>(state.range(0))});
+  GifPlanner planner;
+  for (const IndexedImage& frame : frames)
+    planner.frame(frame);
+  auto gif = GifWriter::open(benchFile("vexor-bench.gif"), planner.plan(static_cast<int>(state.range(0))));
   if (!gif) return state.SkipWithError(gif.error().message.c_str());
   std::size_t next = 0;
   for (auto _ : state) {

@@ -9,6 +9,8 @@ test_packages=(
   clang-format
   # The window tests: a virtual X screen, a small window manager, key presses and screenshots.
   xvfb matchbox-window-manager x11-utils xdotool imagemagick
+  # The GIF decoders' test: ffmpeg and ImageMagick decode the recorder's GIF.
+  ffmpeg
   # bench/window.sh: peak memory and context switches of the show in the window.
   time procps
   # The package: man pages rendered as lintian renders them, the desktop entry and the AppStream

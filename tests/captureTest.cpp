@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "capture/capture.hpp"
+#include "capture/gifRecording.hpp"
 #include "capture/pngFile.hpp"
 #include "picture/screenImage.hpp"
 #include "platform/headless/headlessPlatform.hpp"
@@ -265,7 +266,10 @@ struct DecodedGif {
   int width = 0;
   int height = 0;
   bool loopsForever = false;
-  bool everyFrameHasItsColours = true;
+  bool everyFrameHasColours = true;
+  // Frames with a local colour table although the global one holds every colour they draw.
+  int needlessLocalTables = 0;
+  int localTables = 0;
   std::vector<int> delays;
   std::vector<std::vector<Rgb8>> frames;  // the picture after each frame
   std::vector<std::size_t> slots;         // the frame shown in each 1/50 s
@@ -301,17 +305,34 @@ DecodedGif decodeGif(const std::string& path) {
     GraphicsControlBlock control{};
     DGifSavedExtensionToGCB(gif, i, &control);
     const GifImageDesc& desc = image.ImageDesc;
-    if (!desc.ColorMap) decoded.everyFrameHasItsColours = false;
     const ColorMapObject* colours = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
+    if (!colours) {
+      decoded.everyFrameHasColours = false;
+      continue;
+    }
+    bool allInGlobalTable = gif->SColorMap != nullptr;
+    decoded.localTables += desc.ColorMap != nullptr;
     for (int y = 0; y < desc.Height; ++y) {
       for (int x = 0; x < desc.Width; ++x) {
         const int index = image.RasterBits[y * desc.Width + x];
         if (index == control.TransparentColor) continue;
+        if (index >= colours->ColorCount) {
+          decoded.everyFrameHasColours = false;
+          continue;
+        }
         const GifColorType& colour = colours->Colors[index];
+        if (desc.ColorMap && allInGlobalTable) {
+          const GifColorType* global = gif->SColorMap->Colors;
+          allInGlobalTable =
+              std::any_of(global, global + gif->SColorMap->ColorCount, [&](const GifColorType& entry) {
+                return entry.Red == colour.Red && entry.Green == colour.Green && entry.Blue == colour.Blue;
+              });
+        }
         canvas[static_cast<std::size_t>((desc.Top + y) * decoded.width + desc.Left + x)] = {
             colour.Red, colour.Green, colour.Blue};
       }
     }
+    decoded.needlessLocalTables += desc.ColorMap && allInGlobalTable;
     decoded.delays.push_back(control.DelayTime);
     decoded.frames.push_back(canvas);
     for (int slot = 0; slot < control.DelayTime / 2; ++slot)
@@ -393,7 +414,8 @@ TEST_F(CaptureTest, TheGifShowsEveryFiftiethOfASecondInItsColours) {
     EXPECT_EQ(gif.width, gifCase.width);
     EXPECT_EQ(gif.height, gifCase.height);
     EXPECT_TRUE(gif.loopsForever);
-    EXPECT_TRUE(gif.everyFrameHasItsColours);
+    EXPECT_TRUE(gif.everyFrameHasColours);
+    EXPECT_EQ(gif.needlessLocalTables, 0);
     ASSERT_FALSE(gif.delays.empty());
     for (std::size_t i = 0; i + 1 < gif.delays.size(); ++i)
       EXPECT_EQ(gif.delays[i] % 2, 0) << "frame " << i;
@@ -412,6 +434,66 @@ TEST_F(CaptureTest, TheGifShowsEveryFiftiethOfASecondInItsColours) {
     }
     EXPECT_EQ(wrongSlots, 0) << "of " << expected.size() << " frames";
     EXPECT_EQ(gif.slots.back(), gif.slots[expected.size() - 1]) << "the last screen is held";
+  }
+}
+
+// Pictures for the GIF writer alone: bars in colours of their own on every frame, so that the run
+// draws more colours than a global table holds, a block moving over them, and frames that draw
+// all 256 colours of their palette with some pixels left as they were.
+std::vector<IndexedImage> manyColourFrames() {
+  std::vector<IndexedImage> frames;
+  for (int k = 0; k < 12; ++k) {
+    IndexedImage image;
+    image.width = 320;
+    image.height = 200;
+    image.pixels.resize(320 * 200);
+    for (int y = 0; y < 200; ++y) {
+      for (int x = 0; x < 320; ++x) {
+        // Frames 4-7 draw all 256 indices on every even row from y 8 down and leave the odd rows
+        // (and the top rows) as they were.
+        const bool allIndices = k >= 4 && k < 8 && y >= 8;
+        const int moved = (x > 40 * k && x < 40 * k + 23 ? 100 : 0);
+        const int index = allIndices ? (x + y * 320 + (y % 2 == 0 ? k : 0)) % 256 : (y / 8 + moved) % 256;
+        image.pixels[static_cast<std::size_t>(y * 320 + x)] = static_cast<std::uint8_t>(index);
+      }
+    }
+    for (std::size_t i = 0; i < 256; ++i) {
+      // From frame 8 on the palette changes every frame: 40 new colours a frame.
+      const int shift = k >= 8 && i < 40 ? 7 * k : 0;
+      image.palette[i] = {static_cast<std::uint8_t>(i),
+                          static_cast<std::uint8_t>((i * 3 + static_cast<std::size_t>(shift)) % 256),
+                          static_cast<std::uint8_t>(255 - i)};
+    }
+    frames.push_back(image);
+    if (k == 2) frames.push_back(image);  // a repeated frame only lengthens the one before
+  }
+  return frames;
+}
+
+// Frames whose colours the global table cannot all hold bring local tables, and only those; every
+// frame decodes to its picture, at scale 1 and 2, wherever the transparent pixels fall.
+TEST_F(CaptureTest, TheGifWriterUsesLocalTablesOnlyForFramesThatNeedThem) {
+  const std::vector<IndexedImage> frames = manyColourFrames();
+  for (const int scale : {1, 2}) {
+    SCOPED_TRACE("scale " + std::to_string(scale));
+    GifPlanner planner;
+    for (const IndexedImage& image : frames)
+      planner.frame(image);
+    const GifPlan plan = planner.plan(scale);
+    EXPECT_EQ(plan.globalColours.size(), 255u);
+    Result<std::unique_ptr<GifWriter>> writer = GifWriter::open(file("many.gif"), plan);
+    ASSERT_TRUE(writer.ok()) << writer.error().message;
+    for (const IndexedImage& image : frames)
+      ASSERT_TRUE((*writer)->addFrame(image).ok());
+    ASSERT_TRUE((*writer)->close(0).ok());
+
+    const DecodedGif gif = decodeGif(file("many.gif"));
+    EXPECT_TRUE(gif.everyFrameHasColours);
+    EXPECT_EQ(gif.needlessLocalTables, 0);
+    EXPECT_GT(gif.localTables, 0);
+    ASSERT_EQ(gif.slots.size(), frames.size());
+    for (std::size_t k = 0; k < frames.size(); ++k)
+      EXPECT_TRUE(gif.frames[gif.slots[k]] == drawnAt(frames[k], gif.width, gif.height)) << "frame " << k;
   }
 }
 

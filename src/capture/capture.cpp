@@ -1,8 +1,6 @@
 #include "capture/capture.hpp"
 
-#include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <memory>
 #include <optional>
 
@@ -16,6 +14,7 @@
 #include "frame/programEnd.hpp"
 #include "picture/screenImage.hpp"
 #include "picture/textListing.hpp"
+#include "platform/clock/timeOfDay.hpp"
 #include "platform/headless/headlessPlatform.hpp"
 #include "show/program.hpp"
 #include "vexorVersion.hpp"
@@ -112,10 +111,9 @@ std::string showTimeText(ShowTicks ticks) {
 }
 
 // Runs the show once without writing anything, to learn whether the GIF needs 640 columns.
-GifLayout planGif(const CaptureOptions& options, double clockSeconds, ProgressLine& progress) {
-  bool fullColumns = false;
-  FrameSampler sampler(
-      [&fullColumns](const IndexedImage& image) { fullColumns = fullColumns || needsFullColumns(image); });
+GifPlan planGif(const CaptureOptions& options, double clockSeconds, ProgressLine& progress) {
+  GifPlanner planner;
+  FrameSampler sampler([&planner](const IndexedImage& image) { planner.frame(image); });
   ShowTicks reached = 0;
   std::vector<std::string> noErrors;
   ScriptedShow show(options, clockSeconds);
@@ -128,7 +126,7 @@ GifLayout planGif(const CaptureOptions& options, double clockSeconds, ProgressLi
       },
       noErrors);
   sampler.finish(run.finalScreen, run.endTicks);
-  return GifLayout::forColumns(fullColumns ? 640 : 320, options.scale);
+  return planner.plan(options.scale);
 }
 
 // Two options that name one file under two spellings (a link, a relative path, a hard link)
@@ -168,15 +166,6 @@ std::string videoProgress(const ShowVideo& video, double wallSeconds) {
 
 }  // namespace
 
-double localTimeOfDay() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  std::tm local{};
-  localtime_r(&now.tv_sec, &local);
-  const double seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
-  return seconds + std::floor(static_cast<double>(now.tv_nsec) / 1e7) / 100;
-}
-
 int runCapture(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
                const CaptureEnvironment& environment) {
   // Every line on stderr names the tool and stays one line, whatever the arguments hold.
@@ -210,8 +199,8 @@ int runCapture(const std::vector<std::string>& arguments, std::ostream& out, std
   // The GIF's first failure; the writer takes no frame after it.
   Status gifWritten;
   if (!options.gifPath.empty()) {
-    const GifLayout layout = planGif(options, clockSeconds, progress);
-    Result<std::unique_ptr<GifWriter>> opened = GifWriter::open(options.gifPath, layout);
+    const GifPlan plan = planGif(options, clockSeconds, progress);
+    Result<std::unique_ptr<GifWriter>> opened = GifWriter::open(options.gifPath, plan);
     if (!opened) {
       report("--gif: " + opened.error().message);
       return 1;

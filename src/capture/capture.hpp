@@ -24,7 +24,4 @@ struct CaptureEnvironment {
 int runCapture(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
                const CaptureEnvironment& environment = {});
 
-// Seconds since local midnight now, in hundredths.
-double localTimeOfDay();
-
 }  // namespace vexor

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
+#include <cstring>
+#include <map>
 #include <utility>
-
-#include <gif_lib.h>
 
 #include "picture/screenImage.hpp"
 
@@ -18,17 +19,50 @@ Rgb8 colourOf(const IndexedImage& image, std::uint8_t index) {
   return index < image.paletteSize ? image.palette[index] : Rgb8{};
 }
 
-std::string gifError(int code) {
-  const char* text = GifErrorString(code);
-  return text ? text : "giflib error " + std::to_string(code);
+// At most this many colours go into the global table, so that one index is left for the
+// transparent pixels of every frame that uses it.
+constexpr std::size_t maxGlobalColours = 255;
+
+// Stretches of unchanged pixels in one colour shorter than this, on the base raster, are written in
+// their colour rather than transparent: a short one among changed pixels lengthens their runs, a
+// long one repeats better as transparency from frame to frame (measured on the show's GIFs).
+constexpr std::size_t keptStretchBelow = 24;
+
+// The narrowest start of LZW codes GIF allows.
+constexpr int minimumCodeSize = 2;
+
+std::uint32_t packedColour(Rgb8 colour) {
+  return static_cast<std::uint32_t>(colour.red << 16 | colour.green << 8 | colour.blue);
 }
 
-// giflib's output function: the bytes go to the output file, and a failure is kept for the
-// message, since giflib can only say that a write failed.
-int writeGifBytes(GifFileType* gif, const GifByteType* data, int length) {
-  auto& output = *static_cast<GifOutput*>(gif->UserData);
-  output.written = output.file.write({reinterpret_cast<const char*>(data), static_cast<std::size_t>(length)});
-  return output.written.ok() ? length : 0;
+Rgb8 unpackedColour(std::uint32_t colour) {
+  return {static_cast<std::uint8_t>(colour >> 16), static_cast<std::uint8_t>(colour >> 8),
+          static_cast<std::uint8_t>(colour)};
+}
+
+// The bits of a colour table's index: a table of 2^bits entries.
+int bitsFor(int tableSize) {
+  int bits = 1;
+  while ((1 << bits) < tableSize)
+    ++bits;
+  return bits;
+}
+
+// A 16-bit field, low byte first.
+void putWord(std::string& bytes, int value) {
+  bytes.push_back(static_cast<char>(value & 0xFF));
+  bytes.push_back(static_cast<char>((value >> 8) & 0xFF));
+}
+
+// A colour table of `size` entries; the entries past the colours are black.
+void putColourTable(std::string& bytes, const std::vector<Rgb8>& colours, int size) {
+  for (int i = 0; i < size; ++i) {
+    const Rgb8 colour =
+        static_cast<std::size_t>(i) < colours.size() ? colours[static_cast<std::size_t>(i)] : Rgb8{};
+    bytes.push_back(static_cast<char>(colour.red));
+    bytes.push_back(static_cast<char>(colour.green));
+    bytes.push_back(static_cast<char>(colour.blue));
+  }
 }
 
 int powerOfTwoAtLeast(int n) {
@@ -80,6 +114,114 @@ void FrameSampler::frameDue() {
   held_ = latest_;
 }
 
+// GifPlanner
+
+void GifPlanner::frame(const IndexedImage& image) {
+  fullColumns_ = fullColumns_ || needsFullColumns(image);
+  std::array<std::uint32_t, 256> colours{};
+  for (std::size_t i = 0; i < colours.size(); ++i)
+    colours[i] = packedColour(colourOf(image, static_cast<std::uint8_t>(i)));
+  // The indices of the pixels that show another colour than in the frame before, as the writer
+  // finds them; with the palette as before, a pixel whose index stayed cannot have changed.
+  std::array<bool, 256> drawn{};
+  const bool comparable = previousPixels_.size() == image.pixels.size();
+  const bool samePalette = comparable && previousColours_ == colours;
+  const auto width = static_cast<std::size_t>(image.width);
+  for (std::size_t row = 0; row < image.pixels.size(); row += width) {
+    if (samePalette && std::memcmp(&image.pixels[row], &previousPixels_[row], width) == 0) continue;
+    for (std::size_t i = row; i < row + width; ++i) {
+      const std::uint8_t index = image.pixels[i];
+      const bool changed = !comparable || ((index != previousPixels_[i] || !samePalette) &&
+                                           colours[index] != previousColours_[previousPixels_[i]]);
+      if (changed) drawn[index] = true;
+    }
+  }
+  std::vector<std::uint32_t> drawnColours;
+  for (std::size_t i = 0; i < drawn.size(); ++i) {
+    if (drawn[i]) drawnColours.push_back(colours[i]);
+  }
+  std::sort(drawnColours.begin(), drawnColours.end());
+  drawnColours.erase(std::unique(drawnColours.begin(), drawnColours.end()), drawnColours.end());
+  if (!drawnColours.empty()) ++framesByColours_[drawnColours];
+  previousPixels_ = image.pixels;
+  previousColours_ = colours;
+}
+
+GifPlan GifPlanner::plan(int scale) const {
+  GifPlan plan;
+  plan.layout = GifLayout::forColumns(fullColumns_ ? 640 : 320, scale);
+  for (const std::uint32_t colour : globalColours())
+    plan.globalColours.push_back(unpackedColour(colour));
+  return plan;
+}
+
+// The colours of the global table in the order of their indices. When the run draws more than
+// the table holds, the ones the most frames draw are kept. Their order decides how wide a frame's
+// codes start: as wide as its highest index needs. So the table is filled from its end: the
+// colour whose high index makes the fewest frames wider goes last, then the next, each time
+// counting only the frames that all the colours still to place would keep narrow.
+std::vector<std::uint32_t> GifPlanner::globalColours() const {
+  std::map<std::uint32_t, std::uint64_t> framesByColour;
+  for (const auto& [colours, frames] : framesByColours_) {
+    for (const std::uint32_t colour : colours)
+      framesByColour[colour] += frames;
+  }
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> byFrames;
+  for (const auto& [colour, frames] : framesByColour)
+    byFrames.emplace_back(frames, colour);
+  std::sort(byFrames.begin(), byFrames.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first > b.first : a.second < b.second;
+  });
+  byFrames.resize(std::min(byFrames.size(), maxGlobalColours));
+  std::map<std::uint32_t, std::size_t> slotOf;
+  for (std::size_t i = 0; i < byFrames.size(); ++i)
+    slotOf[byFrames[i].second] = i;
+
+  // The frames that the kept colours cover, each as the set of its colours' slots.
+  struct Covered {
+    std::bitset<maxGlobalColours> colours;
+    std::uint64_t frames;
+    bool narrow = true;
+  };
+  std::vector<Covered> covered;
+  for (const auto& [colours, frames] : framesByColours_) {
+    Covered entry{{}, frames};
+    bool all = true;
+    for (const std::uint32_t colour : colours) {
+      const auto found = slotOf.find(colour);
+      if (found == slotOf.end()) {
+        all = false;
+        break;
+      }
+      entry.colours.set(found->second);
+    }
+    if (all) covered.push_back(entry);
+  }
+
+  std::vector<std::uint32_t> order(byFrames.size());
+  std::vector<bool> placed(byFrames.size());
+  for (std::size_t position = byFrames.size(); position-- > 0;) {
+    std::vector<std::uint64_t> widened(byFrames.size());
+    for (const Covered& entry : covered) {
+      if (!entry.narrow) continue;
+      for (std::size_t slot = 0; slot < byFrames.size(); ++slot) {
+        if (entry.colours.test(slot)) widened[slot] += entry.frames;
+      }
+    }
+    // Fewest frames widened; then the least drawn colour, which byFrames lists later.
+    std::size_t chosen = byFrames.size();
+    for (std::size_t slot = byFrames.size(); slot-- > 0;) {
+      if (!placed[slot] && (chosen == byFrames.size() || widened[slot] < widened[chosen])) chosen = slot;
+    }
+    placed[chosen] = true;
+    order[position] = byFrames[chosen].second;
+    for (Covered& entry : covered) {
+      if (entry.colours.test(chosen)) entry.narrow = false;
+    }
+  }
+  return order;
+}
+
 // GifWriter
 
 // A frame written once the next different one shows how long it lasts.
@@ -88,185 +230,377 @@ struct GifWriter::Pending {
   int top = 0;
   int width = 1;
   int height = 1;
-  std::vector<std::uint8_t> indices = {0};
-  std::vector<Rgb8> colours = std::vector<Rgb8>(2);
-  int transparent = 0;
+  std::vector<Rgb8> localTable;  // empty for the global table
+  int transparent = -1;
   int delay = gifFrameCentiseconds;
+  std::string imageData;  // the LZW-compressed indices
 };
 
-GifWriter::GifWriter(std::string path, OutputFile file, GifLayout layout)
-    : path_(std::move(path)),
-      output_(std::make_unique<GifOutput>(GifOutput{std::move(file), {}})),
-      layout_(layout) {}
-
-GifWriter::~GifWriter() {
-  if (gif_) EGifCloseFile(gif_, nullptr);
+GifWriter::GifWriter(OutputFile file, const GifPlan& plan)
+    : file_(std::move(file)), layout_(plan.layout), globalColours_(plan.globalColours) {
+  // The table has room for one index past its colours, so that a frame that draws all of them
+  // still has one for its transparent pixels.
+  if (!globalColours_.empty())
+    globalTableSize_ = powerOfTwoAtLeast(static_cast<int>(globalColours_.size()) + 1);
+  for (std::size_t i = 0; i < globalColours_.size(); ++i)
+    globalIndexOf_[packedColour(globalColours_[i])] = static_cast<std::uint8_t>(i);
+  const auto pixels = static_cast<std::size_t>(layout_.baseWidth * layout_.baseHeight);
+  base_.resize(pixels);
+  shown_.resize(pixels);
 }
 
-Result<std::unique_ptr<GifWriter>> GifWriter::open(const std::string& path, GifLayout layout) {
+GifWriter::~GifWriter() = default;
+
+Result<std::unique_ptr<GifWriter>> GifWriter::open(const std::string& path, const GifPlan& plan) {
   Result<OutputFile> file = OutputFile::create(path);
   if (!file) return file.error();
-  std::unique_ptr<GifWriter> writer(new GifWriter(path, std::move(*file), layout));
-  int code = 0;
-  GifFileType* gif = EGifOpen(writer->output_.get(), writeGifBytes, &code);
-  if (!gif) return Error{"cannot write " + path + ": " + gifError(code)};
-  writer->gif_ = gif;
-  EGifSetGifVersion(gif, true);
-  // No global colour table: every frame brings its own.
-  if (EGifPutScreenDesc(gif, layout.width(), layout.height(), 8, 0, nullptr) == GIF_ERROR) {
-    return writer->failure("the logical screen", gif->Error);
-  }
+  std::unique_ptr<GifWriter> writer(new GifWriter(std::move(*file), plan));
+  const GifLayout& layout = plan.layout;
+  std::string header = "GIF89a";
+  putWord(header, layout.width());
+  putWord(header, layout.height());
+  // The global table's flag, 8 bits of colour resolution, the table's size; background 0, square pixels.
+  const int tableBits = writer->globalTableSize_ > 0 ? bitsFor(writer->globalTableSize_) : 0;
+  header.push_back(static_cast<char>(tableBits > 0 ? 0x80 | 0x70 | (tableBits - 1) : 0x70));
+  header.append(2, '\0');
+  if (tableBits > 0) putColourTable(header, writer->globalColours_, writer->globalTableSize_);
   // The application extension that makes the animation loop forever.
-  static const char netscape[] = "NETSCAPE2.0";
-  const GifByteType loopForever[3] = {1, 0, 0};
-  if (EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
-      EGifPutExtensionBlock(gif, 11, netscape) == GIF_ERROR ||
-      EGifPutExtensionBlock(gif, 3, loopForever) == GIF_ERROR || EGifPutExtensionTrailer(gif) == GIF_ERROR) {
-    return writer->failure("the loop", gif->Error);
-  }
-  writer->shown_.resize(static_cast<std::size_t>(layout.baseWidth * layout.baseHeight));
+  header += "\x21\xFF\x0BNETSCAPE2.0\x03\x01";
+  header.append(3, '\0');
+  VEXOR_TRY(writer->file_.write(header));
   return writer;
 }
 
-Error GifWriter::failure(const std::string& what, int code) const {
-  if (!output_->written.ok()) return output_->written.error();
-  return Error{"cannot write " + path_ + " (" + what + "): " + gifError(code)};
+Status GifWriter::addFrame(const IndexedImage& image) {
+  drawOnBase(image);
+  const std::optional<Change> change = findChange();
+  const Status written = change ? writeChange(*change) : holdFrame();
+  // From now on the GIF shows this frame.
+  std::swap(base_, shown_);
+  shownColours_ = colours_;
+  started_ = true;
+  return written;
 }
 
-Status GifWriter::addFrame(const IndexedImage& image) {
-  const int baseWidth = layout_.baseWidth;
-  const int baseHeight = layout_.baseHeight;
-  // The picture on the base raster: doubled or halved as the base needs.
-  std::vector<int> sourceColumn(static_cast<std::size_t>(baseWidth));
-  for (int x = 0; x < baseWidth; ++x)
-    sourceColumn[static_cast<std::size_t>(x)] = x * image.width / baseWidth;
-  std::array<std::uint32_t, 256> packed{};
-  for (std::size_t i = 0; i < packed.size(); ++i) {
-    const Rgb8 colour = colourOf(image, static_cast<std::uint8_t>(i));
-    packed[i] = static_cast<std::uint32_t>(colour.red << 16 | colour.green << 8 | colour.blue);
-  }
-  std::vector<std::uint8_t> base(static_cast<std::size_t>(baseWidth * baseHeight));
-  // What changed on the screen as shown, by colour rather than by index, since a palette change
-  // recolours pixels whose index stays the same.
-  std::vector<std::uint8_t> changed(base.size());
-  int left = baseWidth, top = baseHeight, right = -1, bottom = -1;
-  for (int y = 0; y < baseHeight; ++y) {
-    const std::uint8_t* sourceRow =
-        image.pixels.data() +
-        static_cast<std::size_t>(y * image.height / baseHeight) * static_cast<std::size_t>(image.width);
-    for (int x = 0; x < baseWidth; ++x) {
-      const auto i = static_cast<std::size_t>(y * baseWidth + x);
-      base[i] = sourceRow[sourceColumn[static_cast<std::size_t>(x)]];
-      const std::uint32_t colour = packed[base[i]];
-      if (started_ && shown_[i] == colour) continue;
-      changed[i] = 1;
-      shown_[i] = colour;
-      left = std::min(left, x);
-      right = std::max(right, x);
-      top = std::min(top, y);
-      bottom = std::max(bottom, y);
-    }
-  }
-  started_ = true;
-  if (right < 0) {
-    if (pending_ && pending_->delay + gifFrameCentiseconds <= maxDelayCentiseconds) {
-      pending_->delay += gifFrameCentiseconds;
-    } else {
-      // A screen that stays longer than one frame's 16-bit delay can hold goes on in an empty frame.
-      VEXOR_TRY(writePending());
-      pending_ = std::make_unique<Pending>();
-    }
-    return {};
-  }
+Status GifWriter::writeChange(const Change& change) {
   VEXOR_TRY(writePending());
-
-  // The changed rectangle of the base in the GIF's pixels.
-  const int n = layout_.scale;
-  const int height = layout_.height();
-  auto next = std::make_unique<Pending>();
-  Pending& frame = *next;
-  frame.left = left * n;
-  frame.width = (right + 1) * n - frame.left;
-  frame.top = (top * height + baseHeight - 1) / baseHeight;
-  frame.height = ((bottom + 1) * height + baseHeight - 1) / baseHeight - frame.top;
-
-  // Unchanged pixels inside the rectangle become a transparent index that no changed pixel uses.
-  std::array<bool, 256> used{};
-  bool anyUnchanged = false;
-  for (int y = top; y <= bottom; ++y) {
-    for (int x = left; x <= right; ++x) {
-      const auto i = static_cast<std::size_t>(y * baseWidth + x);
-      if (changed[i]) {
-        used[base[i]] = true;
-      } else {
-        anyUnchanged = true;
-      }
-    }
+  auto frame = std::make_unique<Pending>();
+  const FrameColours colours = chooseColours(change);
+  placeFrame(change, *frame);
+  frame->localTable = colours.localTable;
+  frame->transparent = colours.transparent;
+  // Both ways of writing the unchanged pixels are compressed; the shorter is kept.
+  encodeFrame(change, colours, UnchangedPixels::keptInRunsOfOneColour, frame->imageData);
+  if (colours.transparent >= 0) {
+    encodeFrame(change, colours, UnchangedPixels::transparent, otherImageData_);
+    if (otherImageData_.size() < frame->imageData.size()) std::swap(frame->imageData, otherImageData_);
+    otherImageData_.clear();
   }
-  frame.transparent = -1;
-  if (anyUnchanged) {
-    const auto unused = std::find(used.begin(), used.end(), false);
-    if (unused != used.end()) frame.transparent = static_cast<int>(unused - used.begin());
-  }
-
-  frame.indices.resize(static_cast<std::size_t>(frame.width * frame.height));
-  int highest = 0;
-  for (int y = 0; y < frame.height; ++y) {
-    const int baseY = (frame.top + y) * baseHeight / height;
-    for (int x = 0; x < frame.width; ++x) {
-      const auto i = static_cast<std::size_t>(baseY * baseWidth + (frame.left + x) / n);
-      const int index = changed[i] || frame.transparent < 0 ? base[i] : frame.transparent;
-      frame.indices[static_cast<std::size_t>(y * frame.width + x)] = static_cast<std::uint8_t>(index);
-      highest = std::max(highest, index);
-    }
-  }
-  frame.colours.resize(static_cast<std::size_t>(powerOfTwoAtLeast(highest + 1)));
-  for (std::size_t i = 0; i < frame.colours.size(); ++i)
-    frame.colours[i] = colourOf(image, static_cast<std::uint8_t>(i));
-  frame.delay = gifFrameCentiseconds;
-  pending_ = std::move(next);
+  pending_ = std::move(frame);
   return {};
 }
 
+// The picture on the base raster, doubled or halved as the base needs; a row the same as the one
+// above (a doubled row) is copied whole.
+void GifWriter::drawOnBase(const IndexedImage& image) {
+  for (std::size_t i = 0; i < colours_.size(); ++i)
+    colours_[i] = packedColour(colourOf(image, static_cast<std::uint8_t>(i)));
+  const int baseWidth = layout_.baseWidth;
+  const int baseHeight = layout_.baseHeight;
+  const auto rowBytes = static_cast<std::size_t>(baseWidth);
+  int previousSourceY = -1;
+  for (int y = 0; y < baseHeight; ++y) {
+    std::uint8_t* row = base_.data() + static_cast<std::size_t>(y) * rowBytes;
+    const int sourceY = y * image.height / baseHeight;
+    if (sourceY == previousSourceY) {
+      std::memcpy(row, row - rowBytes, rowBytes);
+      continue;
+    }
+    previousSourceY = sourceY;
+    const std::uint8_t* source = image.pixels.data() + static_cast<std::size_t>(sourceY * image.width);
+    if (image.width == baseWidth) {
+      std::memcpy(row, source, rowBytes);
+    } else if (image.width * 2 == baseWidth) {
+      for (int x = 0; x < image.width; ++x)
+        row[2 * x] = row[2 * x + 1] = source[x];
+    } else {
+      for (int x = 0; x < baseWidth; ++x)
+        row[x] = source[x * image.width / baseWidth];
+    }
+  }
+}
+
+// Whether a base pixel shows another colour than the GIF shows there.
+bool GifWriter::changedAt(std::size_t i) const {
+  return !started_ || colours_[base_[i]] != shownColours_[shown_[i]];
+}
+
+// The rectangle of pixels whose colour changed, by colour rather than by index, since a palette
+// change recolours pixels whose index stays the same. With the palette as before, rows whose
+// indices are all the same are passed over whole.
+std::optional<GifWriter::Change> GifWriter::findChange() const {
+  const int width = layout_.baseWidth;
+  const bool samePalette = started_ && colours_ == shownColours_;
+  Change change{width, layout_.baseHeight, -1, -1};
+  for (int y = 0; y < layout_.baseHeight; ++y) {
+    const std::size_t rowStart = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    if (samePalette && std::memcmp(&base_[rowStart], &shown_[rowStart], static_cast<std::size_t>(width)) == 0)
+      continue;
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < width; ++x) {
+      if (!changedAt(rowStart + static_cast<std::size_t>(x))) continue;
+      if (first < 0) first = x;
+      last = x;
+    }
+    if (first < 0) continue;
+    change.left = std::min(change.left, first);
+    change.right = std::max(change.right, last);
+    change.top = std::min(change.top, y);
+    change.bottom = y;
+  }
+  if (change.right < 0) return std::nullopt;
+  return change;
+}
+
+Status GifWriter::holdFrame() {
+  if (pending_ && pending_->delay + gifFrameCentiseconds <= maxDelayCentiseconds) {
+    pending_->delay += gifFrameCentiseconds;
+    return {};
+  }
+  // A screen that stays longer than one frame's 16-bit delay can hold goes on in an empty frame:
+  // one transparent pixel.
+  VEXOR_TRY(writePending());
+  pending_ = std::make_unique<Pending>();
+  const std::uint8_t transparent = 0;
+  if (globalTableSize_ == 0) pending_->localTable.assign(2, Rgb8{});
+  pending_->transparent = transparent;
+  encoder_.encode(&transparent, 1, minimumCodeSize, pending_->imageData);
+  return {};
+}
+
+// The table a frame's changed pixels are written with: the global one when it holds all their
+// colours, else a local one of just those colours. Unchanged pixels inside the rectangle take the
+// table's transparent index, one past its colours.
+GifWriter::FrameColours GifWriter::chooseColours(const Change& change) {
+  std::array<bool, 256> drawn{};
+  bool anyUnchanged = false;
+  const auto width = static_cast<std::size_t>(change.right - change.left + 1);
+  rectangle_.resize(width * static_cast<std::size_t>(change.bottom - change.top + 1));
+  std::uint16_t* out = rectangle_.data();
+  const bool samePalette = started_ && colours_ == shownColours_;
+  for (int y = change.top; y <= change.bottom; ++y) {
+    const std::size_t rowStart = static_cast<std::size_t>(y) * static_cast<std::size_t>(layout_.baseWidth);
+    const std::size_t first = rowStart + static_cast<std::size_t>(change.left);
+    // A row of the rectangle whose indices are all as shown, under the same palette, is unchanged
+    // whole.
+    if (samePalette && std::memcmp(&base_[first], &shown_[first], width) == 0) {
+      for (std::size_t x = 0; x < width; ++x)
+        out[x] = static_cast<std::uint16_t>(unchangedPixel | base_[first + x]);
+      out += width;
+      anyUnchanged = true;
+      continue;
+    }
+    for (int x = change.left; x <= change.right; ++x) {
+      const std::size_t i = rowStart + static_cast<std::size_t>(x);
+      const std::uint8_t index = base_[i];
+      if (changedAt(i)) {
+        drawn[index] = true;
+        *out++ = index;
+      } else {
+        anyUnchanged = true;
+        *out++ = static_cast<std::uint16_t>(unchangedPixel | index);
+      }
+    }
+  }
+  FrameColours colours;
+  if (globalTableSize_ > 0 && inGlobalTable(drawn)) {
+    colours.tableIndex = globalLookup_;
+    // The transparent index is the lowest that no changed pixel uses, so that it seldom widens
+    // the frame's codes.
+    if (anyUnchanged) {
+      std::array<bool, 256> used{};
+      for (std::size_t i = 0; i < drawn.size(); ++i) {
+        if (drawn[i]) used[static_cast<std::size_t>(colours.tableIndex[i])] = true;
+      }
+      colours.transparent = static_cast<int>(std::find(used.begin(), used.end(), false) - used.begin());
+    }
+    colours.highestDrawn = highestDrawn(drawn, colours);
+    return colours;
+  }
+  // A local table: the transparent index first if it is needed and there is room, then each
+  // drawn colour once, in the order of the indices. With all 256 colours drawn no index is left for
+  // transparency, but then every unchanged pixel's colour is among them.
+  int drawnColours = 0;
+  std::vector<std::uint32_t> seen;
+  for (std::size_t i = 0; i < drawn.size(); ++i) {
+    if (drawn[i]) seen.push_back(colours_[i]);
+  }
+  std::sort(seen.begin(), seen.end());
+  drawnColours = static_cast<int>(std::unique(seen.begin(), seen.end()) - seen.begin());
+  if (anyUnchanged && drawnColours < 256) {
+    colours.transparent = 0;
+    colours.localTable.push_back(Rgb8{});
+  }
+  std::unordered_map<std::uint32_t, int> localIndexOf;
+  for (std::size_t i = 0; i < drawn.size(); ++i) {
+    if (!drawn[i]) continue;
+    const auto [at, added] = localIndexOf.emplace(colours_[i], static_cast<int>(colours.localTable.size()));
+    if (added) colours.localTable.push_back(unpackedColour(colours_[i]));
+  }
+  for (std::size_t i = 0; i < drawn.size(); ++i) {
+    const auto found = localIndexOf.find(colours_[i]);
+    colours.tableIndex[i] = found == localIndexOf.end() ? -1 : found->second;
+  }
+  colours.localTable.resize(
+      static_cast<std::size_t>(powerOfTwoAtLeast(static_cast<int>(colours.localTable.size()))));
+  colours.highestDrawn = highestDrawn(drawn, colours);
+  return colours;
+}
+
+// The highest output index of a changed pixel, or the transparent one if that is higher.
+int GifWriter::highestDrawn(const std::array<bool, 256>& drawn, const FrameColours& colours) {
+  int highest = colours.transparent;
+  for (std::size_t i = 0; i < drawn.size(); ++i) {
+    if (drawn[i]) highest = std::max(highest, colours.tableIndex[i]);
+  }
+  return highest;
+}
+
+// Whether every drawn index's colour is in the global table. The look-up of each index's global
+// index is made again only when the palette changed.
+bool GifWriter::inGlobalTable(const std::array<bool, 256>& drawn) {
+  if (!globalLookupMade_ || globalLookupColours_ != colours_) {
+    for (std::size_t i = 0; i < colours_.size(); ++i) {
+      const auto found = globalIndexOf_.find(colours_[i]);
+      globalLookup_[i] = found == globalIndexOf_.end() ? -1 : found->second;
+    }
+    globalLookupColours_ = colours_;
+    globalLookupMade_ = true;
+  }
+  for (std::size_t i = 0; i < drawn.size(); ++i) {
+    if (drawn[i] && globalLookup_[i] < 0) return false;
+  }
+  return true;
+}
+
+// The output index of every pixel of the changed rectangle. A changed pixel is written in its
+// colour. A stretch of unchanged pixels in one colour is written in that colour too, since it then
+// makes one run with the pixels of that colour around it (as long as it would be as a transparent
+// run); a stretch of several colours becomes one transparent run, shorter to compress than the
+// runs of its colours.
+void GifWriter::encodeFrame(const Change& change, const FrameColours& colours, UnchangedPixels unchanged,
+                            std::string& imageData) {
+  const int highest = pickIndices(colours, unchanged);
+  drawRaster(change);
+  // The LZW codes start as wide as the indices the frame uses need, which the most drawn colours'
+  // small indices often keep below the table's width. Decoders take the width from the image data.
+  encoder_.encode(raster_.data(), raster_.size(), std::max(minimumCodeSize, bitsFor(highest + 1)), imageData);
+}
+
+int GifWriter::pickIndices(const FrameColours& colours, UnchangedPixels unchanged) {
+  picked_.resize(rectangle_.size());
+  const std::size_t count = rectangle_.size();
+  // Unchanged pixels are kept in their colour only where that takes no wider codes than the
+  // changed pixels need.
+  const int highestKept = (1 << std::max(minimumCodeSize, bitsFor(colours.highestDrawn + 1))) - 1;
+  std::size_t i = 0;
+  while (i < count) {
+    if (rectangle_[i] < unchangedPixel) {
+      picked_[i] = static_cast<std::uint8_t>(colours.tableIndex[rectangle_[i]]);
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    bool oneColour = true;
+    const int first = colours.tableIndex[rectangle_[i] & 0xFF];
+    while (end < count && rectangle_[end] >= unchangedPixel) {
+      oneColour = oneColour && colours.tableIndex[rectangle_[end] & 0xFF] == first;
+      ++end;
+    }
+    const bool keep = (unchanged == UnchangedPixels::keptInRunsOfOneColour && oneColour && first >= 0 &&
+                       end - i < keptStretchBelow && first <= highestKept && first != colours.transparent) ||
+                      colours.transparent < 0;
+    for (; i < end; ++i)
+      picked_[i] =
+          static_cast<std::uint8_t>(keep ? colours.tableIndex[rectangle_[i] & 0xFF] : colours.transparent);
+  }
+  return *std::max_element(picked_.begin(), picked_.end());
+}
+
+// The changed rectangle's indices at the GIF's scale: each base pixel repeated n times across,
+// and each row that the scale repeats copied whole.
+void GifWriter::placeFrame(const Change& change, Pending& frame) const {
+  const int n = layout_.scale;
+  const int baseHeight = layout_.baseHeight;
+  const int height = layout_.height();
+  frame.left = change.left * n;
+  frame.width = (change.right + 1) * n - frame.left;
+  frame.top = (change.top * height + baseHeight - 1) / baseHeight;
+  frame.height = ((change.bottom + 1) * height + baseHeight - 1) / baseHeight - frame.top;
+}
+
+void GifWriter::drawRaster(const Change& change) {
+  const int n = layout_.scale;
+  const int baseHeight = layout_.baseHeight;
+  const int height = layout_.height();
+  Pending frame;
+  placeFrame(change, frame);
+  const auto width = static_cast<std::size_t>(frame.width);
+  const auto baseWidth = static_cast<std::size_t>(change.right - change.left + 1);
+  raster_.resize(width * static_cast<std::size_t>(frame.height));
+  int previousBaseY = -1;
+  for (int y = 0; y < frame.height; ++y) {
+    std::uint8_t* row = raster_.data() + static_cast<std::size_t>(y) * width;
+    const int baseY = (frame.top + y) * baseHeight / height;
+    if (baseY == previousBaseY) {
+      std::memcpy(row, row - width, width);
+      continue;
+    }
+    previousBaseY = baseY;
+    const std::uint8_t* in = picked_.data() + static_cast<std::size_t>(baseY - change.top) * baseWidth;
+    if (n == 1) {
+      std::memcpy(row, in, baseWidth);
+      continue;
+    }
+    for (std::size_t x = 0; x < baseWidth; ++x) {
+      std::memset(row, in[x], static_cast<std::size_t>(n));
+      row += n;
+    }
+  }
+}
+
+// The frame's graphic control extension (its delay, no disposal, its transparent index), its
+// image descriptor, its local table if it has one and its image data.
 Status GifWriter::writePending() {
   if (!pending_) return {};
   const std::unique_ptr<Pending> frame = std::move(pending_);
-  GraphicsControlBlock control{};
-  control.DisposalMode = DISPOSE_DO_NOT;
-  control.UserInputFlag = false;
-  control.DelayTime = frame->delay;
-  control.TransparentColor = frame->transparent < 0 ? NO_TRANSPARENT_COLOR : frame->transparent;
-  GifByteType extension[4];
-  const size_t length = EGifGCBToExtension(&control, extension);
-  if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) == GIF_ERROR) {
-    return failure("a frame's delay", gif_->Error);
-  }
-  std::vector<GifColorType> colours(frame->colours.size());
-  for (std::size_t i = 0; i < colours.size(); ++i)
-    colours[i] = {frame->colours[i].red, frame->colours[i].green, frame->colours[i].blue};
-  ColorMapObject* map = GifMakeMapObject(static_cast<int>(colours.size()), colours.data());
-  if (!map) return failure("a frame's colours", E_GIF_ERR_NOT_ENOUGH_MEM);
-  const int described =
-      EGifPutImageDesc(gif_, frame->left, frame->top, frame->width, frame->height, false, map);
-  GifFreeMapObject(map);
-  if (described == GIF_ERROR) return failure("a frame", gif_->Error);
-  for (int y = 0; y < frame->height; ++y) {
-    GifPixelType* row = frame->indices.data() + static_cast<std::size_t>(y * frame->width);
-    if (EGifPutLine(gif_, row, frame->width) == GIF_ERROR) return failure("a frame's pixels", gif_->Error);
-  }
+  std::string bytes = "\x21\xF9\x04";
+  const bool transparent = frame->transparent >= 0;
+  bytes.push_back(static_cast<char>(1 << 2 | (transparent ? 1 : 0)));
+  putWord(bytes, frame->delay);
+  bytes.push_back(static_cast<char>(transparent ? frame->transparent : 0));
+  bytes.push_back('\0');
+  bytes.push_back('\x2C');
+  putWord(bytes, frame->left);
+  putWord(bytes, frame->top);
+  putWord(bytes, frame->width);
+  putWord(bytes, frame->height);
+  const int localSize = static_cast<int>(frame->localTable.size());
+  bytes.push_back(static_cast<char>(localSize > 0 ? 0x80 | (bitsFor(localSize) - 1) : 0));
+  if (localSize > 0) putColourTable(bytes, frame->localTable, localSize);
+  VEXOR_TRY(file_.write(bytes));
+  VEXOR_TRY(file_.write(frame->imageData));
   ++framesWritten_;
   return {};
 }
 
 Status GifWriter::close(int extraCentiseconds) {
   if (pending_) pending_->delay = std::min(pending_->delay + extraCentiseconds, maxDelayCentiseconds + 1);
-  const Status written = writePending();
-  int code = 0;
-  const int closed = EGifCloseFile(gif_, &code);
-  gif_ = nullptr;
-  if (!written.ok()) return written;
-  if (closed == GIF_ERROR) return failure("its end", code);
-  return output_->file.commit();
+  VEXOR_TRY(writePending());
+  // The trailer.
+  VEXOR_TRY(file_.write("\x3B"));
+  return file_.commit();
 }
 
 }  // namespace vexor

@@ -23,7 +23,6 @@ class TitleGrid {
     cells_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), 0);
   }
 
-  bool isMade() const { return !cells_.empty(); }
   int columns() const { return columns_; }
   int rows() const { return rows_; }
 

@@ -17,7 +17,6 @@ class BlockBuffer {
   explicit BlockBuffer(std::size_t elementCount) : elements_(elementCount, 0) {}
 
   std::size_t capacityBytes() const { return elements_.size() * sizeof(std::uint32_t); }
-  bool isMade() const { return !elements_.empty(); }
 
   // The stored width in pixels and height in rows (0 until something is grabbed).
   int width() const { return readWord(0) / 8; }

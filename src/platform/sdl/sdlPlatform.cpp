@@ -1,10 +1,10 @@
 #include "platform/sdl/sdlPlatform.hpp"
 
 #include <cstdlib>
-#include <ctime>
 #include <string>
 #include <thread>
 
+#include "platform/clock/timeOfDay.hpp"
 #include "platform/sdl/keyboard.hpp"
 #include "platform/sdl/platformError.hpp"
 
@@ -54,10 +54,7 @@ SdlPlatform::SdlPlatform() = default;
 SdlPlatform::~SdlPlatform() = default;
 
 double SdlPlatform::timeOfDayAtStart() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
+  return localTimeOfDay();
 }
 
 bool SdlPlatform::closeAsked() {

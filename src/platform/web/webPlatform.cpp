@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <ctime>
 
 #include <emscripten.h>
 
 #include "picture/toneRenderer.hpp"
+#include "platform/clock/timeOfDay.hpp"
 
 // The page's side, in browser.js.
 extern "C" {
@@ -56,10 +56,7 @@ bool WebPlatform::keyPressed(const BrowserKey& key) {
 }
 
 double WebPlatform::timeOfDayAtStart() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
+  return localTimeOfDay();
 }
 
 void WebPlatform::waitUntil(ShowTicks at) {
