@@ -2,6 +2,10 @@
 build_packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libbenchmark-dev libpng-dev libgif-dev libsdl2-dev
+  # The window's real size on X11, which SDL does not always know.
+  libx11-dev
+  # The terminal's sixel pictures.
+  libsixel-dev
   # vexor-capture --video: FFmpeg's encoders and containers.
   libavcodec-dev libavformat-dev libavutil-dev
 )
@@ -9,15 +13,18 @@ test_packages=(
   clang-format
   # The window tests: a virtual X screen, a small window manager, key presses and screenshots.
   xvfb matchbox-window-manager x11-utils xdotool imagemagick
-  # The GIF decoders' test: ffmpeg and ImageMagick decode the recorder's GIF.
-  ffmpeg
-  # bench/window.sh: peak memory and context switches of the show in the window.
-  time procps
+  # The GIF decoders' test and the video tests: FFmpeg's own programs decode what the recorder
+  # writes; bench/video.sh times the video with hyperfine.
+  ffmpeg hyperfine
+  # bench/window.sh: peak memory and context switches of the show in the window, and a video
+  # player beside it for scale.
+  time procps mpv
+  # The terminal tests and bench/terminal.sh: tmux panes, an xterm with sixel pictures, and
+  # libsixel's own tools.
+  tmux xterm libsixel-bin
   # The package: man pages rendered as lintian renders them, the desktop entry and the AppStream
   # file checked, the .deb built, checked and installed.
   man-db desktop-file-utils appstream lintian dpkg-dev fakeroot file
-  # The video tests decode what vexor-capture --video writes with FFmpeg's own programs.
-  ffmpeg
 )
 # The browser page: Debian's Emscripten to build it, Chromium to test it.
 web_packages=(

@@ -13,6 +13,7 @@
 #include "frame/scene.hpp"
 #include "platform/headless/headlessPlatform.hpp"
 #include "show/program.hpp"
+#include "support/testOutput.hpp"
 
 namespace vexor {
 namespace {
@@ -27,7 +28,7 @@ struct BadCase {
 // Every bad option or value ends the run before it starts: one line on stderr that names it,
 // status 2, and no file anywhere.
 TEST(CaptureOptions, ABadOptionOrValueGetsOneLineNamingItAndStatusTwo) {
-  const fs::path folder = fs::path(::testing::TempDir()) / "capture-bad-options";
+  const fs::path folder = testing::testOutputFolder() / "capture-bad-options";
   fs::remove_all(folder);
   fs::create_directories(folder);
   const std::string file = (folder / "out.png").string();
@@ -89,7 +90,7 @@ struct SandboxCase {
 
 class SandboxLine {
  public:
-  SandboxLine() : folder_(fs::path(::testing::TempDir()) / "capture-sandbox-lines") {}
+  SandboxLine() : folder_(testing::testOutputFolder() / "capture-sandbox-lines") {}
 
   void prepare() {
     fs::remove_all(folder_);
@@ -237,8 +238,8 @@ TEST(CaptureOptions, EscTakenWhereTheShowTakesIt) {
     platform.endRunAt(when);
     Program program(platform, platform);
     program.run();
-    SCOPED_TRACE(testing::Message() << "kind " << int(when.kind) << " number " << when.number << " ticks "
-                                    << when.ticks << " scene " << int(when.scene));
+    SCOPED_TRACE(::testing::Message() << "kind " << int(when.kind) << " number " << when.number << " ticks "
+                                      << when.ticks << " scene " << int(when.scene));
     EXPECT_EQ(escTakenAt(when).ok(), platform.consumedKeys() == 1);
   }
 }

@@ -19,6 +19,7 @@
 #include "picture/screenImage.hpp"
 #include "platform/headless/headlessPlatform.hpp"
 #include "show/program.hpp"
+#include "support/testOutput.hpp"
 
 namespace vexor {
 namespace {
@@ -32,7 +33,7 @@ class CaptureTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = fs::path(::testing::TempDir()) / (std::string("capture-") + test->name());
+    folder_ = testing::testOutputFolder() / (std::string("capture-") + test->name());
     fs::remove_all(folder_);
     fs::create_directories(folder_);
   }

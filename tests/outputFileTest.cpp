@@ -21,6 +21,7 @@
 
 #include "capture/capture.hpp"
 #include "capture/outputFile.hpp"
+#include "support/testOutput.hpp"
 
 namespace vexor {
 namespace {
@@ -30,7 +31,7 @@ namespace fs = std::filesystem;
 // A folder of its own for each test, emptied first.
 fs::path sandbox() {
   const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  const fs::path folder = fs::path(::testing::TempDir()) / (std::string("outputs-") + test->name());
+  const fs::path folder = testing::testOutputFolder() / (std::string("outputs-") + test->name());
   fs::remove_all(folder);
   fs::create_directories(folder);
   return folder;
@@ -366,6 +367,12 @@ TEST(OutputFiles, DashIsStandardOutput) {
     fs::remove(file);
     fs::remove(streamed);
   }
+  // A video on standard output is Matroska, which needs no going back to write its index.
+  CaptureProcess video({"--clock", "36000", "--until", "time:1", "--video", "-"},
+                       (folder / "streamed").string());
+  EXPECT_EQ(video.wait(), 0) << video.err();
+  EXPECT_EQ(contentsOf(folder / "streamed").substr(0, 4), "\x1a\x45\xdf\xa3") << "a Matroska header";
+  EXPECT_EQ(namesIn(folder), std::set<std::string>{"streamed"});
   const Capture snap = capture({"--until", "pass:1", "--snap", "end:-"});
   EXPECT_EQ(snap.status, 2);
   EXPECT_NE(snap.err.find("--snap end:-"), std::string::npos) << snap.err;

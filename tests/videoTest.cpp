@@ -22,6 +22,7 @@
 #include "picture/scaler.hpp"
 #include "picture/screenImage.hpp"
 #include "picture/toneRenderer.hpp"
+#include "support/testOutput.hpp"
 
 namespace vexor {
 namespace {
@@ -115,7 +116,7 @@ class VideoTest : public ::testing::Test {
     for (char& c : name) {
       if (c == '/') c = '-';
     }
-    folder_ = fs::path(::testing::TempDir()) / name;
+    folder_ = testing::testOutputFolder() / name;
     fs::remove_all(folder_);
     fs::create_directories(folder_);
   }

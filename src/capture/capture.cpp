@@ -164,6 +164,170 @@ std::string videoProgress(const ShowVideo& video, double wallSeconds) {
   return std::to_string(video.framesWritten()) + " video frames written" + speed;
 }
 
+// One recording of the show: the GIF and the video written while it runs, the run itself with
+// the progress line, then the files made from what it left, and the status that sums it up.
+class Recording {
+ public:
+  using Report = std::function<void(const std::string&)>;
+
+  Recording(const CaptureOptions& options, const CaptureEnvironment& environment, std::ostream& err,
+            Report report)
+      : options_(options),
+        environment_(environment),
+        report_(std::move(report)),
+        clockSeconds_(options.clockSeconds    ? *options.clockSeconds
+                      : environment.timeOfDay ? environment.timeOfDay()
+                                              : localTimeOfDay()),
+        progress_(err, options.quiet ? ProgressStyle::none : environment.progress, environment.wallSeconds) {}
+
+  // Records the show as the options ask and returns the exit status.
+  int record() {
+    if (const Status opened = openRecordings(); !opened.ok()) {
+      report_(opened.error().message);
+      return 1;
+    }
+    const ShowRun run = runShow();
+    if (const Status recorded = recordingStatus(); !recorded.ok()) return stopAfter(recorded);
+    finishRecordings(run);
+    progress_.finish([this] { return describe(); });
+    writeFilesFrom(run);
+    return outcome(run);
+  }
+
+ private:
+  // Opens the GIF (after a first run that plans its layout) and the video, those that are asked for.
+  Status openRecordings() {
+    if (!options_.gifPath.empty()) {
+      Result<std::unique_ptr<GifWriter>> opened =
+          GifWriter::open(options_.gifPath, planGif(options_, clockSeconds_, progress_));
+      if (!opened) return Error{"--gif: " + opened.error().message};
+      gif_ = std::move(*opened);
+      sampler_.emplace([this](const IndexedImage& image) {
+        if (gifWritten_.ok()) gifWritten_ = gif_->addFrame(image);
+      });
+    }
+    if (!options_.videoPath.empty()) {
+      Result<std::unique_ptr<ShowVideo>> opened = ShowVideo::open(
+          options_.videoPath, videoFormatFor(options_.videoScale, options_.videoFramesPerSecond));
+      if (!opened) return Error{"--video: " + opened.error().message};
+      video_ = std::move(*opened);
+    }
+    return {};
+  }
+
+  // Runs the show with the snaps, handing every refresh to the recordings and the progress line.
+  ShowRun runShow() {
+    startedAt_ = environment_.wallSeconds();
+    ScriptedShow show(options_, clockSeconds_);
+    const ShowRun run = show.run(
+        Snaps::written,
+        [&](const Screen& screen, ShowTicks at) {
+          if (sampler_) sampler_->presented(screen, at);
+          if (video_) video_->presented(screen, at, show.tonesSoFar());
+          // A GIF or a video that cannot be written ends the run at once: nothing else is worth the
+          // wait.
+          if (!recordingStatus().ok()) throw ProgramEnd{1};
+          reached_ = at;
+          progress_.update([this] { return describe(); });
+        },
+        errors_);
+    reached_ = run.endTicks;
+    return run;
+  }
+
+  // The first failure of the GIF or the video so far.
+  Status recordingStatus() const {
+    if (!gifWritten_.ok()) return Error{"--gif: " + gifWritten_.error().message};
+    if (video_ && !video_->status().ok()) return Error{"--video: " + video_->status().error().message};
+    return {};
+  }
+
+  // The run stopped because a recording failed: what went wrong, and nothing more is written.
+  int stopAfter(const Status& failed) {
+    progress_.finish([this] { return describe(); });
+    for (const std::string& error : errors_)
+      report_(error);
+    report_(failed.error().message);
+    return 1;
+  }
+
+  // Closes the video and the GIF with the screen the run left. A show that ended by itself leaves
+  // its last screen up, and both linger on it.
+  void finishRecordings(const ShowRun& run) {
+    if (video_) {
+      const int hold = run.stoppedAtUntil ? 0 : videoFinalHoldSeconds;
+      if (const Status written = video_->finish(run.finalScreen, run.endTicks, run.tones, hold);
+          !written.ok())
+        errors_.push_back("--video: " + written.error().message);
+    }
+    if (gif_) {
+      sampler_->finish(run.finalScreen, run.endTicks);
+      const int hold = run.stoppedAtUntil ? 0 : gifFinalHoldCentiseconds;
+      if (gifWritten_.ok()) gifWritten_ = gif_->close(hold);
+      if (!gifWritten_.ok()) errors_.push_back("--gif: " + gifWritten_.error().message);
+    }
+  }
+
+  // The WAV, the tone table and the text listings, made from the tones and the final screen.
+  void writeFilesFrom(const ShowRun& run) {
+    if (!options_.wavPath.empty()) {
+      if (const Status written = writeWav(options_.wavPath, run.tones, run.endTicks); !written.ok())
+        errors_.push_back("--wav: " + written.error().message);
+    }
+    struct TextOutput {
+      const char* option;
+      const std::string& path;
+      std::function<std::string()> contents;
+    };
+    const TextOutput texts[] = {
+        {"--tones", options_.tonesPath, [&] { return toneTable(run.tones); }},
+        {"--text", options_.textPath, [&] { return textListing(run.finalScreen, ListingColours::none); }},
+        {"--text-ansi", options_.textAnsiPath,
+         [&] { return textListing(run.finalScreen, ListingColours::ansi); }},
+    };
+    for (const TextOutput& text : texts) {
+      if (text.path.empty()) continue;
+      if (const Status written = writeWholeFile(text.path, text.contents()); !written.ok()) {
+        errors_.push_back(std::string(text.option) + ": " + written.error().message);
+      }
+    }
+  }
+
+  // Reports what failed and what never came, and gives the status: the show's own, 1 after a
+  // file that was not written, 3 after a moment never reached.
+  int outcome(const ShowRun& run) const {
+    for (const std::string& error : errors_)
+      report_(error);
+    for (const std::string& option : run.unreached)
+      report_("never reached " + option + "; nothing was written for it");
+    if (run.status != 0) return run.status;
+    if (!errors_.empty()) return 1;
+    return run.unreached.empty() ? 0 : 3;
+  }
+
+  // The progress line's text: the show time reached and what the recordings have written.
+  std::string describe() const {
+    std::string text = toolName + showTimeText(reached_);
+    if (gif_) text += ", " + std::to_string(gif_->framesWritten()) + " GIF frames written";
+    if (video_) text += ", " + videoProgress(*video_, environment_.wallSeconds() - startedAt_);
+    return text;
+  }
+
+  const CaptureOptions& options_;
+  const CaptureEnvironment& environment_;
+  Report report_;
+  double clockSeconds_;
+  ProgressLine progress_;
+  std::unique_ptr<GifWriter> gif_;
+  std::optional<FrameSampler> sampler_;
+  // The GIF's first failure; the writer takes no frame after it.
+  Status gifWritten_;
+  std::unique_ptr<ShowVideo> video_;
+  ShowTicks reached_ = 0;
+  double startedAt_ = 0;
+  std::vector<std::string> errors_;
+};
+
 }  // namespace
 
 int runCapture(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
@@ -188,119 +352,7 @@ int runCapture(const std::vector<std::string>& arguments, std::ostream& out, std
     report(usable.error().message);
     return 2;
   }
-  const double clockSeconds = options.clockSeconds    ? *options.clockSeconds
-                              : environment.timeOfDay ? environment.timeOfDay()
-                                                      : localTimeOfDay();
-  ProgressLine progress(err, options.quiet ? ProgressStyle::none : environment.progress,
-                        environment.wallSeconds);
-
-  std::unique_ptr<GifWriter> gif;
-  std::optional<FrameSampler> sampler;
-  // The GIF's first failure; the writer takes no frame after it.
-  Status gifWritten;
-  if (!options.gifPath.empty()) {
-    const GifPlan plan = planGif(options, clockSeconds, progress);
-    Result<std::unique_ptr<GifWriter>> opened = GifWriter::open(options.gifPath, plan);
-    if (!opened) {
-      report("--gif: " + opened.error().message);
-      return 1;
-    }
-    gif = std::move(*opened);
-    sampler.emplace([&gif, &gifWritten](const IndexedImage& image) {
-      if (gifWritten.ok()) gifWritten = gif->addFrame(image);
-    });
-  }
-
-  std::unique_ptr<ShowVideo> video;
-  if (!options.videoPath.empty()) {
-    Result<std::unique_ptr<ShowVideo>> opened =
-        ShowVideo::open(options.videoPath, videoFormatFor(options.videoScale, options.videoFramesPerSecond));
-    if (!opened) {
-      report("--video: " + opened.error().message);
-      return 1;
-    }
-    video = std::move(*opened);
-  }
-
-  auto recording = [&]() -> Status {
-    if (!gifWritten.ok()) return Error{"--gif: " + gifWritten.error().message};
-    if (video && !video->status().ok()) return Error{"--video: " + video->status().error().message};
-    return {};
-  };
-  ShowTicks reached = 0;
-  const double startedAt = environment.wallSeconds();
-  auto describe = [&] {
-    std::string text = toolName + showTimeText(reached);
-    if (gif) text += ", " + std::to_string(gif->framesWritten()) + " GIF frames written";
-    if (video) text += ", " + videoProgress(*video, environment.wallSeconds() - startedAt);
-    return text;
-  };
-  std::vector<std::string> errors;
-  ScriptedShow show(options, clockSeconds);
-  const ShowRun run = show.run(
-      Snaps::written,
-      [&](const Screen& screen, ShowTicks at) {
-        if (sampler) sampler->presented(screen, at);
-        if (video) video->presented(screen, at, show.tonesSoFar());
-        // A GIF or a video that cannot be written ends the run at once: nothing else is worth the
-        // wait.
-        if (!recording().ok()) throw ProgramEnd{1};
-        reached = at;
-        progress.update(describe);
-      },
-      errors);
-  reached = run.endTicks;
-  if (const Status recorded = recording(); !recorded.ok()) {
-    progress.finish(describe);
-    for (const std::string& error : errors)
-      report(error);
-    report(recorded.error().message);
-    return 1;
-  }
-  if (video) {
-    // As in the GIF, a show that ended by itself lingers on the screen it left.
-    const int hold = run.stoppedAtUntil ? 0 : videoFinalHoldSeconds;
-    if (const Status written = video->finish(run.finalScreen, run.endTicks, run.tones, hold); !written.ok())
-      errors.push_back("--video: " + written.error().message);
-  }
-
-  if (gif) {
-    sampler->finish(run.finalScreen, run.endTicks);
-    // A show that ended by itself leaves its last screen up; the GIF lingers on it.
-    const int hold = run.stoppedAtUntil ? 0 : gifFinalHoldCentiseconds;
-    if (gifWritten.ok()) gifWritten = gif->close(hold);
-    if (!gifWritten.ok()) errors.push_back("--gif: " + gifWritten.error().message);
-  }
-  progress.finish(describe);
-  if (!options.wavPath.empty()) {
-    if (const Status written = writeWav(options.wavPath, run.tones, run.endTicks); !written.ok())
-      errors.push_back("--wav: " + written.error().message);
-  }
-  struct TextOutput {
-    const char* option;
-    const std::string& path;
-    std::function<std::string()> contents;
-  };
-  const TextOutput texts[] = {
-      {"--tones", options.tonesPath, [&] { return toneTable(run.tones); }},
-      {"--text", options.textPath, [&] { return textListing(run.finalScreen, ListingColours::none); }},
-      {"--text-ansi", options.textAnsiPath,
-       [&] { return textListing(run.finalScreen, ListingColours::ansi); }},
-  };
-  for (const TextOutput& text : texts) {
-    if (text.path.empty()) continue;
-    if (const Status written = writeWholeFile(text.path, text.contents()); !written.ok()) {
-      errors.push_back(std::string(text.option) + ": " + written.error().message);
-    }
-  }
-
-  for (const std::string& error : errors)
-    report(error);
-  for (const std::string& option : run.unreached)
-    report("never reached " + option + "; nothing was written for it");
-  if (run.status != 0 || !errors.empty()) return run.status != 0 ? run.status : 1;
-  if (!run.unreached.empty()) return 3;
-  return 0;
+  return Recording(options, environment, err, report).record();
 }
 
 }  // namespace vexor

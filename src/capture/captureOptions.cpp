@@ -460,7 +460,8 @@ Options:
   --scale N             pictures N times across and 1.2 N down, so that the 320 x 200 screen
                         shows at 4:3 (1 to 10, default 1: exact pixels; 4 for --video)
   --video FILE          the whole run as a video with its sound, in the container the name
-                        ends with: .mp4 (H.264, AAC), .webm (VP9, Opus) or .mkv (H.264, Opus)
+                        ends with: .mp4 (H.264, AAC), .webm (VP9, Opus) or .mkv (H.264, Opus);
+                        - writes Matroska to standard output
   --fps N               the video's frames a second, 1 to 70: the refresh last shown at each
                         1/N s of show time (default 70, every refresh the show presents)
   --wav FILE            the speaker over the run as 44.1 kHz mono 16-bit PCM: each tone a
@@ -488,7 +489,10 @@ comes in blocks of 2 x 2 pixels), scaled sharp as the desktop scales the window;
 fills the same frame and keeps its shape. Its sound is the speaker at 48 kHz mono, the samples
 the desktop plays. When the show ends by itself, its last screen is held for 3 s.
 
-Only the files named are written, each whole or not at all.
+Only the files named are written, each whole or not at all: a regular file is written beside
+its name and put in place once complete, through a symlink to it (the link stays); a device, a
+FIFO or a socket is written directly; a folder is refused. FILE - is standard output for
+--gif, --video, --wav, --tones, --text and --text-ansi.
 
 Exit status: the show's own (0 after Esc), 0 at --until, 1 on a run-time error or a file
 that could not be written, 2 on bad options (a named file in a folder that cannot take it

@@ -35,6 +35,8 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   ~OutputFile();
 
+  // How the contents reach the named path.
+  Kind kind() const { return kind_; }
   // The stream to write the contents to.
   std::FILE* stream() const { return stream_; }
   // A name that opens what is being written, for a library that wants to open a file itself: the

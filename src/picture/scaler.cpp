@@ -73,6 +73,10 @@ PictureRect scaledRect(ScaleMode mode, int sourceWidth, int sourceHeight, int ou
   return letterbox(outputWidth, outputHeight);
 }
 
+int sharpPrescale(int sourceLength, int outputLength) {
+  return std::max(1, (outputLength + sourceLength - 1) / sourceLength);
+}
+
 Scaler::Scaler(ScaleMode mode, int sourceWidth, int sourceHeight, int outputWidth, int outputHeight)
     : sourceWidth_(sourceWidth),
       sourceHeight_(sourceHeight),
@@ -82,8 +86,8 @@ Scaler::Scaler(ScaleMode mode, int sourceWidth, int sourceHeight, int outputWidt
   if (mode == ScaleMode::integer && (rect_.width % sourceWidth != 0 || rect_.height % sourceHeight != 0))
     mode = ScaleMode::nearest;
   if (mode == ScaleMode::sharp) {
-    prescaleX_ = (rect_.width + sourceWidth - 1) / sourceWidth;
-    prescaleY_ = (rect_.height + sourceHeight - 1) / sourceHeight;
+    prescaleX_ = sharpPrescale(sourceWidth, rect_.width);
+    prescaleY_ = sharpPrescale(sourceHeight, rect_.height);
   }
   columns_ = taps(mode, sourceWidth, rect_.width, prescaleX_);
   rows_ = taps(mode, sourceHeight, rect_.height, prescaleY_);

@@ -18,6 +18,10 @@ enum class ScaleMode : std::uint8_t {
 // largest whole-number multiple whose pixel shape comes nearest the 4:3 screen's for integer.
 PictureRect scaledRect(ScaleMode mode, int sourceWidth, int sourceHeight, int outputWidth, int outputHeight);
 
+// The whole-number pre-scale a linear filter starts from in the sharp mode, along one axis: the
+// smallest that is no smaller than the picture, so that each edge blurs less than an output pixel.
+int sharpPrescale(int sourceLength, int outputLength);
+
 // A run of rows of the output, as changed by a scale of some source rows.
 struct RowBand {
   int first = 0;
@@ -33,8 +37,7 @@ class Scaler {
 
   // Where the picture goes in the output.
   const PictureRect& rect() const { return rect_; }
-  // The whole-number pre-scale a linear filter starts from in the sharp mode (1 x 1 otherwise):
-  // the smallest that is no smaller than the picture, so that each edge blurs less than a pixel.
+  // The sharp mode's pre-scale (sharpPrescale), 1 x 1 in the other modes.
   int prescaleX() const { return prescaleX_; }
   int prescaleY() const { return prescaleY_; }
   // The output rows that source rows [firstRow, firstRow + rowCount) show in.

@@ -1,33 +1,73 @@
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
 #include "picture/textListing.hpp"
 #include "platform/sdl/platformError.hpp"
 #include "platform/sdl/sdlPlatform.hpp"
+#include "platform/terminal/terminalPlatform.hpp"
+#include "programs/advertOptions.hpp"
 #include "show/program.hpp"
 
-// Runs the show in a window on the desktop. The window closes as the program ends, so the text
-// screen that the exit sequence leaves is listed on stdout, where it stays.
-int main(int argc, char** argv) {
-  if (argc > 1) {
-    std::cerr << "vexor-advert: takes no arguments (got \"" << argv[1] << "\")\n";
-    return 2;
-  }
-  int status = 0;
+namespace {
+
+std::string listingOf(const vexor::Screen* screen) {
+  if (!screen) return {};
+  return vexor::textListing(
+      *screen, isatty(STDOUT_FILENO) ? vexor::ListingColours::ansi : vexor::ListingColours::none);
+}
+
+// The show in the terminal; the listing follows once the terminal has been given back.
+int showInTerminal(const vexor::TerminalOptions& options) {
   std::string listing;
-  try {
-    vexor::SdlPlatform platform;
+  int status = 0;
+  {
+    vexor::TerminalPlatform platform(options);
     status = vexor::run(platform);
-    if (const vexor::Screen* screen = platform.listingScreen()) {
-      listing = vexor::textListing(
-          *screen, isatty(STDOUT_FILENO) ? vexor::ListingColours::ansi : vexor::ListingColours::none);
-    }
-  } catch (const vexor::PlatformError& error) {
-    std::cerr << "vexor-advert: " << error.what() << '\n';
-    return 1;
+    platform.restoreTerminal();
+    listing = listingOf(platform.listingScreen());
   }
   std::cout << listing << std::flush;
   return status;
+}
+
+// The show in a window on the desktop. The window closes as the program ends, so the text screen
+// that the exit sequence leaves is listed on stdout, where it stays. Without a display, a user at
+// a terminal gets the show there instead.
+int showOnDesktop(const vexor::AdvertOptions& options) {
+  int status = 0;
+  std::string listing;
+  try {
+    vexor::SdlPlatform platform(options.desktop);
+    status = vexor::run(platform);
+    listing = listingOf(platform.listingScreen());
+  } catch (const vexor::PlatformError& error) {
+    if (error.status() == 1 && isatty(STDOUT_FILENO)) {
+      std::cerr << "vexor-advert: " << error.what() << "; showing in this terminal instead\n";
+      return showInTerminal(options.terminal);
+    }
+    std::cerr << "vexor-advert: " << error.what() << '\n';
+    return error.status();
+  }
+  std::cout << listing << std::flush;
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const vexor::AdvertCommandLine line =
+      vexor::parseAdvertOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (!line.error.empty()) {
+    std::cerr << "vexor-advert: " << line.error << '\n';
+    return 2;
+  }
+  if (line.help || line.version) {
+    std::cout << (line.help ? vexor::advertHelp() : vexor::advertVersion()) << std::flush;
+    return 0;
+  }
+  if (line.options.inTerminal) return showInTerminal(line.options.terminal);
+  return showOnDesktop(line.options);
 }

@@ -181,9 +181,11 @@ const OtherEventCase otherEventCases[] = {
     {"the window moved", SDL_WINDOWEVENT, SDL_WINDOWEVENT_MOVED, WindowAction::Kind::none},
     {"a key released", SDL_KEYUP, 0, WindowAction::Kind::none},
     {"the mouse moved", SDL_MOUSEMOTION, 0, WindowAction::Kind::none},
+    {"a mouse button pressed (it ends the held listing)", SDL_MOUSEBUTTONDOWN, 0, WindowAction::Kind::click},
+    {"a mouse button released", SDL_MOUSEBUTTONUP, 0, WindowAction::Kind::none},
 };
 
-TEST(OtherEvents, CloseRedrawOrNothing) {
+TEST(OtherEvents, CloseRedrawClickOrNothing) {
   for (const OtherEventCase& other : otherEventCases) {
     SDL_Event event{};
     event.type = other.type;
@@ -191,6 +193,30 @@ TEST(OtherEvents, CloseRedrawOrNothing) {
     if (other.type == SDL_KEYUP) event.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
     EXPECT_EQ(translateEvent(event).kind, other.kind) << other.name;
   }
+}
+
+}  // namespace
+}  // namespace vexor
+
+namespace vexor {
+namespace {
+
+// What the title says about an Esc the show does not take, for each kind of state that refuses it.
+TEST(EscHint, NamesEveryLockToTurnOffAndEveryKeyToRelease) {
+  const std::pair<std::uint8_t, const char*> cases[] = {
+      {0, ""},
+      {keyState::scrollLock, ""},
+      {keyState::numLock, "Esc needs Num Lock off"},
+      {keyState::capsLock, "Esc needs Caps Lock off"},
+      {keyState::numLock | keyState::capsLock, "Esc needs Num Lock and Caps Lock off"},
+      {keyState::leftShift, "Esc needs Shift released"},
+      {keyState::rightShift | keyState::leftShift, "Esc needs Shift released"},
+      {keyState::ctrl | keyState::alt, "Esc needs Ctrl and Alt released"},
+      {keyState::leftShift | keyState::ctrl | keyState::alt, "Esc needs Shift, Ctrl and Alt released"},
+      {keyState::numLock | keyState::ctrl, "Esc needs Num Lock off and Ctrl released"},
+  };
+  for (const auto& [state, hint] : cases)
+    EXPECT_EQ(escHint(state), hint) << "state " << int{state};
 }
 
 }  // namespace

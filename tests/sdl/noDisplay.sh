@@ -1,5 +1,5 @@
 # Without a display the program says why in one line and ends with status 1 at once; with an
-# argument it says that it takes none and ends with status 2.
+# unknown option it names it and ends with status 2.
 source "$(dirname "$0")/virtualScreen.sh"
 
 # expectEnd NAME STATUS MESSAGE COMMAND...: the command ends within 20 s with STATUS, prints
@@ -28,4 +28,4 @@ expectEnd "no DISPLAY" 1 "vexor-advert: no X11 or Wayland display could be opene
 expectEnd "a DISPLAY without a server" 1 \
   "vexor-advert: no X11 or Wayland display could be opened (DISPLAY=:$unused" \
   env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=":$unused" "$advert"
-expectEnd "an argument" 2 "vexor-advert: takes no arguments" "$advert" --window
+expectEnd "an unknown option" 2 'vexor-advert: unknown option "--no-such-option"' "$advert" --no-such-option

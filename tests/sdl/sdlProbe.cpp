@@ -5,7 +5,14 @@
 //
 //   vexor_sdl_probe listing                    the listing Esc leaves, on stdout
 //   vexor_sdl_probe picture SHOT.ppm X Y W H   the show's picture in that area of the shot
+//   vexor_sdl_probe picture|red SHOT X Y W H MODE   the same for a --scale MODE other than sharp
 //   vexor_sdl_probe red SHOT.ppm X Y W H       the area is one pure red (the Esc fade)
+//   vexor_sdl_probe drawn SHOT.ppm X Y W H     something in the area is not black
+//   vexor_sdl_probe pixels SHOT.ppm X Y W H MODE
+//                                              the listing Esc leaves, scaled in the --scale MODE:
+//                                              black bars around it, and every source column and
+//                                              row as many screen pixels wide in full as the mode
+//                                              promises, with the blended ones between them
 //   vexor_sdl_probe tones FILE --count         the number of tones in a raw 44.1 kHz mono S16 file
 //   vexor_sdl_probe tones FILE RATE            the rebound tones in it, with RATE the samples per
 //                                              second of wall clock that the file grew by
@@ -26,6 +33,8 @@
 #include "frame/palette.hpp"
 #include "picture/indexedImage.hpp"
 #include "picture/letterbox.hpp"
+#include "picture/scaler.hpp"
+#include "picture/screenImage.hpp"
 #include "picture/textListing.hpp"
 #include "platform/headless/headlessPlatform.hpp"
 #include "show/program.hpp"
@@ -108,13 +117,13 @@ struct Area {
   int shotY(int sy) const { return y + picture.y + static_cast<int>((sy + 0.5) * picture.height / 200); }
 };
 
-std::optional<Area> areaOf(char** argv, const Shot& shot) {
+std::optional<Area> areaOf(char** argv, const Shot& shot, ScaleMode mode) {
   Area area{std::atoi(argv[0]), std::atoi(argv[1]), std::atoi(argv[2]), std::atoi(argv[3]), {}};
   if (area.width <= 0 || area.height <= 0 || area.x < 0 || area.y < 0 || area.x + area.width > shot.width ||
       area.y + area.height > shot.height) {
     return std::nullopt;
   }
-  area.picture = letterbox(area.width, area.height);
+  area.picture = scaledRect(mode, 320, 200, area.width, area.height);
   return area;
 }
 
@@ -257,6 +266,16 @@ int checkPicture(const Shot& shot, const Area& area) {
   return check.report();
 }
 
+// Something is drawn in the area: the show has presented a frame (and armed its Esc trap, which
+// it does in its first steps).
+int checkDrawn(const Shot& shot, const Area& area) {
+  for (int y = area.y; y < area.y + area.height; ++y)
+    for (int x = area.x; x < area.x + area.width; ++x)
+      if (!(shot.at(x, y) == Rgb8{})) return 0;
+  std::cout << "all black\n";
+  return 1;
+}
+
 int checkRed(const Shot& shot, const Area& area) {
   const Rgb8 first = shot.at(area.shotX(0), area.shotY(0));
   for (int sy = 0; sy < 200; sy += 5) {
@@ -273,6 +292,135 @@ int checkRed(const Shot& shot, const Area& area) {
   }
   std::cout << "red " << text(first) << "\n";
   return 0;
+}
+
+// The listing in a screenshot, looked at along one axis: for each screen column (or row) of the
+// picture, which source columns it shows in full down all of the source rows' middles.
+class ListingAxis {
+ public:
+  // `across`: columns (true) or rows (false).
+  ListingAxis(const Shot& shot, const IndexedImage& source, const Area& area, const PictureRect& rect,
+              bool across)
+      : shot_(shot), source_(source), area_(area), rect_(rect), across_(across) {}
+
+  // Screen line k (from the picture's edge) shows source line i in full.
+  bool showsInFull(int k, int i) const {
+    const int sourceLength = across_ ? source_.width : source_.height;
+    if (i < 0 || i >= sourceLength) return false;
+    const int otherLength = across_ ? source_.height : source_.width;
+    const int otherScreen = across_ ? rect_.height : rect_.width;
+    for (int j = 0; j < otherLength; ++j) {
+      const int middle = static_cast<int>((j + 0.5) * otherScreen / otherLength);
+      const int x = area_.x + rect_.x + (across_ ? k : middle);
+      const int y = area_.y + rect_.y + (across_ ? middle : k);
+      const Rgb8 expected = source_.palette[across_ ? source_.at(i, j) : source_.at(j, i)];
+      if (!(shot_.at(x, y) == expected)) return false;
+    }
+    return true;
+  }
+
+  // Source lines i and i + 1 differ somewhere, so a screen line can tell them apart.
+  bool differs(int i) const {
+    const int otherLength = across_ ? source_.height : source_.width;
+    for (int j = 0; j < otherLength; ++j) {
+      const std::uint8_t a = across_ ? source_.at(i, j) : source_.at(j, i);
+      const std::uint8_t b = across_ ? source_.at(i + 1, j) : source_.at(j, i + 1);
+      if (!(source_.palette[a] == source_.palette[b])) return true;
+    }
+    return false;
+  }
+
+  // Checks the runs: `maxSpread` between the shortest and longest full run of the source lines
+  // that differ from both neighbours, at most `maxBlended` screen lines between two that differ.
+  void check(int maxSpread, int maxBlended, std::ostringstream& failures) const {
+    const int sourceLength = across_ ? source_.width : source_.height;
+    const int screenLength = across_ ? rect_.width : rect_.height;
+    const char* name = across_ ? "column" : "row";
+    std::vector<int> first(static_cast<std::size_t>(sourceLength), -1);
+    std::vector<int> last(static_cast<std::size_t>(sourceLength), -1);
+    std::vector<int> count(static_cast<std::size_t>(sourceLength), 0);
+    for (int k = 0; k < screenLength; ++k) {
+      const int centre = static_cast<int>((k + 0.5) * sourceLength / screenLength);
+      for (int i = centre - 1; i <= centre + 1; ++i) {
+        if (!showsInFull(k, i)) continue;
+        const auto u = static_cast<std::size_t>(i);
+        if (first[u] < 0) first[u] = k;
+        last[u] = k;
+        ++count[u];
+      }
+    }
+    int shortest = screenLength;
+    int longest = 0;
+    int judged = 0;
+    int overBlended = 0;
+    for (int i = 0; i < sourceLength; ++i) {
+      const auto u = static_cast<std::size_t>(i);
+      if (count[u] == 0) {
+        failures << "source " << name << " " << i << " shows nowhere in full\n";
+        return;
+      }
+      const bool apart = (i == 0 || differs(i - 1)) && (i + 1 == sourceLength || differs(i));
+      if (!apart) continue;
+      ++judged;
+      shortest = std::min(shortest, count[u]);
+      longest = std::max(longest, count[u]);
+      if (i + 1 < sourceLength && differs(i) && first[u + 1] - last[u] - 1 > maxBlended &&
+          ++overBlended <= 3) {
+        failures << first[u + 1] - last[u] - 1 << " blended screen " << name << "s between source " << name
+                 << "s " << i << " and " << i + 1 << "\n";
+      }
+    }
+    if (overBlended > 3) failures << "and " << overBlended - 3 << " more such edges\n";
+    std::cout << name << "s: " << judged << " judged, " << shortest << " to " << longest
+              << " screen pixels in full\n";
+    if (judged < sourceLength / 8)
+      failures << "too few source " << name << "s told apart: " << judged << "\n";
+    if (longest - shortest > maxSpread) {
+      failures << "source " << name << "s " << shortest << " to " << longest << " screen pixels in full\n";
+    }
+  }
+
+ private:
+  const Shot& shot_;
+  const IndexedImage& source_;
+  const Area& area_;
+  const PictureRect& rect_;
+  bool across_;
+};
+
+std::optional<ScaleMode> modeNamed(const std::string& name) {
+  if (name == "sharp") return ScaleMode::sharp;
+  if (name == "integer") return ScaleMode::integer;
+  if (name == "nearest") return ScaleMode::nearest;
+  return std::nullopt;
+}
+
+int checkListingPixels(const Shot& shot, const Area& area, ScaleMode mode) {
+  const ReferenceRun reference(50);
+  const IndexedImage source = screenImage(reference.platform.finalScreen());
+  const PictureRect rect = scaledRect(mode, source.width, source.height, area.width, area.height);
+  std::ostringstream failures;
+  // Black all around, every pixel of the bars.
+  for (int y = 0; y < area.height; ++y) {
+    for (int x = 0; x < area.width; ++x) {
+      const bool inside = x >= rect.x && x < rect.x + rect.width && y >= rect.y && y < rect.y + rect.height;
+      if (!inside && !(shot.at(area.x + x, area.y + y) == Rgb8{})) {
+        failures << "a bar is not black at (" << x << ", " << y << ")\n";
+        y = area.height;
+        break;
+      }
+    }
+  }
+  if (mode == ScaleMode::integer && (rect.width % source.width != 0 || rect.height % source.height != 0))
+    failures << "the integer picture is " << rect.width << " x " << rect.height << ", no whole multiple\n";
+  const int across = mode == ScaleMode::sharp ? 1 : 0;
+  // Nearest pixels are crisp but uneven: a whole screen pixel more or less is what they promise.
+  const int spread = mode == ScaleMode::integer ? 0 : 1;
+  ListingAxis(shot, source, area, rect, true).check(spread, across, failures);
+  ListingAxis(shot, source, area, rect, false).check(spread, across, failures);
+  const std::string failed = failures.str();
+  std::cout << failed;
+  return failed.empty() ? 0 : 1;
 }
 
 // A run of nonzero samples: one tone as the speaker played it.
@@ -379,8 +527,9 @@ int checkTones(const std::string& path, bool countOnly, double streamRate) {
 }
 
 int usage() {
-  std::cerr << "usage: vexor_sdl_probe listing | picture SHOT X Y W H | red SHOT X Y W H | tones FILE "
-               "--count|RATE\n";
+  std::cerr << "usage: vexor_sdl_probe listing | picture SHOT X Y W H [MODE] | red SHOT X Y W H [MODE] | "
+               "drawn SHOT X Y "
+               "W H | pixels SHOT X Y W H MODE | tones FILE --count|RATE\n";
   return 2;
 }
 
@@ -397,17 +546,23 @@ int probe(int argc, char** argv) {
     std::cout << textListing(screen, ListingColours::none);
     return 0;
   }
-  if ((command == "picture" || command == "red") && argc == 7) {
+  const bool pixels = command == "pixels" && argc == 8;
+  const bool drawn = command == "drawn" && argc == 7;
+  if (((command == "picture" || command == "red") && (argc == 7 || argc == 8)) || pixels || drawn) {
+    const std::optional<ScaleMode> mode = argc == 8 ? modeNamed(argv[7]) : ScaleMode::sharp;
+    if (!mode) return usage();
     const std::optional<Shot> shot = readShot(argv[2]);
     if (!shot) {
       std::cout << "cannot read " << argv[2] << " as a binary PPM\n";
       return 1;
     }
-    const std::optional<Area> area = areaOf(argv + 3, *shot);
+    const std::optional<Area> area = areaOf(argv + 3, *shot, *mode);
     if (!area) {
       std::cout << "the area lies outside the " << shot->width << " x " << shot->height << " shot\n";
       return 1;
     }
+    if (pixels) return checkListingPixels(*shot, *area, *mode);
+    if (drawn) return checkDrawn(*shot, *area);
     return command == "picture" ? checkPicture(*shot, *area) : checkRed(*shot, *area);
   }
   if (command == "tones" && argc == 4) {

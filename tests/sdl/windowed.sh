@@ -1,19 +1,20 @@
 # Alt+Enter turns the full screen show into a 1280 x 960 window, which the picture fills edge to
 # edge at 4:3; SIGTERM then ends it with status 0. (With no window manager, the window keeps the
-# size it asks for.)
+# size it asks for.) Started with --window=WxH --mute --no-hold, the show opens a window of that
+# size, opens no audio device, and ends with the listing as soon as Esc has left it.
 source "$(dirname "$0")/virtualScreen.sh"
 needTools import
 
 startScreen 1600x1000
 startShow
 waitForWindow
-xdotool windowfocus --sync "$window"
+waitForFocus
 xdotool key alt+Return
 isWindowSize() {
   read -r _ _ width height <<<"$(windowArea)"
-  [ "$width" = 1280 ] && [ "$height" = 960 ]
+  [ "$width" = "$1" ] && [ "$height" = "$2" ]
 }
-waitFor 10 "a 1280 x 960 window" isWindowSize
+waitFor 10 "a 1280 x 960 window" isWindowSize 1280 960
 # shellcheck disable=SC2046
 waitForPicture 60 windowed $(windowArea)
 
@@ -22,3 +23,19 @@ waitForEnd 10
 [ "$showStatus" = 0 ] || fail "SIGTERM gave status $showStatus instead of 0"
 [ ! -s "$work/stdout" ] || fail "SIGTERM printed a listing"
 echo "ok: the window, and SIGTERM"
+
+startShow SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/muted.raw" -- --window=900x700 --mute --no-hold
+waitForWindow
+waitFor 10 "a 900 x 700 window" isWindowSize 900 700
+waitForFocus
+# shellcheck disable=SC2046
+waitForPicture 60 window900 $(windowArea)
+"$probe" listing >"$work/expected-listing" || fail "the show run headless leaves no listing"
+xdotool key Escape
+waitForEnd 15
+[ "$showStatus" = 0 ] || fail "Esc with --no-hold ended the show with status $showStatus instead of 0"
+diff "$work/expected-listing" "$work/stdout" >"$work/listing.diff" ||
+  fail "the listing on stdout differs from the final text screen: $(cat "$work/listing.diff")"
+[ ! -e "$work/muted.raw" ] || fail "--mute opened the audio device (the disk driver wrote $work/muted.raw)"
+! grep -q "no audio device" "$work/stderr" || fail "--mute still looked for an audio device"
+echo "ok: --window=900x700 --mute --no-hold"

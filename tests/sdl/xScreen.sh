@@ -34,6 +34,9 @@ startScreen() {
       unset WAYLAND_DISPLAY
       return 0
     fi
+    # A server that is still up without holding the display (or not answering) is stopped before
+    # the next number is tried: waiting for it to end by itself could wait forever.
+    kill "$screenPid" 2>/dev/null || true
     wait "$screenPid" 2>/dev/null || true
     screenPid=""
   done
@@ -59,10 +62,23 @@ managerRunning() {
   [[ $property == *"window id"* ]]
 }
 
-# startWindowManager: a minimal one, without title bars, so that full screen fills the screen.
+# startWindowManager: a minimal one, without title bars, so that full screen fills the screen. On
+# a loaded machine the manager now and then fails to open a display that has just answered a
+# client ("can't open display"); it is started again then, a few times.
 startWindowManager() {
   needTools matchbox-window-manager xprop
-  matchbox-window-manager -use_titlebar no >"$work/manager.log" 2>&1 &
-  managerPid=$!
-  waitFor 20 "the window manager starting" managerRunning
+  local attempt
+  for attempt in 1 2 3; do
+    matchbox-window-manager -use_titlebar no >>"$work/manager.log" 2>&1 &
+    managerPid=$!
+    waitFor 20 "the window manager starting" managerUpOrGone
+    if managerRunning; then return 0; fi
+    wait "$managerPid" 2>/dev/null || true
+    managerPid=""
+  done
+  fail "the window manager did not start: $(cat "$work/manager.log")"
+}
+
+managerUpOrGone() {
+  ! kill -0 "$managerPid" 2>/dev/null || managerRunning
 }

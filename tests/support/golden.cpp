@@ -4,6 +4,7 @@
 
 #include "capture/pngFile.hpp"
 #include "picture/screenImage.hpp"
+#include "support/testOutput.hpp"
 
 namespace vexor::testing {
 
@@ -12,9 +13,10 @@ namespace vexor::testing {
   const std::filesystem::path folder =
       std::filesystem::path(VEXOR_TEST_DATA_DIR) / (group + "_data") / "expected";
   const std::string expectedPath = (folder / (name + ".png")).string();
-  const std::string actualPath = (folder / (name + "-ACTUAL.png")).string();
+  const std::filesystem::path actualFolder = testOutputFolder() / (group + "_data");
+  const std::string actualPath = (actualFolder / (name + "-ACTUAL.png")).string();
   auto writeActual = [&] {
-    std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(actualFolder);
     // The comparison fails anyway; the picture is only there to look at.
     static_cast<void>(writePng(actualPath, actual));
   };

@@ -11,7 +11,8 @@ namespace vexor::testing {
 
 // Compares a picture, pixel by pixel and palette entry by palette entry, with the reference
 // tests/<group>_data/expected/<name>.png. A missing or differing reference fails the test and
-// writes <name>-ACTUAL.png beside it, to be looked at and, if right, renamed into place.
+// writes <name>-ACTUAL.png into <group>_data/ of the build tree's test output folder (the message
+// names it), to be looked at and, if right, copied into place.
 ::testing::AssertionResult matchesGolden(const IndexedImage& actual, const std::string& group,
                                          const std::string& name);
 

@@ -2,9 +2,12 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
-#include "picture/letterbox.hpp"
-#include "picture/screenImage.hpp"
+#include <SDL_syswm.h>
+#include <dirent.h>
+#include <unistd.h>
+
 #include "platform/sdl/platformError.hpp"
 
 namespace vexor {
@@ -39,100 +42,108 @@ bool isSoftwareGl(const std::string& description) {
   return false;
 }
 
-// The accelerated renderer, unless it is a GL that draws on the CPU: that one costs several times
-// what SDL's own software renderer does for this picture (it shades every window pixel of the
-// scaled texture, on a thread per core) and takes some 90 MiB more memory, so then SDL's software
-// renderer draws into the window's shared-memory image instead. A renderer asked for by name
-// (SDL_RENDER_DRIVER) is kept as it is.
-SDL_Renderer* createRenderer(SDL_Window* window) {
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
-  if (!renderer || SDL_GetHint(SDL_HINT_RENDER_DRIVER) || !isSoftwareGl(rendererDescription(renderer)))
-    return renderer;
-  SDL_DestroyRenderer(renderer);
-  // Without this SDL would put the software renderer's picture on the screen through a GL texture
-  // again.
+// Whether this machine shows a GPU that this user may draw with: a DRM device node, or the
+// proprietary driver's own. Without one, GL can only draw on the CPU, which is known without
+// loading GL (some 70 MiB and a thread per core, kept for the whole run once loaded).
+bool gpuVisible() {
+  if (access("/dev/nvidia0", R_OK | W_OK) == 0) return true;
+  DIR* devices = opendir("/dev/dri");
+  if (!devices) return false;
+  bool found = false;
+  while (const dirent* entry = readdir(devices)) {
+    const std::string name = entry->d_name;
+    if ((name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) &&
+        access(("/dev/dri/" + name).c_str(), R_OK | W_OK) == 0) {
+      found = true;
+      break;
+    }
+  }
+  closedir(devices);
+  return found;
+}
+
+// A GPU renderer when there is a GPU to draw with, else the window's own image drawn by our
+// scaler. GL that draws on the CPU costs several times what our scaler does for this picture (it
+// shades every window pixel, on a thread per core), so it is dropped when that is what the GPU
+// renderer turns out to be. A renderer asked for by name (SDL_RENDER_DRIVER) is kept as it is;
+// "software" means the window's image.
+std::unique_ptr<Presenter> makePresenter(SDL_Window* window, ScaleMode mode) {
+  const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  const bool askedSoftware = asked && SDL_strcasecmp(asked, "software") == 0;
+  const bool named = asked && *asked;
+  if ((named && !askedSoftware) || (!named && gpuVisible())) {
+    if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0)) {
+      std::string description = rendererDescription(renderer);
+      if (named || !isSoftwareGl(description))
+        return rendererPresenter(renderer, mode, std::move(description));
+      SDL_DestroyRenderer(renderer);
+    }
+  }
+  // Without this SDL would put the window's image on the screen through a GL texture (and load GL
+  // to find out whether it should).
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  return renderer ? renderer : SDL_CreateRenderer(window, -1, 0);
+  return surfacePresenter(window, mode);
+}
+
+// The size the window system really gave the window. SDL takes a size it asked for as granted when
+// the window manager keeps the window as it was (as those do that keep every window at the size
+// of the screen), and would then draw a smaller picture into a corner of the bigger window.
+std::optional<std::pair<int, int>> realSize(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes))
+      return std::pair{attributes.width, attributes.height};
+  }
+#endif
+  (void)window;
+  return std::nullopt;
 }
 
 }  // namespace
 
-Display::Display() {
-  // The window stays hidden until its renderer exists: making the renderer may replace the
-  // window with one that suits it, and the desktop should only ever see the one that stays.
-  window_ = SDL_CreateWindow("vexor-advert", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
-                             windowHeight,
-                             SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
-  if (!window_) failWith("the window could not be opened");
-  renderer_ = createRenderer(window_);
-  if (!renderer_) {
-    SDL_DestroyWindow(window_);
-    failWith("the window could not be drawn in");
+Display::Display(const DesktopSettings& settings)
+    : settings_(settings), fullScreen_(settings.start == WindowStart::fullScreen) {
+  const int displays = SDL_GetNumVideoDisplays();
+  if (settings.display >= displays) {
+    throw PlatformError(
+        "--display " + std::to_string(settings.display) + ": the desktop has " +
+            (displays == 1 ? std::string("one monitor, 0")
+                           : std::to_string(displays) + " monitors, 0 to " + std::to_string(displays - 1)),
+        2);
   }
-  timings_.rendererChosen(rendererDescription(renderer_));
+  // The window stays hidden until what draws in it exists: a GPU renderer may replace the window
+  // with one that suits it, and the desktop should only ever see the one that stays.
+  const int position = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(settings.display));
+  const Uint32 flags =
+      SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | (fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  window_ = SDL_CreateWindow("vexor-advert", position, position, settings.windowWidth, settings.windowHeight,
+                             flags);
+  if (!window_) failWith("the window could not be opened");
+  try {
+    presenter_ = makePresenter(window_, settings.scale);
+  } catch (...) {
+    SDL_DestroyWindow(window_);
+    throw;
+  }
   SDL_ShowWindow(window_);
-  SDL_ShowCursor(SDL_DISABLE);
+  SDL_ShowCursor(fullScreen_ ? SDL_DISABLE : SDL_ENABLE);
 }
 
 Display::~Display() {
-  if (texture_) SDL_DestroyTexture(texture_);
-  SDL_DestroyRenderer(renderer_);
+  presenter_.reset();
   SDL_DestroyWindow(window_);
 }
 
-void Display::show(const Screen& screen) {
-  bool uploaded = false;
-  const bool drawn = [&] {
-    const WindowTimings::Span span(timings_.presentNanoseconds);
-    if (presented_.differs(screen)) {
-      upload(screen);
-      presented_.remember(screen);
-      drawNeeded_ = true;
-      uploaded = true;
-    }
-    if (!drawNeeded_) return false;
-    draw();
-    return true;
-  }();
-  timings_.refreshed(screen, uploaded, drawn);
-}
-
-void Display::upload(const Screen& screen) {
-  std::optional<WindowTimings::Span> conversion(std::in_place, timings_.conversionNanoseconds);
-  const IndexedImage image = screenImage(screen);
-  conversion.reset();
-  if (!texture_ || image.width != textureWidth_ || image.height != textureHeight_) {
-    if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 image.width, image.height);
-    if (!texture_) failWith("the picture could not be made");
-    textureWidth_ = image.width;
-    textureHeight_ = image.height;
-  }
-  void* pixels = nullptr;
-  int pitchBytes = 0;
-  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitchBytes) != 0)
-    failWith("the picture could not be updated");
-  {
-    const WindowTimings::Span span(timings_.conversionNanoseconds);
-    drawArgb(image, static_cast<std::uint32_t*>(pixels),
-             pitchBytes / static_cast<int>(sizeof(std::uint32_t)));
-  }
-  SDL_UnlockTexture(texture_);
-}
-
-void Display::draw() {
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  int width = 0;
-  int height = 0;
-  SDL_GetRendererOutputSize(renderer_, &width, &height);
-  const PictureRect rect = letterbox(width, height);
-  const SDL_Rect target{rect.x, rect.y, rect.width, rect.height};
-  if (texture_) SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-  SDL_RenderPresent(renderer_);
-  drawNeeded_ = false;
+Presented Display::show(const Screen& screen) {
+  if (!repaintAll_ && !presented_.differs(screen)) return {};
+  if (repaintAll_) followRealSize();
+  const Presented presented = presenter_->present(screen, repaintAll_);
+  presented_.remember(screen);
+  repaintAll_ = false;
+  return presented;
 }
 
 void Display::toggleFullScreen() {
@@ -142,11 +153,27 @@ void Display::toggleFullScreen() {
     SDL_ShowCursor(SDL_DISABLE);
   } else {
     SDL_SetWindowFullscreen(window_, 0);
-    SDL_SetWindowSize(window_, windowWidth, windowHeight);
-    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    SDL_SetWindowSize(window_, settings_.windowWidth, settings_.windowHeight);
+    const int position = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(settings_.display));
+    SDL_SetWindowPosition(window_, position, position);
     SDL_ShowCursor(SDL_ENABLE);
   }
-  drawNeeded_ = true;
+  repaintAll_ = true;
+}
+
+void Display::followRealSize() {
+  if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) return;
+  const std::optional<std::pair<int, int>> real = realSize(window_);
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  // Asking for the size the window already has changes nothing on the screen; SDL learns it.
+  if (real && (real->first != width || real->second != height))
+    SDL_SetWindowSize(window_, real->first, real->second);
+}
+
+void Display::setTitleNote(const std::string& note) {
+  SDL_SetWindowTitle(window_, note.empty() ? "vexor-advert" : ("vexor-advert: " + note).c_str());
 }
 
 }  // namespace vexor

@@ -1,49 +1,50 @@
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include <SDL.h>
 
 #include "frame/screen.hpp"
 #include "picture/presentedScreen.hpp"
-#include "platform/sdl/windowTimings.hpp"
+#include "platform/sdl/desktopSettings.hpp"
+#include "platform/sdl/presenter.hpp"
 
 namespace vexor {
 
-// The show's window: desktop full screen at start, or a 1280 x 960 window after Alt+Enter; the
-// picture letterboxed at 4:3 with crisp pixels, redrawn only when it has changed or the window
-// lost it.
+// The show's window: full screen on the chosen monitor or a window of the chosen size, switched
+// with Alt+Enter; the picture scaled as the settings say into the size the window really has, on
+// black, redrawn only where it has changed, and all of it when the window has changed.
 class Display {
  public:
-  static constexpr int windowWidth = 1280;
-  static constexpr int windowHeight = 960;
-
-  // Opens the window and its renderer; throws PlatformError when either cannot be made.
-  Display();
+  // Opens the window and what draws in it; throws PlatformError when either cannot be made, or
+  // when the monitor asked for is not there.
+  explicit Display(const DesktopSettings& settings);
   ~Display();
   Display(const Display&) = delete;
   Display& operator=(const Display&) = delete;
 
   // Shows the screen, unless the window already shows exactly this picture.
-  void show(const Screen& screen);
-  // Switches between desktop full screen and the window.
+  Presented show(const Screen& screen);
+  // Switches between full screen and the window.
   void toggleFullScreen();
-  // The window's contents were lost (exposed, resized): the next show() draws again.
-  void redraw() { drawNeeded_ = true; }
-  // What a benchmark build reports about the window; empty in other builds.
-  WindowTimings& timings() { return timings_; }
+  // The window changed size or lost its contents: the next show() draws all of it again, at the
+  // size the window has then.
+  void windowChanged() { repaintAll_ = true; }
+  // A word after the program's name in the window's title ("" for none).
+  void setTitleNote(const std::string& note);
+  // What draws in the window, as a benchmark reports it.
+  std::string description() const { return presenter_->description(); }
 
  private:
-  void upload(const Screen& screen);
-  void draw();
+  void followRealSize();
 
+  DesktopSettings settings_;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  int textureWidth_ = 0;
-  int textureHeight_ = 0;
+  std::unique_ptr<Presenter> presenter_;
   PresentedScreen presented_;
-  bool drawNeeded_ = true;
+  bool repaintAll_ = true;
   bool fullScreen_ = true;
-  WindowTimings timings_;
 };
 
 }  // namespace vexor

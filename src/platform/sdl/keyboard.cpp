@@ -1,5 +1,7 @@
 #include "platform/sdl/keyboard.hpp"
 
+#include <vector>
+
 namespace vexor {
 namespace {
 
@@ -136,6 +138,16 @@ WindowAction windowAction(const SDL_WindowEvent& event) {
   }
 }
 
+// "A", "A and B", "A, B and C".
+std::string listed(const std::vector<std::string>& names) {
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
+    text += names[i];
+  }
+  return text;
+}
+
 }  // namespace
 
 std::uint8_t keyStateOf(std::uint16_t modifiers) {
@@ -151,6 +163,22 @@ std::uint8_t keyStateOf(std::uint16_t modifiers) {
   return state;
 }
 
+std::string escHint(std::uint8_t state) {
+  std::vector<std::string> locks;
+  if (state & keyState::numLock) locks.emplace_back("Num Lock");
+  if (state & keyState::capsLock) locks.emplace_back("Caps Lock");
+  std::vector<std::string> held;
+  if (state & (keyState::leftShift | keyState::rightShift)) held.emplace_back("Shift");
+  if (state & keyState::ctrl) held.emplace_back("Ctrl");
+  if (state & keyState::alt) held.emplace_back("Alt");
+  if (locks.empty() && held.empty()) return {};
+  std::string hint = "Esc needs ";
+  if (!locks.empty()) hint += listed(locks) + " off";
+  if (!locks.empty() && !held.empty()) hint += " and ";
+  if (!held.empty()) hint += listed(held) + " released";
+  return hint;
+}
+
 int scanCodeOf(SDL_Scancode key) {
   for (const ScanCodePair& pair : scanCodes) {
     if (pair.key == key) return pair.code;
@@ -164,6 +192,8 @@ WindowAction translateEvent(const SDL_Event& event) {
       return {WindowAction::Kind::close, {}};
     case SDL_WINDOWEVENT:
       return windowAction(event.window);
+    case SDL_MOUSEBUTTONDOWN:
+      return {WindowAction::Kind::click, {}};
     case SDL_KEYDOWN: {
       const SDL_Keysym& key = event.key.keysym;
       if (event.key.repeat) return {};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include <SDL.h>
 
@@ -16,6 +17,7 @@ struct WindowAction {
     toggleFullScreen,  // Alt+Enter: switch between full screen and a window
     close,             // the window system asks the program to end
     redraw,            // the window's contents were lost or resized: draw the picture again
+    click,             // a mouse button went down
   };
   Kind kind = Kind::none;
   KeyPress key;
@@ -28,6 +30,10 @@ std::uint8_t keyStateOf(std::uint16_t modifiers);
 // The keyboard's own scan code of a key: 1 for Esc, the classic codes of the main block and
 // the keypad, 0xE0nn for the keys that came later (arrows, the editing block, right Ctrl and Alt).
 int scanCodeOf(SDL_Scancode key);
+
+// Why the show would not take an Esc pressed in this key state, as the window's title says it
+// ("Esc needs Num Lock off"); "" when nothing in the state keeps a plain Esc from being one.
+std::string escHint(std::uint8_t state);
 
 // Translates one SDL event. Key repeats are not presses; Alt+Enter belongs to the window, not to
 // the show.

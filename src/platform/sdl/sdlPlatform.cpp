@@ -1,12 +1,14 @@
 #include "platform/sdl/sdlPlatform.hpp"
 
 #include <cstdlib>
+#include <iostream>
 #include <string>
 #include <thread>
 
 #include "platform/clock/timeOfDay.hpp"
 #include "platform/sdl/keyboard.hpp"
 #include "platform/sdl/platformError.hpp"
+#include "platform/sdl/probeNoise.hpp"
 
 namespace vexor {
 namespace {
@@ -14,6 +16,10 @@ namespace {
 // How long a sleep may last before the window system is asked again whether the program should
 // close, so that a close request ends even a long wait promptly.
 constexpr auto closeCheckInterval = std::chrono::milliseconds(20);
+
+// The key states that keep an Esc from being the plain Esc the show takes.
+constexpr std::uint8_t refusingState = keyState::numLock | keyState::capsLock | keyState::leftShift |
+                                       keyState::rightShift | keyState::ctrl | keyState::alt;
 
 std::string variableText(const char* name) {
   const char* value = std::getenv(name);
@@ -34,7 +40,10 @@ SdlSession::SdlSession() {
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
   // A show keeps showing when another window takes the focus.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) throw PlatformError(noDisplay(SDL_GetError()));
+  {
+    const ProbeNoiseFilter quiet;
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) throw PlatformError(noDisplay(SDL_GetError()));
+  }
   // Without a display SDL falls back to drivers that draw nowhere; a show nobody can see or
   // stop must not start unless the user asked for such a driver.
   const std::string driver = SDL_GetCurrentVideoDriver();
@@ -50,7 +59,11 @@ SdlSession::~SdlSession() {
   SDL_Quit();
 }
 
-SdlPlatform::SdlPlatform() = default;
+SdlPlatform::SdlPlatform(const DesktopSettings& settings) : settings_(settings), display_(settings) {
+  timings_.rendererChosen(display_.description());
+  if (!settings.mute) speaker_.emplace();
+}
+
 SdlPlatform::~SdlPlatform() = default;
 
 double SdlPlatform::timeOfDayAtStart() {
@@ -82,18 +95,21 @@ void SdlPlatform::present(const Screen& screen, ShowTicks at) {
   // A refresh that comes when the next one is already due is dropped, so that a slow display
   // (or one that waits for its own vertical blank at another rate) never slows the show.
   if (ShowClock::Clock::now() > clock_.wallTimeOf(at + showTicksPerRefresh)) return;
-  display_.show(screen);
+  Presented presented;
+  {
+    const WindowTimings::Span span(timings_.presentNanoseconds);
+    presented = display_.show(screen);
+  }
+  timings_.refreshed(screen, presented.uploaded, presented.drawn);
 }
 
 void SdlPlatform::pumpEvents(EventSink& sink) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
-    if (event.type == SDL_KEYDOWN && event.key.keysym.scancode == SDL_SCANCODE_ESCAPE && !event.key.repeat)
-      display_.timings().escapeArrived();
     const WindowAction action = translateEvent(event);
     switch (action.kind) {
       case WindowAction::Kind::keyPress:
-        sink.keyPressed(action.key);
+        keyPressed(action.key, sink);
         break;
       case WindowAction::Kind::toggleFullScreen:
         display_.toggleFullScreen();
@@ -103,22 +119,73 @@ void SdlPlatform::pumpEvents(EventSink& sink) {
         sink.requestEnd(0);
         break;
       case WindowAction::Kind::redraw:
-        display_.redraw();
+        display_.windowChanged();
         break;
+      case WindowAction::Kind::click:
       case WindowAction::Kind::none:
         break;
     }
   }
+  if (escHintShown_) clearEscHintOnceFree();
+}
+
+// An Esc the show does not take because of a lock or a held key: the window's title says why for
+// as long as that lasts, and stderr says it once.
+void SdlPlatform::keyPressed(const KeyPress& key, EventSink& sink) {
+  if (key.scanCode == scanCode::escape) timings_.escapeArrived();
+  if (sink.keyPressed(key) || key.scanCode != scanCode::escape || !(key.state & refusingState)) return;
+  const std::string hint = escHint(key.state);
+  display_.setTitleNote(hint);
+  escHintShown_ = true;
+  if (!escHintWritten_) {
+    std::cerr << "vexor-advert: " << hint << " (the show takes only a plain Esc)\n";
+    escHintWritten_ = true;
+  }
+}
+
+void SdlPlatform::clearEscHintOnceFree() {
+  if (keyStateOf(static_cast<std::uint16_t>(SDL_GetModState())) & refusingState) return;
+  display_.setTitleNote("");
+  escHintShown_ = false;
 }
 
 void SdlPlatform::queueTone(const Tone& tone) {
+  if (!speaker_) return;
   clock_.startIfNeeded();
-  speaker_.queue(tone, clock_.wallTimeOf(tone.start));
+  speaker_->queue(tone, clock_.wallTimeOf(tone.start));
 }
 
 void SdlPlatform::finish(const Screen& finalScreen, int status) {
-  if (status == 0 && !closeRequested_ && finalScreen.mode == ScreenMode::text) {
-    listing_ = std::make_unique<Screen>(finalScreen);
+  if (status != 0 || closeRequested_ || finalScreen.mode != ScreenMode::text) return;
+  listing_ = std::make_unique<Screen>(finalScreen);
+  if (settings_.hold == ListingHold::untilKey) holdListing(finalScreen);
+}
+
+// The listing stays in the window until a key press, a click or a close; Alt+Enter still switches
+// and a changed window is drawn again. What was pressed before the listing was up does not count.
+void SdlPlatform::holdListing(const Screen& listing) {
+  display_.show(listing);
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
+  SDL_FlushEvent(SDL_MOUSEBUTTONDOWN);
+  SDL_Event event;
+  while (SDL_WaitEvent(&event)) {
+    const WindowAction action = translateEvent(event);
+    switch (action.kind) {
+      case WindowAction::Kind::keyPress:
+      case WindowAction::Kind::click:
+      case WindowAction::Kind::close:
+        return;
+      case WindowAction::Kind::toggleFullScreen:
+        display_.toggleFullScreen();
+        break;
+      case WindowAction::Kind::redraw:
+        display_.windowChanged();
+        break;
+      case WindowAction::Kind::none:
+        continue;
+    }
+    display_.show(listing);
   }
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "frame/platform.hpp"
+#include "platform/sdl/desktopSettings.hpp"
 #include "platform/sdl/display.hpp"
 #include "platform/sdl/showClock.hpp"
 #include "platform/sdl/speaker.hpp"
+#include "platform/sdl/windowTimings.hpp"
 
 namespace vexor {
 
@@ -22,8 +25,9 @@ class SdlSession {
 // The show on the desktop: a window, the keyboard, the speaker and the wall clock, through SDL2.
 class SdlPlatform : public Platform {
  public:
-  // Opens the window and the speaker; throws PlatformError when there is no display to show on.
-  SdlPlatform();
+  // Opens the window and (unless muted) the speaker; throws PlatformError when there is no display
+  // to show on.
+  explicit SdlPlatform(const DesktopSettings& settings);
   ~SdlPlatform() override;
 
   double timeOfDayAtStart() override;
@@ -39,12 +43,19 @@ class SdlPlatform : public Platform {
 
  private:
   bool closeAsked();
+  void keyPressed(const KeyPress& key, EventSink& sink);
+  void clearEscHintOnceFree();
+  void holdListing(const Screen& listing);
 
+  DesktopSettings settings_;
   SdlSession session_;
+  WindowTimings timings_;
   Display display_;
-  Speaker speaker_;
+  std::optional<Speaker> speaker_;
   ShowClock clock_;
   bool closeRequested_ = false;
+  bool escHintShown_ = false;
+  bool escHintWritten_ = false;
   std::unique_ptr<Screen> listing_;
 };
 

@@ -1,8 +1,10 @@
 #include "platform/sdl/speaker.hpp"
 
 #include <iostream>
+#include <optional>
 
 #include "picture/toneRenderer.hpp"
+#include "platform/sdl/probeNoise.hpp"
 
 namespace vexor {
 namespace {
@@ -14,7 +16,11 @@ void sayNoAudio(const char* why) {
 }  // namespace
 
 Speaker::Speaker() {
+  // What the sound libraries print while they look for a device that is not there stays out;
+  // our own line below says what matters.
+  std::optional<ProbeNoiseFilter> quiet(std::in_place);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    quiet.reset();
     sayNoAudio(SDL_GetError());
     return;
   }
@@ -29,6 +35,7 @@ Speaker::Speaker() {
   SDL_AudioSpec obtained{};
   // SDL converts to whatever the device takes, so the stream stays 44.1 kHz mono 16-bit.
   device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+  quiet.reset();
   if (device_ == 0) {
     sayNoAudio(SDL_GetError());
     return;

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+
+#include "picture/scaler.hpp"
+
+namespace vexor {
+
+// Whether the show starts on the whole screen or in a window of its own.
+enum class WindowStart : std::uint8_t { fullScreen, window };
+
+// What happens after Esc has left the listing: it stays until a key, a click or a close, or the
+// program ends at once (for scripts).
+enum class ListingHold : std::uint8_t { untilKey, none };
+
+// How the show is put on the desktop, as vexor-advert's command line chooses it.
+struct DesktopSettings {
+  WindowStart start = WindowStart::fullScreen;
+  int windowWidth = 1280;
+  int windowHeight = 960;
+  int display = 0;  // which monitor full screen uses, from 0
+  ScaleMode scale = ScaleMode::sharp;
+  bool mute = false;
+  ListingHold hold = ListingHold::untilKey;
+
+  friend bool operator==(const DesktopSettings&, const DesktopSettings&) = default;
+};
+
+}  // namespace vexor

@@ -1,0 +1,126 @@
+#include "platform/sdl/platformError.hpp"
+#include "platform/sdl/presenter.hpp"
+
+namespace vexor {
+namespace {
+
+[[noreturn]] void failWith(const std::string& what) {
+  throw PlatformError(what + " (" + SDL_GetError() + ")");
+}
+
+// The texture format the renderer takes first among the 32-bit ones, so that an upload is a copy.
+std::uint32_t textureFormat(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) == 0) {
+    for (std::uint32_t i = 0; i < info.num_texture_formats; ++i) {
+      const std::uint32_t format = info.texture_formats[i];
+      if (SDL_BYTESPERPIXEL(format) == 4 && !SDL_ISPIXELFORMAT_FOURCC(format)) return format;
+    }
+  }
+  return SDL_PIXELFORMAT_ARGB8888;
+}
+
+class RendererPresenter final : public Presenter {
+ public:
+  RendererPresenter(SDL_Renderer* renderer, ScaleMode mode, std::string description)
+      : renderer_(renderer),
+        mode_(mode),
+        description_(std::move(description)),
+        format_(SDL_AllocFormat(textureFormat(renderer))) {
+    if (!format_) failWith("the picture could not be made");
+  }
+  ~RendererPresenter() override {
+    if (target_) SDL_DestroyTexture(target_);
+    if (texture_) SDL_DestroyTexture(texture_);
+    SDL_FreeFormat(format_);
+    SDL_DestroyRenderer(renderer_);
+  }
+  RendererPresenter(const RendererPresenter&) = delete;
+  RendererPresenter& operator=(const RendererPresenter&) = delete;
+
+  Presented present(const Screen& screen, bool repaintAll) override {
+    const RowBand changed = frame_.update(screen, *format_);
+    if (!texture_ || textureWidth_ != frame_.width() || textureHeight_ != frame_.height()) makeTexture();
+    if (changed.count > 0) {
+      const SDL_Rect rows{0, changed.first, frame_.width(), changed.count};
+      if (SDL_UpdateTexture(texture_, &rows, frame_.row(changed.first), frame_.width() * 4) != 0)
+        failWith("the picture could not be updated");
+    } else if (!repaintAll) {
+      return {};
+    }
+    draw();
+    return {changed.count > 0, true};
+  }
+
+  std::string description() const override { return description_; }
+
+ private:
+  void makeTexture() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, format_->format, SDL_TEXTUREACCESS_STREAMING, frame_.width(),
+                                 frame_.height());
+    if (!texture_) failWith("the picture could not be made");
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    textureWidth_ = frame_.width();
+    textureHeight_ = frame_.height();
+  }
+
+  // The render target at the whole-number pre-scale, drawn from the texture with nearest pixels;
+  // its linear copy to the window is what keeps every pixel the same size to within one.
+  SDL_Texture* prescaled(const PictureRect& rect) {
+    const int width = textureWidth_ * sharpPrescale(textureWidth_, rect.width);
+    const int height = textureHeight_ * sharpPrescale(textureHeight_, rect.height);
+    if (!target_ || targetWidth_ != width || targetHeight_ != height) {
+      if (target_) SDL_DestroyTexture(target_);
+      target_ = SDL_CreateTexture(renderer_, format_->format, SDL_TEXTUREACCESS_TARGET, width, height);
+      if (!target_) return nullptr;
+      SDL_SetTextureScaleMode(target_, SDL_ScaleModeLinear);
+      targetWidth_ = width;
+      targetHeight_ = height;
+    }
+    // Drawn again every time: some renderers lose a target's contents with their device.
+    SDL_SetRenderTarget(renderer_, target_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    return target_;
+  }
+
+  void draw() {
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    // The GPU filters; the rectangle and the pre-scale are the scaler's.
+    const PictureRect rect = scaledRect(mode_, textureWidth_, textureHeight_, width, height);
+    SDL_Texture* picture = texture_;
+    if (mode_ == ScaleMode::sharp && SDL_RenderTargetSupported(renderer_)) {
+      if (SDL_Texture* target = prescaled(rect)) picture = target;
+    }
+    // A GPU's back buffer holds nothing certain after a present, so the bars are cleared each time.
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const SDL_Rect area{rect.x, rect.y, rect.width, rect.height};
+    SDL_RenderCopy(renderer_, picture, nullptr, &area);
+    SDL_RenderPresent(renderer_);
+  }
+
+  SDL_Renderer* renderer_;
+  ScaleMode mode_;
+  std::string description_;
+  SDL_PixelFormat* format_;
+  FramePixels frame_;
+  SDL_Texture* texture_ = nullptr;
+  int textureWidth_ = 0;
+  int textureHeight_ = 0;
+  SDL_Texture* target_ = nullptr;
+  int targetWidth_ = 0;
+  int targetHeight_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Presenter> rendererPresenter(SDL_Renderer* renderer, ScaleMode mode,
+                                             std::string description) {
+  return std::make_unique<RendererPresenter>(renderer, mode, std::move(description));
+}
+
+}  // namespace vexor

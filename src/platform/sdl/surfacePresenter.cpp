@@ -1,0 +1,95 @@
+#include <optional>
+
+#include "platform/sdl/platformError.hpp"
+#include "platform/sdl/presenter.hpp"
+
+namespace vexor {
+namespace {
+
+// The sizes a scaler was worked out for.
+struct ScaleSizes {
+  int sourceWidth = 0;
+  int sourceHeight = 0;
+  int outputWidth = 0;
+  int outputHeight = 0;
+  friend bool operator==(const ScaleSizes&, const ScaleSizes&) = default;
+};
+
+class SurfacePresenter final : public Presenter {
+ public:
+  SurfacePresenter(SDL_Window* window, ScaleMode mode) : window_(window), mode_(mode) {}
+  ~SurfacePresenter() override {
+    if (shadow_) SDL_FreeSurface(shadow_);
+  }
+  SurfacePresenter(const SurfacePresenter&) = delete;
+  SurfacePresenter& operator=(const SurfacePresenter&) = delete;
+
+  Presented present(const Screen& screen, bool repaintAll) override {
+    // Valid until the window changes size; SDL makes a new one then.
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface)
+      throw PlatformError(std::string("the window could not be drawn in (") + SDL_GetError() + ")");
+    SDL_Surface* canvas = canvasFor(surface);
+    const RowBand changed = frame_.update(screen, *canvas->format);
+    const ScaleSizes sizes{frame_.width(), frame_.height(), surface->w, surface->h};
+    const bool whole = repaintAll || !scaler_ || sizes != sizes_;
+    if (!whole && changed.count == 0) return {};
+    if (!scaler_ || sizes != sizes_) {
+      scaler_.emplace(mode_, sizes.sourceWidth, sizes.sourceHeight, sizes.outputWidth, sizes.outputHeight);
+      sizes_ = sizes;
+    }
+    const RowBand rows = whole ? RowBand{0, surface->h} : scaler_->outputRows(changed.first, changed.count);
+    draw(canvas, whole, changed);
+    const PictureRect& picture = scaler_->rect();
+    SDL_Rect area = whole ? SDL_Rect{0, 0, surface->w, surface->h}
+                          : SDL_Rect{picture.x, rows.first, picture.width, rows.count};
+    if (canvas != surface) SDL_BlitSurface(canvas, &area, surface, &area);
+    if (SDL_UpdateWindowSurfaceRects(window_, &area, 1) != 0)
+      throw PlatformError(std::string("the window could not be updated (") + SDL_GetError() + ")");
+    return {true, true};
+  }
+
+  std::string description() const override { return "software (window image, our scaler)"; }
+
+ private:
+  // The scaler writes 32-bit pixels: straight into the window's image when it has them, else into
+  // a 32-bit copy that SDL converts from.
+  SDL_Surface* canvasFor(SDL_Surface* surface) {
+    if (surface->format->BytesPerPixel == 4) return surface;
+    if (!shadow_ || shadow_->w != surface->w || shadow_->h != surface->h) {
+      if (shadow_) SDL_FreeSurface(shadow_);
+      shadow_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_XRGB8888);
+      if (!shadow_)
+        throw PlatformError(std::string("the picture could not be made (") + SDL_GetError() + ")");
+    }
+    return shadow_;
+  }
+
+  void draw(SDL_Surface* canvas, bool whole, const RowBand& changed) {
+    if (whole) SDL_FillRect(canvas, nullptr, SDL_MapRGB(canvas->format, 0, 0, 0));
+    if (SDL_MUSTLOCK(canvas)) SDL_LockSurface(canvas);
+    auto* pixels = static_cast<std::uint32_t*>(canvas->pixels);
+    const int pitch = canvas->pitch / 4;
+    if (whole) {
+      scaler_->scale(frame_.pixels(), frame_.width(), pixels, pitch);
+    } else {
+      scaler_->scale(frame_.pixels(), frame_.width(), pixels, pitch, changed.first, changed.count);
+    }
+    if (SDL_MUSTLOCK(canvas)) SDL_UnlockSurface(canvas);
+  }
+
+  SDL_Window* window_;
+  ScaleMode mode_;
+  FramePixels frame_;
+  std::optional<Scaler> scaler_;
+  ScaleSizes sizes_;
+  SDL_Surface* shadow_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<Presenter> surfacePresenter(SDL_Window* window, ScaleMode mode) {
+  return std::make_unique<SurfacePresenter>(window, mode);
+}
+
+}  // namespace vexor

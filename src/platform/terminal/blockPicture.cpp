@@ -1,0 +1,91 @@
+#include "platform/terminal/blockPicture.hpp"
+
+#include <algorithm>
+
+namespace vexor {
+namespace {
+
+// Target pixel i of n covers source pixels [i m / n, (i + 1) m / n) of m; in units of 1/n of a
+// source pixel every overlap is a whole number, so the weights of one target pixel sum to m.
+BlockReducer::Axis axisTaps(int sourceCount, int targetCount) {
+  BlockReducer::Axis axis;
+  axis.first.reserve(static_cast<std::size_t>(targetCount) + 1);
+  for (int target = 0; target < targetCount; ++target) {
+    axis.first.push_back(axis.taps.size());
+    const long begin = static_cast<long>(target) * sourceCount;
+    const long end = begin + sourceCount;
+    for (int source = static_cast<int>(begin / targetCount); source < sourceCount; ++source) {
+      const long sourceBegin = static_cast<long>(source) * targetCount;
+      if (sourceBegin >= end) break;
+      const long overlap = std::min(end, sourceBegin + targetCount) - std::max(begin, sourceBegin);
+      if (overlap > 0) axis.taps.push_back({source, static_cast<std::uint32_t>(overlap)});
+    }
+  }
+  axis.first.push_back(axis.taps.size());
+  return axis;
+}
+
+}  // namespace
+
+CellFit fitCells(int terminalColumns, int terminalRows) {
+  if (terminalColumns < 1 || terminalRows < 1) return {};
+  // Widest first: as many pixel columns as fit, then the height that makes 4:3, kept even so
+  // that the picture fills whole cells.
+  int width = std::min(terminalColumns, terminalRows * 2 * 4 / 3);
+  int height = width * 3 / 4 / 2 * 2;
+  if (height < 2) return {};
+  width = std::min(width, height * 4 / 3);
+  CellFit fit;
+  fit.columns = width;
+  fit.rows = height / 2;
+  fit.column = (terminalColumns - fit.columns) / 2;
+  fit.row = (terminalRows - fit.rows) / 2;
+  return fit;
+}
+
+BlockReducer::BlockReducer(int sourceWidth, int sourceHeight, const CellFit& fit)
+    : sourceWidth_(sourceWidth),
+      sourceHeight_(sourceHeight),
+      fit_(fit),
+      across_(axisTaps(sourceWidth, fit.pixelWidth())),
+      down_(axisTaps(sourceHeight, fit.pixelHeight())) {}
+
+Rgb8 BlockReducer::averageAt(const IndexedImage& image, int x, int y) const {
+  std::uint32_t red = 0;
+  std::uint32_t green = 0;
+  std::uint32_t blue = 0;
+  const std::size_t xBegin = across_.first[static_cast<std::size_t>(x)];
+  const std::size_t xEnd = across_.first[static_cast<std::size_t>(x) + 1];
+  const std::size_t yEnd = down_.first[static_cast<std::size_t>(y) + 1];
+  for (std::size_t dy = down_.first[static_cast<std::size_t>(y)]; dy < yEnd; ++dy) {
+    const Tap& row = down_.taps[dy];
+    const std::uint8_t* pixels = image.pixels.data() + static_cast<std::size_t>(row.source) * image.width;
+    for (std::size_t dx = xBegin; dx < xEnd; ++dx) {
+      const Tap& column = across_.taps[dx];
+      const Rgb8& colour = image.palette[pixels[column.source]];
+      const std::uint32_t weight = row.weight * column.weight;
+      red += colour.red * weight;
+      green += colour.green * weight;
+      blue += colour.blue * weight;
+    }
+  }
+  const std::uint32_t total =
+      static_cast<std::uint32_t>(sourceWidth_) * static_cast<std::uint32_t>(sourceHeight_);
+  auto average = [total](std::uint32_t sum) { return static_cast<std::uint8_t>((sum + total / 2) / total); };
+  return {average(red), average(green), average(blue)};
+}
+
+void BlockReducer::reduce(const IndexedImage& image, BlockPicture& out) const {
+  out.columns = fit_.columns;
+  out.rows = fit_.rows;
+  out.cells.resize(static_cast<std::size_t>(fit_.columns) * static_cast<std::size_t>(fit_.rows));
+  for (int row = 0; row < fit_.rows; ++row) {
+    for (int column = 0; column < fit_.columns; ++column) {
+      PixelPair& cell = out.cells[static_cast<std::size_t>(row * fit_.columns + column)];
+      cell.upper = averageAt(image, column, row * 2);
+      cell.lower = averageAt(image, column, row * 2 + 1);
+    }
+  }
+}
+
+}  // namespace vexor

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "picture/indexedImage.hpp"
+
+namespace vexor {
+
+// Where the picture sits on a terminal of some size, in character cells from 0, and how many
+// square "pixels" it has: each cell shows two of them, one above the other.
+struct CellFit {
+  int column = 0;
+  int row = 0;
+  int columns = 0;
+  int rows = 0;
+  int pixelWidth() const { return columns; }
+  int pixelHeight() const { return rows * 2; }
+  friend bool operator==(const CellFit&, const CellFit&) = default;
+};
+
+// The largest 4:3 picture that fits a terminal of this many cells, centred, with cells twice as
+// tall as wide; an empty fit when the terminal is too small to show anything.
+CellFit fitCells(int terminalColumns, int terminalRows);
+
+// The two colours of one cell: its upper and its lower pixel.
+struct PixelPair {
+  Rgb8 upper;
+  Rgb8 lower;
+  friend bool operator==(const PixelPair&, const PixelPair&) = default;
+};
+
+// A picture reduced to a grid of cells, row by row.
+struct BlockPicture {
+  int columns = 0;
+  int rows = 0;
+  std::vector<PixelPair> cells;
+  const PixelPair& at(int column, int row) const {
+    return cells[static_cast<std::size_t>(row * columns + column)];
+  }
+};
+
+// Reduces pictures of one size to a grid of cells, each target pixel the area-weighted average of
+// the source pixels it covers. The weights are worked out once for the pair of sizes.
+class BlockReducer {
+ public:
+  BlockReducer(int sourceWidth, int sourceHeight, const CellFit& fit);
+
+  // The picture, which must have the source size, as cells.
+  void reduce(const IndexedImage& image, BlockPicture& out) const;
+
+  int sourceWidth() const { return sourceWidth_; }
+  int sourceHeight() const { return sourceHeight_; }
+  const CellFit& fit() const { return fit_; }
+
+  // One source pixel's share of a target pixel along one axis.
+  struct Tap {
+    int source = 0;
+    std::uint32_t weight = 0;
+  };
+  // The taps of every target pixel along one axis, with where each pixel's taps start.
+  struct Axis {
+    std::vector<Tap> taps;
+    std::vector<std::size_t> first;  // one more entry than there are target pixels
+  };
+
+ private:
+  Rgb8 averageAt(const IndexedImage& image, int x, int y) const;
+
+  int sourceWidth_;
+  int sourceHeight_;
+  CellFit fit_;
+  Axis across_;
+  Axis down_;
+};
+
+}  // namespace vexor

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "picture/indexedImage.hpp"
+#include "platform/terminal/blockPicture.hpp"
+
+namespace vexor {
+
+// How a terminal is told colours: 24-bit, the xterm 256-colour palette, or the 16 ANSI colours.
+enum class CellColours : std::uint8_t { truecolor, xterm256, ansi16 };
+
+// The code-page-437 characters a cell is drawn with: blank, upper half, lower half, full block.
+namespace blockGlyph {
+constexpr std::uint8_t blank = 0x20;
+constexpr std::uint8_t upperHalf = 0xDF;
+constexpr std::uint8_t lowerHalf = 0xDC;
+constexpr std::uint8_t fullBlock = 0xDB;
+}  // namespace blockGlyph
+
+// One character cell as the terminal is to show it: a glyph and its colours, each colour a
+// 0xRRGGBB value, an xterm palette index or an ANSI colour (0-15, 8-15 bright) after the form.
+// A blank shows only its background and a full block only its foreground; what a glyph does not
+// show is always 0.
+struct TerminalCell {
+  std::uint8_t glyph = blockGlyph::blank;
+  std::uint32_t foreground = 0;
+  std::uint32_t background = 0;
+  friend bool operator==(const TerminalCell&, const TerminalCell&) = default;
+};
+
+// The colours of the xterm 256-colour palette from 16 on (the 6 x 6 x 6 cube and the grey ramp),
+// and the 16 ANSI colours as the show's own text screen shows them, in ANSI order.
+Rgb8 xterm256Colour(int index);
+Rgb8 ansiColour(int index);
+
+// The nearest colour of each palette: an xterm index of 16-255 (the first 16 differ from one
+// terminal to the next, so they are never chosen), or an ANSI colour of 0-15 or, for a
+// background a classic terminal can show, of 0-7.
+int nearestXterm256(Rgb8 colour);
+int nearestAnsi16(Rgb8 colour);
+int nearestAnsi8(Rgb8 colour);
+
+// The cell that shows a pair of pixels in a colour form. The 16-colour form takes what a classic
+// bulletin-board terminal takes: bright colours only in the foreground, so it chooses between
+// the upper and the lower half block (or a full block) to put the brighter colour in front.
+TerminalCell terminalCell(const PixelPair& pair, CellColours form);
+
+// The colour a cell's colour value stands for in a form, for tests and for measuring the error.
+Rgb8 shownColour(std::uint32_t value, CellColours form);
+
+}  // namespace vexor

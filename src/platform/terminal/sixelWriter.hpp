@@ -1,0 +1,70 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "picture/indexedImage.hpp"
+
+namespace vexor {
+
+// Where the sixel picture sits: its top-left cell (from 0), its size in pixels, and the cell size
+// it was laid out for (0 when the terminal did not tell it).
+struct SixelLayout {
+  int column = 0;
+  int row = 0;
+  int width = 0;
+  int height = 0;
+  int cellWidth = 0;
+  int cellHeight = 0;
+  friend bool operator==(const SixelLayout&, const SixelLayout&) = default;
+};
+
+// Lays a picture of this size out on a terminal of `columns` x `rows` cells. Without a cell size
+// the screen keeps its own pixels (the 640-column text screen doubled down to keep its shape), at
+// the top left; with one it is scaled to the largest 4:3 picture that leaves the last row free
+// (a sixel picture that reached it would scroll the screen), centred.
+SixelLayout layOutSixel(int sourceWidth, int sourceHeight, int columns, int rows, int cellWidth,
+                        int cellHeight);
+
+// Writes the picture as sixel images through libsixel, with the palette of the moment. With a
+// known cell size only the rectangles of cells that changed are sent, each its own image placed
+// at its cell; without one, the whole picture whenever something in it changed.
+class SixelWriter {
+ public:
+  SixelWriter();
+  ~SixelWriter();
+  SixelWriter(const SixelWriter&) = delete;
+  SixelWriter& operator=(const SixelWriter&) = delete;
+
+  // Starts over on a terminal of this size in cells, with cells of this size in pixels (0 when
+  // unknown): appends the clearing of the screen; the next update sends the whole picture.
+  void restart(int columns, int rows, int cellWidth, int cellHeight, std::string& out);
+  // Appends what makes the terminal show this picture.
+  void update(const IndexedImage& image, std::string& out);
+
+  const SixelLayout& layout() const { return layout_; }
+
+ private:
+  void layOut(const IndexedImage& image);
+  std::vector<std::uint8_t> changedPixels(const IndexedImage& image) const;
+  std::vector<std::uint8_t> changedCells(const IndexedImage& image) const;
+  void appendTiles(const IndexedImage& image, const std::vector<std::uint8_t>& cells, std::string& out);
+  void appendImage(const IndexedImage& image, int left, int top, int width, int height, std::string& out);
+
+  int columns_ = 0;
+  int rows_ = 0;
+  int cellWidth_ = 0;
+  int cellHeight_ = 0;
+  SixelLayout layout_;
+  std::vector<int> sourceColumn_;  // for each output column, the source column it shows
+  std::vector<int> sourceRow_;     // for each output row, the source row it shows
+  int cellColumns_ = 0;            // the cells the picture covers
+  int cellRows_ = 0;
+  IndexedImage shown_;
+  bool shownKnown_ = false;
+  std::vector<std::uint8_t> band_;
+};
+
+}  // namespace vexor

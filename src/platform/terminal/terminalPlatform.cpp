@@ -1,0 +1,279 @@
+#include "platform/terminal/terminalPlatform.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include <langinfo.h>
+#include <locale.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include "picture/screenImage.hpp"
+
+namespace vexor {
+namespace {
+
+using Clock = ShowClock::Clock;
+
+// How long the terminal has to answer the question about itself before the program goes on
+// without the answer.
+constexpr auto replyWait = std::chrono::milliseconds(300);
+// The most the byte budget saves up while nothing needs sending, in seconds of the line.
+constexpr double longestSavedCredit = 0.25;
+// Ten bits a byte on a serial line: the start bit, eight data bits, the stop bit.
+constexpr double bitsPerByte = 10;
+
+// The cell size in pixels, the text area in pixels, and the primary device attributes; the
+// attributes come last, so their reply says that the others have come if they ever will.
+constexpr std::string_view terminalQuestions = "\x1b[16t\x1b[14t\x1b[c";
+
+std::string variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+bool localeIsUtf8() {
+  const locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+  if (locale == static_cast<locale_t>(nullptr)) return false;
+  const bool utf8 = std::strcmp(nl_langinfo_l(CODESET, locale), "UTF-8") == 0;
+  freelocale(locale);
+  return utf8;
+}
+
+CellColours cellColoursOf(TerminalForm form) {
+  switch (form) {
+    case TerminalForm::truecolor:
+      return CellColours::truecolor;
+    case TerminalForm::xterm256:
+      return CellColours::xterm256;
+    default:
+      return CellColours::ansi16;
+  }
+}
+
+int millisecondsUntil(Clock::time_point deadline) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return static_cast<int>(std::clamp<long long>(left, 0, 1000));
+}
+
+}  // namespace
+
+TerminalPlatform::TerminalPlatform(const TerminalOptions& options) : options_(options) {
+  options_.framesPerSecond = std::max(1, options_.framesPerSecond);
+  inputOpen_ = session_.inputIsTerminal();
+  askTerminal();
+  form_ = options_.form ? *options_.form : form_;
+  // A terminal of only 16 colours may be a classic one that takes code page 437 itself; a
+  // UTF-8 locale says it is not. The other forms need a modern terminal, which takes UTF-8.
+  encoding_ = form_ == TerminalForm::ansi16 && !localeIsUtf8() ? GlyphEncoding::cp437 : GlyphEncoding::utf8;
+  if (form_ == TerminalForm::sixel) {
+    sixelWriter_ = std::make_unique<SixelWriter>();
+  } else {
+    cellWriter_ = std::make_unique<CellWriter>(cellColoursOf(form_), encoding_);
+  }
+}
+
+TerminalPlatform::~TerminalPlatform() = default;
+
+void TerminalPlatform::askTerminal() {
+  TerminalTraits traits{variable("COLORTERM"), variable("TERM"), std::nullopt};
+  if (inputOpen_ && session_.write(terminalQuestions)) {
+    const Clock::time_point deadline = Clock::now() + replyWait;
+    while (!traits.deviceAttributes && inputOpen_ && Clock::now() < deadline) {
+      readInput(deadline);
+      for (auto input = inputs_.begin(); input != inputs_.end();) {
+        if (input->kind == TerminalInput::Kind::deviceAttributes) traits.deviceAttributes = input->values;
+        if (input->kind == TerminalInput::Kind::key || input->kind == TerminalInput::Kind::interrupt) {
+          ++input;
+          continue;
+        }
+        takeReplies(*input);
+        input = inputs_.erase(input);
+      }
+    }
+  }
+  form_ = bestTerminalForm(traits);
+}
+
+void TerminalPlatform::takeReplies(const TerminalInput& input) {
+  if (input.values.size() != 2 || input.values[0] <= 0 || input.values[1] <= 0) return;
+  const TerminalSize size = session_.size();
+  if (input.kind == TerminalInput::Kind::cellSize) {
+    cellHeight_ = input.values[0];
+    cellWidth_ = input.values[1];
+  } else if (input.kind == TerminalInput::Kind::windowSize && cellWidth_ == 0) {
+    cellHeight_ = input.values[0] / size.rows;
+    cellWidth_ = input.values[1] / size.columns;
+  } else {
+    return;
+  }
+  refitNeeded_ = true;
+}
+
+// Waits until `deadline` for input or a signal, and decodes what came.
+void TerminalPlatform::readInput(Clock::time_point deadline) {
+  pollfd waits[2] = {{session_.signalDescriptor(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+  const nfds_t count = inputOpen_ ? 2 : 1;
+  const bool ready = poll(waits, count, millisecondsUntil(deadline)) > 0;
+  if (ready && waits[0].revents) session_.drainSignals();
+  if (ready && count == 2 && waits[1].revents) {
+    char bytes[256];
+    const ssize_t got = read(STDIN_FILENO, bytes, sizeof bytes);
+    if (got > 0) {
+      keys_.feed(bytes, static_cast<std::size_t>(got), Clock::now());
+    } else if (got == 0 || errno != EINTR) {
+      // The end of the input, or a terminal that hung up.
+      inputOpen_ = false;
+    }
+  }
+  std::vector<TerminalInput> decoded = keys_.take(Clock::now());
+  inputs_.insert(inputs_.end(), decoded.begin(), decoded.end());
+}
+
+double TerminalPlatform::timeOfDayAtStart() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
+}
+
+void TerminalPlatform::waitUntil(ShowTicks at) {
+  clock_.startIfNeeded();
+  const Clock::time_point target = clock_.wallTimeOf(at);
+  while (Clock::now() < target && !endAsked_ && session_.endSignal() == 0) {
+    Clock::time_point until = target;
+    if (const auto esc = keys_.escDeadline()) until = std::min(until, *esc);
+    readInput(until);
+  }
+}
+
+bool TerminalPlatform::pictureDue(ShowTicks at) {
+  if (pictureShown_ &&
+      (at - lastPictureAt_) * static_cast<ShowTicks>(options_.framesPerSecond) < showTicksPerSecond)
+    return false;
+  const Clock::time_point now = Clock::now();
+  // A picture that comes when the next refresh is already due is dropped: the terminal never
+  // holds the show up.
+  if (now > clock_.wallTimeOf(at + showTicksPerRefresh)) {
+    ++counts_.dropped;
+    return false;
+  }
+  if (options_.baud > 0) {
+    const double bytesPerSecond = static_cast<double>(options_.baud) / bitsPerByte;
+    if (creditAt_ != Clock::time_point{}) {
+      byteCredit_ += std::chrono::duration<double>(now - creditAt_).count() * bytesPerSecond;
+      byteCredit_ = std::min(byteCredit_, bytesPerSecond * longestSavedCredit);
+    }
+    creditAt_ = now;
+    if (byteCredit_ < 0) {
+      ++counts_.dropped;
+      return false;
+    }
+  }
+  return true;
+}
+
+void TerminalPlatform::present(const Screen& screen, ShowTicks at) {
+  clock_.startIfNeeded();
+  if (terminalGone_ || endAsked_ || session_.endSignal() != 0) return;
+  if (session_.takeResize()) refitNeeded_ = true;
+  std::string out;
+  ringBells(at, out);
+  if (pictureDue(at)) {
+    if (refitNeeded_) refit(out);
+    out += picture(screen);
+    pictureShown_ = true;
+    lastPictureAt_ = at;
+    ++counts_.pictures;
+  }
+  send(out);
+}
+
+void TerminalPlatform::refit(std::string& out) {
+  refitNeeded_ = false;
+  size_ = session_.size();
+  if (cellWidth_ == 0 && size_.pixelWidth > 0 && size_.pixelHeight > 0) {
+    cellWidth_ = size_.pixelWidth / size_.columns;
+    cellHeight_ = size_.pixelHeight / size_.rows;
+  }
+  if (sixelWriter_) {
+    sixelWriter_->restart(size_.columns, size_.rows, cellWidth_, cellHeight_, out);
+  } else {
+    cellWriter_->restart(size_.columns, size_.rows, fitCells(size_.columns, size_.rows), out);
+    reducer_.reset();
+  }
+}
+
+std::string TerminalPlatform::picture(const Screen& screen) {
+  std::string out;
+  const IndexedImage image = screenImage(screen);
+  if (sixelWriter_) {
+    sixelWriter_->update(image, out);
+    return out;
+  }
+  const CellFit& fit = cellWriter_->fit();
+  if (fit.columns == 0) return out;
+  if (!reducer_ || reducer_->sourceWidth() != image.width || reducer_->sourceHeight() != image.height)
+    reducer_ = std::make_unique<BlockReducer>(image.width, image.height, fit);
+  reducer_->reduce(image, blocks_);
+  cells_.resize(blocks_.cells.size());
+  const CellColours colours = cellWriter_->form();
+  for (std::size_t i = 0; i < cells_.size(); ++i)
+    cells_[i] = terminalCell(blocks_.cells[i], colours);
+  cellWriter_->update(cells_, out);
+  return out;
+}
+
+void TerminalPlatform::ringBells(ShowTicks at, std::string& out) {
+  while (!bells_.empty() && bells_.front() <= at) {
+    out += '\a';
+    bells_.pop_front();
+  }
+}
+
+void TerminalPlatform::send(const std::string& out) {
+  if (out.empty()) return;
+  if (!session_.write(out)) {
+    // A write cut short by a signal to end is followed by that end; anything else means the
+    // terminal is gone.
+    if (session_.endSignal() == 0) terminalGone_ = true;
+    return;
+  }
+  counts_.bytes += out.size();
+  byteCredit_ -= static_cast<double>(out.size());
+}
+
+void TerminalPlatform::pumpEvents(EventSink& sink) {
+  readInput(Clock::now());
+  std::vector<TerminalInput> inputs;
+  inputs.swap(inputs_);
+  for (const TerminalInput& input : inputs) {
+    switch (input.kind) {
+      case TerminalInput::Kind::key:
+        sink.keyPressed(input.key);
+        break;
+      case TerminalInput::Kind::interrupt:
+        endAsked_ = true;
+        break;
+      default:
+        takeReplies(input);
+        break;
+    }
+  }
+  if (session_.endSignal() != 0 || terminalGone_) endAsked_ = true;
+  if (endAsked_) sink.requestEnd(0);
+}
+
+void TerminalPlatform::queueTone(const Tone& tone) {
+  if (options_.bell) bells_.push_back(tone.start);
+}
+
+void TerminalPlatform::finish(const Screen& finalScreen, int status) {
+  if (status == 0 && !endAsked_ && finalScreen.mode == ScreenMode::text)
+    listing_ = std::make_unique<Screen>(finalScreen);
+}
+
+}  // namespace vexor

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frame/platform.hpp"
+#include "platform/sdl/showClock.hpp"
+#include "platform/terminal/blockPicture.hpp"
+#include "platform/terminal/cellWriter.hpp"
+#include "platform/terminal/keyDecoder.hpp"
+#include "platform/terminal/sixelWriter.hpp"
+#include "platform/terminal/terminalForm.hpp"
+#include "platform/terminal/terminalSession.hpp"
+
+namespace vexor {
+
+// How the show is to be drawn in the terminal.
+struct TerminalOptions {
+  // The form to draw in; none chooses the best the terminal offers.
+  std::optional<TerminalForm> form;
+  // At most this many pictures a second.
+  int framesPerSecond = 35;
+  // The line's speed in bits per second (ten bits a byte, as a serial line sends them), under
+  // which pictures are dropped; 0 for no limit.
+  long baud = 0;
+  // The terminal's bell at every tone of the speaker.
+  bool bell = false;
+};
+
+// What the terminal was sent, for the benchmark.
+struct TerminalCounts {
+  std::uint64_t pictures = 0;  // pictures written
+  std::uint64_t dropped = 0;   // refreshes due for a picture that were dropped
+  std::uint64_t bytes = 0;     // bytes written
+};
+
+// The show in the user's terminal: text-mode graphics or sixel images, keys in raw mode, the
+// bell for the speaker, on the wall clock. Pictures that would fall behind the show's time, come
+// faster than the frame rate cap or exceed the line's budget are dropped; the show's time never
+// waits for them.
+class TerminalPlatform : public Platform {
+ public:
+  // Takes the terminal over and chooses the form, asking the terminal about itself where it is
+  // one.
+  explicit TerminalPlatform(const TerminalOptions& options);
+  ~TerminalPlatform() override;
+
+  double timeOfDayAtStart() override;
+  void waitUntil(ShowTicks at) override;
+  void present(const Screen& screen, ShowTicks at) override;
+  void pumpEvents(EventSink& sink) override;
+  void queueTone(const Tone& tone) override;
+  void finish(const Screen& finalScreen, int status) override;
+
+  // Gives the terminal back; the destructor does it too.
+  void restoreTerminal() { session_.restore(); }
+  // The form the show is drawn in.
+  TerminalForm form() const { return form_; }
+  // The text screen the exit sequence left, to be listed after the terminal is given back; null
+  // after an end by a key or signal, an error, or an end on the graphics screen.
+  const Screen* listingScreen() const { return listing_.get(); }
+  const TerminalCounts& counts() const { return counts_; }
+
+ private:
+  void askTerminal();
+  void readInput(KeyDecoder::Clock::time_point deadline);
+  void takeReplies(const TerminalInput& input);
+  void refit(std::string& out);
+  bool pictureDue(ShowTicks at);
+  std::string picture(const Screen& screen);
+  void ringBells(ShowTicks at, std::string& out);
+  void send(const std::string& out);
+
+  TerminalOptions options_;
+  TerminalSession session_;
+  ShowClock clock_;
+  KeyDecoder keys_;
+  std::vector<TerminalInput> inputs_;
+  TerminalForm form_ = TerminalForm::ansi16;
+  GlyphEncoding encoding_ = GlyphEncoding::utf8;
+  TerminalSize size_;
+  int cellWidth_ = 0;
+  int cellHeight_ = 0;
+  bool refitNeeded_ = true;
+  std::unique_ptr<CellWriter> cellWriter_;
+  std::unique_ptr<SixelWriter> sixelWriter_;
+  std::unique_ptr<BlockReducer> reducer_;
+  BlockPicture blocks_;
+  std::vector<TerminalCell> cells_;
+  bool pictureShown_ = false;
+  ShowTicks lastPictureAt_ = 0;
+  double byteCredit_ = 0;
+  ShowClock::Clock::time_point creditAt_{};
+  std::deque<ShowTicks> bells_;
+  bool inputOpen_ = true;
+  bool terminalGone_ = false;
+  bool endAsked_ = false;
+  std::unique_ptr<Screen> listing_;
+  TerminalCounts counts_;
+};
+
+}  // namespace vexor

@@ -1,0 +1,182 @@
+#include "platform/terminal/terminalSession.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vexor {
+namespace {
+
+// Signal handlers can only reach globals: the flags they set and the pipe that wakes a wait.
+volatile std::sig_atomic_t endSignalNumber = 0;
+volatile std::sig_atomic_t resizePending = 0;
+int wakePipe[2] = {-1, -1};
+
+constexpr int caughtSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGPIPE};
+
+// Alternate screen, cursor hidden, no wrap at the right edge; and the way back.
+constexpr std::string_view enterSequence = "\x1b[?1049h\x1b[?25l\x1b[?7l";
+// It starts with a string terminator, which ends a sixel image that a signal cut short and
+// does nothing otherwise.
+constexpr std::string_view leaveSequence = "\x1b\\\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+
+void onSignal(int number) {
+  const int saved = errno;
+  if (number == SIGWINCH) {
+    resizePending = 1;
+  } else if (endSignalNumber == 0) {
+    endSignalNumber = number;
+  }
+  const char byte = 0;
+  if (wakePipe[1] >= 0) (void)!::write(wakePipe[1], &byte, 1);
+  errno = saved;
+}
+
+int positiveVariable(const char* name) {
+  const char* value = std::getenv(name);
+  if (!value) return 0;
+  const int number = std::atoi(value);
+  return number > 0 ? number : 0;
+}
+
+bool sameTerminal(int a, int b) {
+  struct stat first {};
+  struct stat second {};
+  return isatty(a) && isatty(b) && fstat(a, &first) == 0 && fstat(b, &second) == 0 &&
+         first.st_rdev == second.st_rdev;
+}
+
+}  // namespace
+
+TerminalSession::TerminalSession() {
+  takeSignals();
+  inputIsTerminal_ = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &savedModes_) == 0;
+  if (inputIsTerminal_) {
+    termios raw = savedModes_;
+    cfmakeraw(&raw);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  }
+  takeStderr();
+  write(enterSequence);
+}
+
+TerminalSession::~TerminalSession() {
+  restore();
+}
+
+void TerminalSession::restore() {
+  if (restored_) return;
+  restored_ = true;
+  writeAll(leaveSequence, WhenEndAsked::keepWriting);
+  if (inputIsTerminal_) tcsetattr(STDIN_FILENO, TCSADRAIN, &savedModes_);
+  giveStderrBack();
+  for (std::size_t i = 0; i < std::size(caughtSignals); ++i)
+    sigaction(caughtSignals[i], &savedActions_[i], nullptr);
+  for (int& end : wakePipe) {
+    if (end >= 0) close(end);
+    end = -1;
+  }
+}
+
+void TerminalSession::takeSignals() {
+  endSignalNumber = 0;
+  resizePending = 0;
+  if (pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) wakePipe[0] = wakePipe[1] = -1;
+  struct sigaction action {};
+  action.sa_handler = onSignal;
+  sigemptyset(&action.sa_mask);
+  // No SA_RESTART: a write that a stuck terminal holds up returns, so that an end is seen.
+  action.sa_flags = 0;
+  for (std::size_t i = 0; i < std::size(caughtSignals); ++i)
+    sigaction(caughtSignals[i], &action, &savedActions_[i]);
+}
+
+void TerminalSession::takeStderr() {
+  if (!sameTerminal(STDERR_FILENO, STDOUT_FILENO)) return;
+  heldStderr_ = memfd_create("vexor-advert-stderr", MFD_CLOEXEC);
+  if (heldStderr_ < 0) return;
+  savedStderr_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+  if (savedStderr_ < 0 || dup2(heldStderr_, STDERR_FILENO) < 0) {
+    close(heldStderr_);
+    heldStderr_ = -1;
+  }
+}
+
+void TerminalSession::giveStderrBack() {
+  if (heldStderr_ < 0) return;
+  std::fflush(stderr);
+  dup2(savedStderr_, STDERR_FILENO);
+  close(savedStderr_);
+  char buffer[4096];
+  ssize_t count = 0;
+  lseek(heldStderr_, 0, SEEK_SET);
+  while ((count = read(heldStderr_, buffer, sizeof buffer)) > 0) {
+    if (::write(STDERR_FILENO, buffer, static_cast<std::size_t>(count)) != count) break;
+  }
+  close(heldStderr_);
+  heldStderr_ = -1;
+}
+
+int TerminalSession::signalDescriptor() const {
+  return wakePipe[0];
+}
+
+void TerminalSession::drainSignals() const {
+  char buffer[64];
+  while (wakePipe[0] >= 0 && read(wakePipe[0], buffer, sizeof buffer) > 0) {
+  }
+}
+
+int TerminalSession::endSignal() const {
+  return endSignalNumber;
+}
+
+bool TerminalSession::takeResize() {
+  if (!resizePending) return false;
+  resizePending = 0;
+  return true;
+}
+
+TerminalSize TerminalSession::size() const {
+  TerminalSize size;
+  winsize window{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &window) == 0 && window.ws_col > 0 && window.ws_row > 0) {
+    size.columns = window.ws_col;
+    size.rows = window.ws_row;
+    size.pixelWidth = window.ws_xpixel;
+    size.pixelHeight = window.ws_ypixel;
+    return size;
+  }
+  if (const int columns = positiveVariable("COLUMNS")) size.columns = columns;
+  if (const int rows = positiveVariable("LINES")) size.rows = rows;
+  return size;
+}
+
+bool TerminalSession::write(std::string_view bytes) const {
+  return writeAll(bytes, WhenEndAsked::stop);
+}
+
+bool TerminalSession::writeAll(std::string_view bytes, WhenEndAsked rule) const {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    } else if (written < 0 && errno == EINTR && (endSignalNumber == 0 || rule == WhenEndAsked::keepWriting)) {
+      continue;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace vexor

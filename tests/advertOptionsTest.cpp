@@ -1,0 +1,139 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "programs/advertOptions.hpp"
+
+namespace vexor {
+namespace {
+
+struct Good {
+  std::vector<std::string> arguments;
+  DesktopSettings options;
+  bool help = false;
+  bool version = false;
+};
+
+DesktopSettings windowOf(int width, int height) {
+  DesktopSettings options;
+  options.start = WindowStart::window;
+  options.windowWidth = width;
+  options.windowHeight = height;
+  return options;
+}
+
+DesktopSettings with(void (*change)(DesktopSettings&)) {
+  DesktopSettings options;
+  change(options);
+  return options;
+}
+
+// The terminal's options, taken in each form.
+TEST(AdvertOptions, takesTheTerminalsOptions) {
+  const AdvertCommandLine plain = parseAdvertOptions({"--terminal"});
+  EXPECT_EQ(plain.error, "");
+  EXPECT_TRUE(plain.options.inTerminal);
+  EXPECT_FALSE(plain.options.terminal.form.has_value());
+  const AdvertCommandLine full =
+      parseAdvertOptions({"--terminal=256", "--fps", "20", "--baud=38400", "--bell"});
+  EXPECT_EQ(full.error, "");
+  EXPECT_TRUE(full.options.inTerminal);
+  EXPECT_EQ(full.options.terminal.form, TerminalForm::xterm256);
+  EXPECT_EQ(full.options.terminal.framesPerSecond, 20);
+  EXPECT_EQ(full.options.terminal.baud, 38400);
+  EXPECT_TRUE(full.options.terminal.bell);
+  EXPECT_FALSE(parseAdvertOptions({"--fps", "20"}).options.inTerminal);
+}
+
+// Command lines that must be taken, with what each asks for.
+TEST(AdvertOptions, takesEveryOptionInEachOfItsForms) {
+  const Good cases[] = {
+      {{}, {}},
+      {{"--fullscreen"}, {}},
+      {{"--window"}, windowOf(1280, 960)},
+      {{"--window=800x600"}, windowOf(800, 600)},
+      {{"--window=800x600", "--fullscreen"},
+       with([](DesktopSettings& o) { o.windowWidth = 800, o.windowHeight = 600; })},
+      {{"--fullscreen", "--window=64x16384"}, windowOf(64, 16384)},
+      {{"--display", "1"}, with([](DesktopSettings& o) { o.display = 1; })},
+      {{"--display=2"}, with([](DesktopSettings& o) { o.display = 2; })},
+      {{"--scale", "integer"}, with([](DesktopSettings& o) { o.scale = ScaleMode::integer; })},
+      {{"--scale=nearest"}, with([](DesktopSettings& o) { o.scale = ScaleMode::nearest; })},
+      {{"--scale=nearest", "--scale", "sharp"}, {}},
+      {{"--mute", "--no-hold"}, with([](DesktopSettings& o) { o.mute = true, o.hold = ListingHold::none; })},
+      {{"--mute", "--"}, with([](DesktopSettings& o) { o.mute = true; })},
+      {{"--help"}, {}, true},
+      {{"-h", "--mute"}, with([](DesktopSettings& o) { o.mute = true; }), true},
+      {{"--version"}, {}, false, true},
+  };
+  for (const Good& c : cases) {
+    std::string line;
+    for (const std::string& argument : c.arguments)
+      line += argument + " ";
+    SCOPED_TRACE(line);
+    const AdvertCommandLine got = parseAdvertOptions(c.arguments);
+    EXPECT_EQ(got.error, "");
+    EXPECT_TRUE(got.options.desktop == c.options);
+    EXPECT_EQ(got.help, c.help);
+    EXPECT_EQ(got.version, c.version);
+  }
+}
+
+// Command lines that must be refused, each with the one line that says why.
+TEST(AdvertOptions, refusesBadCommandLinesWithOneLineThatSaysWhy) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--frobnicate"}, "unknown option \"--frobnicate\" (see --help)"},
+      {{"--frobnicate=3"}, "unknown option \"--frobnicate\" (see --help)"},
+      {{"-x"}, "unknown option \"-x\" (see --help)"},
+      {{"-hx"}, "unknown option \"-x\" (see --help)"},
+      {{"show"}, "unexpected argument \"show\" (it takes options only; see --help)"},
+      {{"--", "--mute"}, "unexpected argument \"--mute\" (it takes options only; see --help)"},
+      {{"--window", "800x600"},
+       "unexpected argument \"800x600\" (a window size goes with '=': --window=800x600)"},
+      {{"--window=800"}, "--window \"800\": not a size WIDTHxHEIGHT, such as 1280x960"},
+      {{"--window=800x"}, "--window \"800x\": not a size WIDTHxHEIGHT, such as 1280x960"},
+      {{"--window=-800x600"}, "--window \"-800x600\": not a size WIDTHxHEIGHT, such as 1280x960"},
+      {{"--window=63x600"}, "--window \"63x600\": each side from 64 to 16384"},
+      {{"--window=800x16385"}, "--window \"800x16385\": each side from 64 to 16384"},
+      {{"--window=99999999999x600"},
+       "--window \"99999999999x600\": not a size WIDTHxHEIGHT, such as 1280x960"},
+      {{"--display"}, "--display needs a value (see --help)"},
+      {{"--display="}, "--display needs a value (see --help)"},
+      {{"--display", "one"}, "--display \"one\": not a monitor number (0 is the first)"},
+      {{"--display", "+1"}, "--display \"+1\": not a monitor number (0 is the first)"},
+      {{"--display=64"}, "--display \"64\": not a monitor number (0 is the first)"},
+      {{"--scale", "smooth"}, "--scale \"smooth\": not one of sharp, integer, nearest"},
+      {{"--scale"}, "--scale needs a value (see --help)"},
+      {{"--mute=yes"}, "--mute takes no value"},
+      {{"--help=me"}, "--help takes no value"},
+      {{"--mute", "--bad", "--worse"}, "unknown option \"--bad\" (see --help)"},
+      {{"--terminal=vt52"}, "--terminal \"vt52\": not one of sixel, truecolor, 256, 16"},
+      {{"--fps", "0"}, "--fps \"0\": not a whole number from 1 to 70"},
+      {{"--fps=71"}, "--fps \"71\": not a whole number from 1 to 70"},
+      {{"--baud", "49"}, "--baud \"49\": not a whole number from 50 to 1000000000"},
+      {{"--baud"}, "--baud needs a value (see --help)"},
+      {{"--bell=1"}, "--bell takes no value"},
+  };
+  for (const auto& [arguments, message] : cases) {
+    SCOPED_TRACE(message);
+    const AdvertCommandLine got = parseAdvertOptions(arguments);
+    EXPECT_EQ(got.error, message);
+    EXPECT_EQ(got.error.find('\n'), std::string::npos);
+  }
+}
+
+// --help names every option it takes and the exit statuses; --version names the program.
+TEST(AdvertOptions, helpListsEveryOptionAndVersionNamesTheProgram) {
+  const std::string help = advertHelp();
+  for (const char* option :
+       {"--fullscreen", "--window[=WIDTHxHEIGHT]", "--display N", "--scale MODE", "sharp", "integer",
+        "nearest", "--mute", "--no-hold", "-h, --help", "--version", "Exit status", "Esc", "Alt+Enter"}) {
+    EXPECT_NE(help.find(option), std::string::npos) << option;
+  }
+  EXPECT_EQ(advertVersion().rfind("vexor-advert ", 0), 0u);
+  EXPECT_EQ(advertVersion().back(), '\n');
+}
+
+}  // namespace
+}  // namespace vexor

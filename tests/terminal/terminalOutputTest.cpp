@@ -1,0 +1,358 @@
+#include <algorithm>
+#include <cstdlib>
+#include <random>
+
+#include <gtest/gtest.h>
+#include <sixel.h>
+
+#include "picture/screenImage.hpp"
+#include "platform/headless/headlessPlatform.hpp"
+#include "platform/terminal/blockPicture.hpp"
+#include "platform/terminal/cellColours.hpp"
+#include "platform/terminal/cellWriter.hpp"
+#include "platform/terminal/sixelWriter.hpp"
+#include "platform/terminal/terminalForm.hpp"
+#include "show/program.hpp"
+#include "terminal/paneCells.hpp"
+
+namespace vexor {
+namespace {
+
+IndexedImage greyImage(int width, int height, const std::vector<std::uint8_t>& levels) {
+  IndexedImage image;
+  image.width = width;
+  image.height = height;
+  image.pixels.resize(static_cast<std::size_t>(width * height));
+  for (std::size_t i = 0; i < image.pixels.size(); ++i)
+    image.pixels[i] = static_cast<std::uint8_t>(i);
+  for (std::size_t i = 0; i < levels.size(); ++i)
+    image.palette[i] = {levels[i], levels[i], levels[i]};
+  return image;
+}
+
+TEST(FitCells, isTheLargestCentredFourToThreePictureOfWholeCells) {
+  struct Case {
+    int columns, rows;
+    CellFit fit;
+  };
+  const Case cases[] = {
+      {160, 60, {0, 0, 160, 60}},  // exactly 4:3 with cells twice as tall as wide
+      {80, 24, {8, 0, 64, 24}},    // narrower than wide: bars left and right
+      {200, 30, {60, 0, 80, 30}},  // a wide terminal
+      {100, 60, {1, 11, 98, 37}},  // taller than 4:3: bars above and below
+      {5, 2, {1, 0, 2, 1}},        // the smallest picture: one cell row
+      {3, 1, {}},                  // too small for anything
+      {0, 25, {}},
+  };
+  for (const Case& c : cases) {
+    const CellFit fit = fitCells(c.columns, c.rows);
+    EXPECT_EQ(fit, c.fit) << c.columns << " x " << c.rows;
+    if (fit.columns == 0) continue;
+    EXPECT_LE(std::abs(fit.pixelWidth() * 3 - fit.pixelHeight() * 4), 4) << c.columns << " x " << c.rows;
+  }
+}
+
+TEST(BlockReducer, averagesTheSourceAreaEachPixelCovers) {
+  // Three source columns over two target pixels: each takes one and a half, so the middle one
+  // counts half to each. Two source rows make the two halves of the one cell row.
+  const IndexedImage image = greyImage(3, 2, {0, 90, 180, 60, 60, 60});
+  BlockPicture blocks;
+  BlockReducer(3, 2, {0, 0, 2, 1}).reduce(image, blocks);
+  ASSERT_EQ(blocks.cells.size(), 2u);
+  EXPECT_EQ(blocks.at(0, 0).upper, (Rgb8{30, 30, 30}));
+  EXPECT_EQ(blocks.at(1, 0).upper, (Rgb8{150, 150, 150}));
+  EXPECT_EQ(blocks.at(0, 0).lower, (Rgb8{60, 60, 60}));
+  EXPECT_EQ(blocks.at(1, 0).lower, (Rgb8{60, 60, 60}));
+}
+
+TEST(BlockReducer, keepsAPlainColourPlainAtEveryFit) {
+  IndexedImage image = greyImage(320, 200, {});
+  std::fill(image.pixels.begin(), image.pixels.end(), 7);
+  image.palette[7] = {12, 200, 99};
+  for (const auto& [columns, rows] : {std::pair{160, 60}, {80, 24}, {97, 41}, {211, 53}}) {
+    const CellFit fit = fitCells(columns, rows);
+    BlockPicture blocks;
+    BlockReducer(320, 200, fit).reduce(image, blocks);
+    for (const PixelPair& cell : blocks.cells) {
+      ASSERT_EQ(cell.upper, image.palette[7]) << columns << " x " << rows;
+      ASSERT_EQ(cell.lower, image.palette[7]) << columns << " x " << rows;
+    }
+  }
+}
+
+TEST(CellColours, palettesFindTheirOwnColours) {
+  for (int index = 16; index < 256; ++index)
+    EXPECT_EQ(nearestXterm256(xterm256Colour(index)), index);
+  for (int index = 0; index < 16; ++index)
+    EXPECT_EQ(nearestAnsi16(ansiColour(index)), index);
+  EXPECT_EQ(xterm256Colour(16), (Rgb8{0, 0, 0}));
+  EXPECT_EQ(xterm256Colour(196), (Rgb8{255, 0, 0}));
+  EXPECT_EQ(xterm256Colour(244), (Rgb8{128, 128, 128}));
+  // The ANSI colours are the text screen's, red first: 1 is the text screen's 4.
+  EXPECT_EQ(ansiColour(1), (Rgb8{170, 0, 0}));
+  EXPECT_EQ(ansiColour(12), (Rgb8{85, 85, 255}));
+}
+
+TEST(CellColours, theSixteenColourFormPutsBrightColoursInFront) {
+  const Rgb8 yellow = ansiColour(11);
+  const Rgb8 blue = ansiColour(4);
+  const Rgb8 white = ansiColour(15);
+  const Rgb8 red = ansiColour(1);
+  struct Case {
+    PixelPair pair;
+    TerminalCell cell;
+  };
+  const Case cases[] = {
+      {{yellow, blue}, {blockGlyph::upperHalf, 11, 4}}, {{blue, yellow}, {blockGlyph::lowerHalf, 11, 4}},
+      {{white, white}, {blockGlyph::fullBlock, 15, 0}}, {{red, red}, {blockGlyph::blank, 0, 1}},
+      {{red, blue}, {blockGlyph::upperHalf, 1, 4}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(terminalCell(c.pair, CellColours::ansi16), c.cell)
+        << int(c.cell.glyph) << " " << c.cell.foreground;
+  // Two bright colours: one of them has to make do with its dark neighbour behind.
+  const TerminalCell both = terminalCell({yellow, white}, CellColours::ansi16);
+  EXPECT_LT(both.background, 8u);
+}
+
+TEST(CellColours, equalHalvesAreABlankInEveryForm) {
+  const PixelPair pair{{40, 80, 120}, {40, 80, 120}};
+  for (CellColours form : {CellColours::truecolor, CellColours::xterm256}) {
+    const TerminalCell cell = terminalCell(pair, form);
+    EXPECT_EQ(cell.glyph, blockGlyph::blank);
+    EXPECT_EQ(cell.foreground, 0u);
+  }
+  EXPECT_EQ(terminalCell(pair, CellColours::truecolor).background, 0x285078u);
+}
+
+// Random cells on a small terminal, frame after frame, through the writer into a model terminal:
+// the model must show each frame exactly, and a frame like the last must cost nothing.
+TEST(CellWriter, theTerminalShowsEveryFrameAndUnchangedFramesCostNothing) {
+  std::mt19937 random(7);
+  for (CellColours form : {CellColours::truecolor, CellColours::xterm256, CellColours::ansi16}) {
+    for (bool cp437 : {false, true}) {
+      const int columns = 23, rows = 9;
+      const CellFit fit = fitCells(columns, rows);
+      CellWriter writer(form, cp437 ? GlyphEncoding::cp437 : GlyphEncoding::utf8);
+      ScreenModel model(columns, rows);
+      std::string out;
+      writer.restart(columns, rows, fit, out);
+      std::vector<PixelPair> pairs(static_cast<std::size_t>(fit.columns * fit.rows));
+      const std::vector<Rgb8> colours = {{0, 0, 0},   {255, 255, 255}, {170, 0, 0},
+                                         {0, 0, 170}, {255, 255, 85},  {90, 30, 200}};
+      for (int frame = 0; frame < 40; ++frame) {
+        // Each frame changes a few cells, as the show does.
+        for (int change = 0; change < (frame == 0 ? 1000 : 6); ++change) {
+          PixelPair& pair = pairs[random() % pairs.size()];
+          pair.upper = colours[random() % colours.size()];
+          pair.lower = colours[random() % colours.size()];
+        }
+        std::vector<TerminalCell> cells;
+        for (const PixelPair& pair : pairs)
+          cells.push_back(terminalCell(pair, form));
+        writer.update(cells, out);
+        std::string error;
+        ASSERT_TRUE(model.feed(out, cp437, error)) << error;
+        out.clear();
+        for (int row = 0; row < fit.rows; ++row) {
+          for (int column = 0; column < fit.columns; ++column) {
+            const PaneCell expected =
+                paneCellOf(cells[static_cast<std::size_t>(row * fit.columns + column)], form);
+            const PaneCell& seen = model.cells().at(fit.column + column, fit.row + row);
+            ASSERT_EQ(seen.upper, expected.upper) << "frame " << frame << " cell " << column << ", " << row;
+            ASSERT_EQ(seen.lower, expected.lower) << "frame " << frame << " cell " << column << ", " << row;
+          }
+        }
+        writer.update(cells, out);
+        ASSERT_TRUE(out.empty()) << "an unchanged frame wrote " << out.size() << " bytes";
+      }
+    }
+  }
+}
+
+TEST(CellWriter, movesTheCursorTheCheapestWay) {
+  constexpr TerminalCell plain{blockGlyph::blank, 0, 17};
+  constexpr TerminalCell other{blockGlyph::blank, 0, 18};
+  constexpr TerminalCell halves{blockGlyph::upperHalf, 20, 17};
+  struct Case {
+    std::vector<std::pair<int, TerminalCell>> changes;
+    std::string bytes;
+  };
+  // From a terminal that shows every cell plain, with the plain colour in force and the cursor
+  // past the last column; colours are set only when they change.
+  const Case cases[] = {
+      {{{4, other}}, "\x1b[1;5H\x1b[48;5;18m "},
+      {{{4, other}, {5, other}}, "\x1b[1;5H\x1b[48;5;18m  "},
+      // A cell in between in another colour is jumped over.
+      {{{4, other}, {6, other}}, "\x1b[1;5H\x1b[48;5;18m \x1b[C "},
+      // One that shows the colours in force is written again: one byte instead of three.
+      {{{4, halves}, {6, halves}}, "\x1b[1;5H\x1b[38;5;20m\xe2\x96\x80 \xe2\x96\x80"},
+      {{{0, other}, {12, other}}, "\x1b[H\x1b[48;5;18m \r\n "},
+      {{{0, other}, {9, other}}, "\x1b[H\x1b[48;5;18m \x1b[8C "},
+  };
+  for (const Case& c : cases) {
+    const CellFit fit{0, 0, 12, 3};
+    CellWriter writer(CellColours::xterm256, GlyphEncoding::utf8);
+    std::string out;
+    writer.restart(12, 3, fit, out);
+    std::vector<TerminalCell> cells(36, plain);
+    writer.update(cells, out);
+    for (const auto& [index, cell] : c.changes)
+      cells[static_cast<std::size_t>(index)] = cell;
+    out.clear();
+    writer.update(cells, out);
+    EXPECT_EQ(out, c.bytes);
+  }
+}
+
+TEST(TerminalForm, isTheBestTheTerminalOffers) {
+  struct Case {
+    TerminalTraits traits;
+    TerminalForm form;
+  };
+  const Case cases[] = {
+      {{"", "xterm", std::vector<int>{63, 1, 2, 4, 6, 9}}, TerminalForm::sixel},
+      {{"truecolor", "xterm-256color", std::vector<int>{62, 1, 6}}, TerminalForm::truecolor},
+      {{"24bit", "screen", std::nullopt}, TerminalForm::truecolor},
+      {{"", "xterm-direct", std::nullopt}, TerminalForm::truecolor},
+      {{"", "tmux-256color", std::vector<int>{1, 2}}, TerminalForm::xterm256},
+      {{"", "ansi-bbs", std::nullopt}, TerminalForm::ansi16},
+      {{"", "linux", std::nullopt}, TerminalForm::ansi16},
+      // The class number 4 is not the sixel attribute.
+      {{"", "vt100", std::vector<int>{4}}, TerminalForm::ansi16},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(bestTerminalForm(c.traits), c.form) << c.traits.term;
+  for (TerminalForm form :
+       {TerminalForm::sixel, TerminalForm::truecolor, TerminalForm::xterm256, TerminalForm::ansi16})
+    EXPECT_EQ(terminalFormNamed(terminalFormName(form)), form);
+  EXPECT_FALSE(terminalFormNamed("24"));
+}
+
+// A canvas that the sixel images are drawn on at the cells their positions name.
+class SixelCanvas {
+ public:
+  SixelCanvas(int width, int height, int cellWidth, int cellHeight)
+      : width_(width),
+        height_(height),
+        cellWidth_(cellWidth),
+        cellHeight_(cellHeight),
+        pixels_(static_cast<std::size_t>(width * height)) {}
+
+  ::testing::AssertionResult draw(const std::string& out) {
+    std::size_t at = 0;
+    int images = 0;
+    while ((at = out.find("\x1b[", at)) != std::string::npos) {
+      const std::size_t end = out.find_first_of("HJm", at + 2);
+      if (end == std::string::npos || out[end] != 'H') {
+        at = end == std::string::npos ? out.size() : end + 1;
+        continue;
+      }
+      const int row = std::atoi(out.c_str() + at + 2) - 1;
+      const int column = std::atoi(out.c_str() + out.find(';', at) + 1) - 1;
+      const std::size_t begin = end + 1;
+      const std::size_t finish = out.find("\x1b\\", begin);
+      if (out.compare(begin, 2, "\x1bP") != 0 || finish == std::string::npos)
+        return ::testing::AssertionFailure() << "a position without a sixel image after it";
+      unsigned char* pixels = nullptr;
+      unsigned char* palette = nullptr;
+      int width = 0, height = 0, colours = 0;
+      std::string image = out.substr(begin, finish + 2 - begin);
+      if (SIXEL_FAILED(sixel_decode_raw(reinterpret_cast<unsigned char*>(image.data()),
+                                        static_cast<int>(image.size()), &pixels, &width, &height, &palette,
+                                        &colours, nullptr)))
+        return ::testing::AssertionFailure() << "libsixel could not decode an image";
+      for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+          const int cx = column * cellWidth_ + x, cy = row * cellHeight_ + y;
+          if (cx >= width_ || cy >= height_) continue;
+          const unsigned char* c = palette + 3 * pixels[y * width + x];
+          pixels_[static_cast<std::size_t>(cy * width_ + cx)] = {c[0], c[1], c[2]};
+        }
+      }
+      std::free(pixels);
+      std::free(palette);
+      ++images;
+      at = finish + 2;
+    }
+    lastImages_ = images;
+    return ::testing::AssertionSuccess();
+  }
+  Rgb8 at(int x, int y) const { return pixels_[static_cast<std::size_t>(y * width_ + x)]; }
+  int lastImages() const { return lastImages_; }
+
+ private:
+  int width_, height_, cellWidth_, cellHeight_;
+  std::vector<Rgb8> pixels_;
+  int lastImages_ = 0;
+};
+
+// A colour as a sixel image carries it: in whole percent.
+std::uint8_t throughPercent(std::uint8_t component) {
+  const int percent = (component * 100 + 127) / 255;
+  return static_cast<std::uint8_t>((percent * 255 + 50) / 100);
+}
+
+// The picture as the layout shows it: each output pixel the source pixel nearest its centre.
+Rgb8 layoutPixel(const IndexedImage& image, const SixelLayout& layout, int x, int y) {
+  const int sx = static_cast<int>((2L * x + 1) * image.width / (2L * layout.width));
+  const int sy = static_cast<int>((2L * y + 1) * image.height / (2L * layout.height));
+  const Rgb8 colour = image.palette[image.at(sx, sy)];
+  return {throughPercent(colour.red), throughPercent(colour.green), throughPercent(colour.blue)};
+}
+
+TEST(SixelLayout, keepsRealPixelsWithoutACellSizeAndFitsFourToThreeWithOne) {
+  EXPECT_EQ(layOutSixel(320, 200, 80, 24, 0, 0), (SixelLayout{0, 0, 320, 200, 0, 0}));
+  EXPECT_EQ(layOutSixel(640, 200, 80, 24, 0, 0), (SixelLayout{0, 0, 640, 400, 0, 0}));
+  // 80 x 25 cells of 8 x 16: 640 x 384 pixels without the last row; 512 x 384 is 4:3, centred.
+  EXPECT_EQ(layOutSixel(320, 200, 80, 25, 8, 16), (SixelLayout{8, 0, 512, 384, 8, 16}));
+}
+
+// The show run headless with every fifth refresh sent through the writer: the images drawn
+// where they are placed add up to the screen of the moment, and after the first picture only
+// the bands that changed are sent.
+TEST(SixelWriter, theDecodedImagesAddUpToTheScreenOfTheirMoment) {
+  for (const auto& [cellWidth, cellHeight] : {std::pair{0, 0}, {8, 16}}) {
+    SixelWriter writer;
+    std::string out;
+    writer.restart(80, 25, cellWidth, cellHeight, out);
+    SixelCanvas canvas(1000, 1000, cellWidth ? cellWidth : 1, cellHeight ? cellHeight : 1);
+    HeadlessPlatform platform(36000);
+    int refreshes = 0;
+    std::size_t lastBytes = 0;
+    IndexedImage last;
+    platform.onPresent([&](const Screen& screen, ShowTicks) {
+      if (refreshes++ % 5 != 0) return;
+      last = screenImage(screen);
+      out.clear();
+      writer.update(last, out);
+      ASSERT_TRUE(canvas.draw(out));
+      lastBytes = out.size();
+    });
+    platform.endRunAt(When::atPass(600));
+    Program program(platform, platform);
+    program.run();
+    const SixelLayout& layout = writer.layout();
+    ASSERT_GT(layout.width, 0);
+    const int left = layout.column * (cellWidth ? cellWidth : 1);
+    const int top = layout.row * (cellHeight ? cellHeight : 1);
+    for (int y = 0; y < layout.height; ++y) {
+      for (int x = 0; x < layout.width; ++x) {
+        ASSERT_EQ(canvas.at(left + x, top + y), layoutPixel(last, layout, x, y))
+            << "pixel " << x << ", " << y << " with cells of " << cellWidth << " x " << cellHeight;
+      }
+    }
+    // The same moment sent whole, to a terminal that shows nothing yet.
+    SixelWriter fresh;
+    std::string whole;
+    fresh.restart(80, 25, cellWidth, cellHeight, whole);
+    fresh.update(last, whole);
+    EXPECT_GT(lastBytes, 0u);
+    if (cellHeight > 0) {
+      EXPECT_LT(lastBytes, whole.size()) << "the animation sent whole pictures";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vexor

@@ -1,0 +1,266 @@
+// The terminal tests' eyes: reads what tmux shows in a pane (capture-pane -e, the cells with
+// their colours) and compares it with the show run headless and reduced to cells the same way.
+// The show's moving parts (the ball, the ticker, the logo, the ramps) are wherever the wall clock
+// has them, so the checks are on what holds still: the playfield's interior colour across the
+// middle, and every cell outside the playfield that keeps its colour over a spread of moments.
+//
+// PANE is a capture of a pane of COLUMNS x ROWS cells.
+//
+//   vexor_terminal_probe check PANE FORM COLUMNS ROWS  the pane shows the running show in FORM
+//                                                      (truecolor, 256 or 16), and nothing else
+//   vexor_terminal_probe picture PANE COLUMNS ROWS OUT.ppm  the pane as a picture, 2 pixels a cell
+//   vexor_terminal_probe red PANE COLUMNS ROWS         the middle is one pure red (the fade)
+//   vexor_terminal_probe listing                       the listing Esc leaves, as plain text
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "picture/screenImage.hpp"
+#include "picture/textListing.hpp"
+#include "platform/headless/headlessPlatform.hpp"
+#include "platform/terminal/blockPicture.hpp"
+#include "platform/terminal/cellColours.hpp"
+#include "platform/terminal/terminalForm.hpp"
+#include "show/program.hpp"
+#include "terminal/paneCells.hpp"
+
+namespace vexor {
+namespace {
+
+// The largest difference of a colour component that still counts as the same colour: tmux keeps
+// the colours exactly, so this only allows for the rounding of an average.
+constexpr int tolerance = 6;
+
+bool near(Rgb8 a, Rgb8 b) {
+  return std::abs(a.red - b.red) <= tolerance && std::abs(a.green - b.green) <= tolerance &&
+         std::abs(a.blue - b.blue) <= tolerance;
+}
+
+std::string text(Rgb8 colour) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", colour.red, colour.green, colour.blue);
+  return buffer;
+}
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The show headless, from a time of day, up to a main-loop pass: its screen there.
+Screen screenAt(double timeOfDay, std::uint64_t pass) {
+  HeadlessPlatform platform(timeOfDay);
+  Screen screen;
+  platform.at(When::atPass(pass), [&screen](const Moment&, const Screen& now, EventSink& sink) {
+    screen = now;
+    sink.requestEnd(0);
+  });
+  Program program(platform, platform);
+  program.run();
+  return screen;
+}
+
+// The pane's pixels as the form's colours: the reference reduced as the program reduces it.
+struct PixelGrid {
+  int columns = 0;
+  int rows = 0;  // pixel rows, two a cell
+  std::vector<Rgb8> pixels;
+  Rgb8 at(int x, int y) const { return pixels[static_cast<std::size_t>(y * columns + x)]; }
+};
+
+PixelGrid reducedShow(const Screen& screen, const CellFit& fit, CellColours form) {
+  const IndexedImage image = screenImage(screen);
+  const BlockReducer reducer(image.width, image.height, fit);
+  BlockPicture blocks;
+  reducer.reduce(image, blocks);
+  PixelGrid grid{fit.columns, fit.rows * 2, {}};
+  grid.pixels.resize(static_cast<std::size_t>(grid.columns * grid.rows));
+  for (int row = 0; row < fit.rows; ++row) {
+    for (int column = 0; column < fit.columns; ++column) {
+      const TerminalCell cell = terminalCell(blocks.at(column, row), form);
+      const PaneCell shown = paneCellOf(cell, form);
+      grid.pixels[static_cast<std::size_t>(row * 2 * grid.columns + column)] = shown.upper;
+      grid.pixels[static_cast<std::size_t>((row * 2 + 1) * grid.columns + column)] = shown.lower;
+    }
+  }
+  return grid;
+}
+
+PixelGrid paneGrid(const PaneCells& pane, const CellFit& fit) {
+  PixelGrid grid{fit.columns, fit.rows * 2, {}};
+  grid.pixels.resize(static_cast<std::size_t>(grid.columns * grid.rows));
+  for (int row = 0; row < fit.rows; ++row) {
+    for (int column = 0; column < fit.columns; ++column) {
+      const PaneCell& cell = pane.at(fit.column + column, fit.row + row);
+      grid.pixels[static_cast<std::size_t>(row * 2 * grid.columns + column)] = cell.upper;
+      grid.pixels[static_cast<std::size_t>((row * 2 + 1) * grid.columns + column)] = cell.lower;
+    }
+  }
+  return grid;
+}
+
+// The commonest colour in a rectangle of pixels.
+Rgb8 commonest(const PixelGrid& grid, int x0, int y0, int x1, int y1) {
+  std::map<std::uint32_t, int> counts;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      const Rgb8 c = grid.at(x, y);
+      ++counts[static_cast<std::uint32_t>(c.red << 16 | c.green << 8 | c.blue)];
+    }
+  }
+  const auto best = std::max_element(counts.begin(), counts.end(),
+                                     [](const auto& a, const auto& b) { return a.second < b.second; });
+  return {static_cast<std::uint8_t>(best->first >> 16), static_cast<std::uint8_t>(best->first >> 8),
+          static_cast<std::uint8_t>(best->first)};
+}
+
+int check(const std::string& panePath, const std::string& formName, int columns, int rows) {
+  const std::optional<TerminalForm> form = terminalFormNamed(formName);
+  if (!form || *form == TerminalForm::sixel) {
+    std::cout << "unknown cell form " << formName << "\n";
+    return 2;
+  }
+  const CellColours colours = *form == TerminalForm::truecolor  ? CellColours::truecolor
+                              : *form == TerminalForm::xterm256 ? CellColours::xterm256
+                                                                : CellColours::ansi16;
+  const PaneCells pane = parsePane(readAll(panePath), columns, rows);
+  const CellFit fit = fitCells(pane.columns, pane.rows);
+  if (fit.columns < 16) {
+    std::cout << "the pane holds " << pane.columns << " x " << pane.rows << " cells, too few for the show\n";
+    return 1;
+  }
+  const PixelGrid seen = paneGrid(pane, fit);
+  // Moments spread over the animation, from different times of day, so that the ball, the
+  // ticker, the logo and the ramps are somewhere else in each.
+  std::vector<PixelGrid> references;
+  for (int moment = 0; moment < 16; ++moment) {
+    const double timeOfDay = 30000.0 + moment * 3001.0;
+    const auto pass = 300 + static_cast<std::uint64_t>(moment) * 211;
+    references.push_back(reducedShow(screenAt(timeOfDay, pass), fit, colours));
+  }
+  std::ostringstream failures;
+  // The playfield: its interior colour fills the middle, whatever the ball covers of it.
+  const int x0 = seen.columns * 3 / 8, x1 = seen.columns * 5 / 8, y0 = seen.rows * 3 / 8,
+            y1 = seen.rows * 5 / 8;
+  const Rgb8 interior = commonest(references.front(), x0, y0, x1, y1);
+  const Rgb8 middle = commonest(seen, x0, y0, x1, y1);
+  if (!near(middle, interior))
+    failures << "the middle shows " << text(middle) << " instead of the playfield's " << text(interior)
+             << "\n";
+  // Outside the playfield (the side bands, the bars, the frame's outside) every pixel that holds
+  // still in the show must be there in its colour.
+  const int bandWidth = seen.columns * 24 / 320;
+  int compared = 0;
+  for (int y = 0; y < seen.rows; ++y) {
+    for (int x = 0; x < seen.columns; ++x) {
+      const bool outside = x < bandWidth || x >= seen.columns - bandWidth;
+      if (!outside) continue;
+      const Rgb8 expected = references.front().at(x, y);
+      const bool still = std::all_of(references.begin(), references.end(),
+                                     [&](const PixelGrid& r) { return r.at(x, y) == expected; });
+      if (!still) continue;
+      ++compared;
+      if (!near(seen.at(x, y), expected)) {
+        failures << "pixel (" << x << ", " << y << ") of the side bands shows " << text(seen.at(x, y))
+                 << " instead of " << text(expected) << "\n";
+      }
+    }
+  }
+  // Around the picture the screen is clear: nothing of an earlier fit is left.
+  for (int row = 0; row < pane.rows; ++row) {
+    for (int column = 0; column < pane.columns; ++column) {
+      const bool inside = column >= fit.column && column < fit.column + fit.columns && row >= fit.row &&
+                          row < fit.row + fit.rows;
+      const PaneCell& cell = pane.at(column, row);
+      if (!inside && !(cell.upper == Rgb8{} && cell.lower == Rgb8{}))
+        failures << "cell (" << column << ", " << row << ") outside the picture is not clear\n";
+    }
+  }
+  if (compared < seen.rows) failures << "too little of the side bands holds still to compare\n";
+  const std::string report = failures.str();
+  if (report.empty()) {
+    std::cout << "the middle shows " << text(middle) << "; " << compared
+              << " still pixels of the side bands match\n";
+    return 0;
+  }
+  std::cout << report.substr(0, 2000);
+  return 1;
+}
+
+void writePpm(const std::string& path, int width, int height, const std::vector<Rgb8>& pixels, int scale) {
+  std::ofstream out(path, std::ios::binary);
+  out << "P6\n" << width * scale << " " << height * scale << "\n255\n";
+  for (int y = 0; y < height * scale; ++y) {
+    for (int x = 0; x < width * scale; ++x) {
+      const Rgb8& c = pixels[static_cast<std::size_t>(y / scale * width + x / scale)];
+      out.put(static_cast<char>(c.red)).put(static_cast<char>(c.green)).put(static_cast<char>(c.blue));
+    }
+  }
+}
+
+int picture(const std::string& panePath, int columns, int rows, const std::string& out) {
+  const PaneCells pane = parsePane(readAll(panePath), columns, rows);
+  std::vector<Rgb8> pixels(static_cast<std::size_t>(pane.columns * pane.rows * 2));
+  for (int row = 0; row < pane.rows; ++row) {
+    for (int column = 0; column < pane.columns; ++column) {
+      pixels[static_cast<std::size_t>(row * 2 * pane.columns + column)] = pane.at(column, row).upper;
+      pixels[static_cast<std::size_t>((row * 2 + 1) * pane.columns + column)] = pane.at(column, row).lower;
+    }
+  }
+  writePpm(out, pane.columns, pane.rows * 2, pixels, 4);
+  return 0;
+}
+
+// Whether the middle of the picture is one pure red, as the fade leaves it.
+int red(const std::string& panePath, int columns, int rows) {
+  const PaneCells pane = parsePane(readAll(panePath), columns, rows);
+  const CellFit fit = fitCells(pane.columns, pane.rows);
+  if (fit.columns < 16) return 1;
+  const PixelGrid seen = paneGrid(pane, fit);
+  const Rgb8 first = seen.at(seen.columns / 2, seen.rows / 2);
+  if (first.red == 0 || first.green != 0 || first.blue != 0) return 1;
+  for (int y = seen.rows / 4; y < seen.rows * 3 / 4; ++y) {
+    for (int x = seen.columns / 4; x < seen.columns * 3 / 4; ++x) {
+      if (!(seen.at(x, y) == first)) return 1;
+    }
+  }
+  std::cout << text(first) << "\n";
+  return 0;
+}
+
+int listing() {
+  HeadlessPlatform platform(43200);
+  platform.pressKey(When::atPass(100), {scanCode::escape, 0});
+  platform.endRunAt(When::atTicks(showTicksPerSecond * 120));
+  Program program(platform, platform);
+  program.run();
+  std::cout << textListing(platform.finalScreen(), ListingColours::none);
+  return 0;
+}
+
+}  // namespace
+}  // namespace vexor
+
+int main(int argc, char** argv) {
+  const std::string command = argc > 1 ? argv[1] : "";
+  if (command == "check" && argc == 6)
+    return vexor::check(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]));
+  if (command == "picture" && argc == 6)
+    return vexor::picture(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
+  if (command == "red" && argc == 5) return vexor::red(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+  if (command == "listing" && argc == 2) return vexor::listing();
+  std::cerr
+      << "usage: vexor_terminal_probe check PANE FORM COLUMNS ROWS | picture PANE COLUMNS ROWS OUT.ppm |\n"
+         "       red PANE COLUMNS ROWS | listing\n";
+  return 2;
+}

@@ -1,0 +1,131 @@
+# Sourced by the terminal tests: a tmux server of the test's own with one pane of 160 x 60 cells,
+# the show started in it by a small wrapper that notes its process, its status and the terminal's
+# modes before and after, and waits that end as soon as their condition holds.
+# Arguments of the sourcing script: the vexor-advert program, the probe, a work folder.
+set -euo pipefail
+
+advert=$1
+probe=$2
+work=$3
+rm -rf "$work"
+mkdir -p "$work"
+
+command -v tmux >/dev/null || { echo "FAIL: tmux is missing (scripts/packages.sh lists it)" >&2; exit 1; }
+
+socket=$work/tmux.socket
+
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -s "$work/stderr" ]; then
+    echo "--- vexor-advert's stderr:" >&2
+    cat "$work/stderr" >&2
+  fi
+  exit 1
+}
+
+pane() {
+  tmux -S "$socket" "$@"
+}
+
+cleanUp() {
+  touch "$work/release"
+  if [ -s "$work/pid" ]; then kill -KILL "$(cat "$work/pid")" 2>/dev/null || true; fi
+  pane kill-server 2>/dev/null || true
+}
+trap cleanUp EXIT
+
+waitFor() {
+  local seconds=$1 what=$2
+  shift 2
+  local deadline=$((SECONDS + seconds))
+  until "$@"; do
+    [ $SECONDS -lt $deadline ] || fail "$what: not within $seconds s"
+    sleep 0.1
+  done
+}
+
+# startPane COMMAND...: a pane of 160 x 60 cells running the command through the wrapper, in a
+# UTF-8 locale. The pane stays after the command ends, so that what it left can be read.
+startPane() {
+  cat >"$work/tmux.conf" <<'CONF'
+set -g remain-on-exit on
+set -g history-limit 10000
+set -g default-terminal tmux-256color
+CONF
+  cat >"$work/wrapper.sh" <<'WRAP'
+work=$1
+shift
+stty -a >"$work/stty-before"
+sh -c 'echo $$ >"$0/pid"; exec "$@"' "$work" "$@" 2>"$work/stderr"
+echo $? >"$work/status.new"
+stty -a >"$work/stty-after"
+mv "$work/status.new" "$work/status"
+# The pane stays alive until the test has looked at it: a dead pane reports no cursor.
+for _ in $(seq 600); do
+  [ -e "$work/release" ] && break
+  sleep 0.1
+done
+WRAP
+  pane -f "$work/tmux.conf" new-session -d -x 160 -y 60 -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 \
+    bash "$work/wrapper.sh" "$work" "$@"
+  waitFor 20 "the show starting" test -s "$work/pid"
+}
+
+showPid() {
+  cat "$work/pid"
+}
+
+showEnded() {
+  [ -s "$work/status" ]
+}
+
+# capture NAME: what the pane shows, with colours, as $work/NAME.txt; sets `paneSize` to its
+# columns and rows.
+capture() {
+  paneSize=$(pane display-message -p -t 0 '#{pane_width} #{pane_height}')
+  pane capture-pane -p -e -N -t 0 >"$work/$1.txt"
+}
+
+# waitForPicture SECONDS NAME FORM: captures until the probe finds the show's picture in FORM.
+waitForPicture() {
+  local seconds=$1 name=$2 form=$3
+  pictureUp() {
+    showEnded && fail "vexor-advert ended before its picture was up (status $(cat "$work/status"))"
+    capture "$name"
+    "$probe" check "$work/$name.txt" "$form" $paneSize >"$work/$name.check"
+  }
+  local deadline=$((SECONDS + seconds))
+  until pictureUp; do
+    if [ $SECONDS -ge $deadline ]; then
+      head -20 "$work/$name.check" >&2
+      "$probe" picture "$work/$name.txt" $paneSize "$work/$name.ppm" || true
+      fail "the show's picture in $form was not up within $seconds s (see $work/$name.ppm)"
+    fi
+    sleep 0.2
+  done
+  echo "ok: $form: $(cat "$work/$name.check")"
+}
+
+# waitForEnd SECONDS: waits for the show to end and sets `showStatus`.
+waitForEnd() {
+  waitFor "$1" "vexor-advert ending" showEnded
+  showStatus=$(cat "$work/status")
+}
+
+# expectTerminalRestored WHAT: the modes are as before, and the pane has left the alternate
+# screen with its cursor shown.
+expectTerminalRestored() {
+  diff "$work/stty-before" "$work/stty-after" >"$work/stty.diff" ||
+    fail "$1: the terminal's modes differ after the show: $(cat "$work/stty.diff")"
+  local state
+  state=$(pane display-message -p -t 0 '#{alternate_on} #{cursor_flag}')
+  [ "$state" = "0 1" ] || fail "$1: alternate screen and cursor flags are \"$state\" instead of \"0 1\""
+}
+
+# stopPane: ends the pane and the tmux server, ready for the next startPane.
+stopPane() {
+  touch "$work/release"
+  if [ -s "$work/pid" ]; then kill -KILL "$(cat "$work/pid")" 2>/dev/null || true; fi
+  pane kill-server 2>/dev/null || true
+  rm -f "$work/pid" "$work/status" "$work/release"
+}
