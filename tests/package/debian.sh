@@ -41,8 +41,9 @@ for page in usr/share/man/man6/vexor-advert.6.gz usr/share/man/man1/vexor-captur
 done
 echo "ok: section games, Depends worked out ($depends), owned by root, man pages compressed"
 
-# lintian's own exit status counts errors; warnings and notes are listed for the reader.
-lintian --info --display-info --pedantic "$deb" >"$work/lintian.txt" 2>&1 || true
+# lintian's own exit status counts errors; warnings, notes and the package's overrides are listed
+# for the reader.
+lintian --info --display-info --pedantic --show-overrides "$deb" >"$work/lintian.txt" 2>&1 || true
 grep -v '^running with root privileges' "$work/lintian.txt" || true
 ! grep -q '^E: ' "$work/lintian.txt" || fail "lintian reports errors"
 echo "ok: lintian reports no error"
@@ -72,7 +73,7 @@ said=$(/usr/games/vexor-advert --version) || fail "/usr/games/vexor-advert --ver
 [ "$said" = "vexor-advert $version" ] || fail "/usr/games/vexor-advert --version says \"$said\""
 [ "$(man -w vexor-advert)" = /usr/share/man/man6/vexor-advert.6.gz ] || fail "man finds no vexor-advert(6)"
 [ "$(man -w vexor-capture)" = /usr/share/man/man1/vexor-capture.1.gz ] || fail "man finds no vexor-capture(1)"
-echo "ok: dpkg -i installed it; vexor-capture --version says $said; man finds both pages"
+echo "ok: dpkg -i installed it; both programs say version $version; man finds both pages"
 
 dpkgOnce -r vexor-advert || fail "dpkg -r failed: $(cat "$work/dpkg.log")"
 left=()
