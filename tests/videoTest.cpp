@@ -168,6 +168,10 @@ struct ContainerCase {
   int framesPerSecond;
 };
 
+void PrintTo(const ContainerCase& container, std::ostream* out) {
+  *out << container.name;
+}
+
 class VideoContainerTest : public VideoTest, public ::testing::WithParamInterface<ContainerCase> {};
 
 // Each container with its codecs, pixel format, frame size, rate and length; a second run of the
@@ -218,6 +222,21 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// --video beside every other output of one run: each file is written, and the video holds the
+// whole run as it does alone.
+TEST_F(VideoTest, combinesWithTheOtherOutputsOfOneRun) {
+  ASSERT_EQ(capture({"--until", "time:2", "--scale", "2", "--video", file("show.mp4"), "--gif",
+                     file("show.gif"), "--wav", file("show.wav"), "--tones", file("tones.csv"), "--snap",
+                     "end:" + file("end.png"), "--text", file("end.txt")}),
+            0)
+      << err();
+  EXPECT_EQ(written(),
+            (std::set<std::string>{"end.png", "end.txt", "show.gif", "show.mp4", "show.wav", "tones.csv"}));
+  ASSERT_EQ(capture({"--until", "time:2", "--scale", "2", "--video", file("alone.mp4")}), 0) << err();
+  EXPECT_TRUE(fileBytes(file("show.mp4")) == fileBytes(file("alone.mp4")))
+      << "the other outputs changed the video";
+}
+
 // The PSNR of frame `n` of a video against a picture of raw 32-bit pixels (0xAARRGGBB, as the
 // video's frames were made), as FFmpeg's psnr filter measures it: the picture converted by FFmpeg to
 // the video's BT.709 4:2:0 and compared plane by plane, in dB.
@@ -246,6 +265,10 @@ struct PictureCase {
   const char* name;
   std::vector<std::string> stop;  // how the run ends; its last frame shows the screen it left
 };
+
+void PrintTo(const PictureCase& picture, std::ostream* out) {
+  *out << picture.name;
+}
 
 class VideoPictureTest : public VideoTest, public ::testing::WithParamInterface<PictureCase> {};
 
@@ -358,6 +381,10 @@ struct BadVideoOptions {
   std::vector<std::string> options;
   const char* message;  // what the one line says
 };
+
+void PrintTo(const BadVideoOptions& options, std::ostream* out) {
+  *out << options.name;
+}
 
 class VideoOptionsTest : public VideoTest, public ::testing::WithParamInterface<BadVideoOptions> {};
 

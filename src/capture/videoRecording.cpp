@@ -249,9 +249,10 @@ void setUpX264(AVCodecContext& context, Options& options) {
   options.set("x264-params", "me=dia:subme=1");
 }
 
-// VP9 in its constant-quality mode (crf with no bit rate), at a speed that keeps a recording
-// short; it splits a frame into tile columns and rows over its threads, which leaves the stream
-// the same for the same thread count.
+// VP9 in its constant-quality mode (crf with no bit rate). Its real-time mode at speed 6 encodes
+// the show three to four times as fast as the "good" mode at its fastest, for a file about twice
+// as large; a fixed speed keeps its choices independent of the wall clock. It splits a frame into tile
+// columns and rows over its threads, which leaves the stream the same for the same thread count.
 void setUpVp9(AVCodecContext& context, Options& options) {
   context.thread_count = vp9Threads;
   context.bit_rate = 0;
