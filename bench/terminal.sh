@@ -110,13 +110,17 @@ inTmux() {
   tmux -S "$socket" kill-server 2>/dev/null || true
 }
 
+screenUp() {
+  xdpyinfo -display ":$1" >/dev/null 2>&1
+}
+
 inXterm() {
   if [ -z "$screenPid" ]; then
     local number=$((100 + RANDOM % 800))
     Xvfb ":$number" -screen 0 1920x1200x24 -nolisten tcp >/dev/null 2>&1 &
     screenPid=$!
     export DISPLAY=":$number"
-    waitFor 20 "the virtual screen" xdpyinfo
+    waitFor 20 "the virtual screen" screenUp "$number"
   fi
   xterm -ti vt340 -xrm 'XTerm*numColorRegisters: 256' -fa Monospace -fs 8 -geometry 160x60+0+0 \
     -e sh -c "echo \$\$ >\"$work/pid\"; exec \"$advert\" --terminal=sixel 2>\"$work/log\"" &
