@@ -1,13 +1,16 @@
 # Alt+Enter turns the full screen show into a 1280 x 960 window, which the picture fills edge to
 # edge at 4:3; SIGTERM then ends it with status 0. (With no window manager, the window keeps the
 # size it asks for.) Started with --window=WxH --mute --no-hold, the show opens a window of that
-# size, opens no audio device, and ends with the listing as soon as Esc has left it.
+# size, opens no audio device, and ends with the listing as soon as Esc has left it. The window
+# carries the show's logo as its icon.
 source "$(dirname "$0")/virtualScreen.sh"
 needTools import
 
 startScreen 1600x1000
 startShow
 waitForWindow
+xprop -id "$window" _NET_WM_ICON | grep -q "Icon (64 x 64)" || fail "the window has no 64 x 64 icon"
+echo "ok: the window's icon"
 waitForFocus
 xdotool key alt+Return
 isWindowSize() {
