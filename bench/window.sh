@@ -101,6 +101,9 @@ measure() {
   startScreen "$size"
   startWindowManager
   local launch escapeSent pid
+  # Emptied here, not by the background job's redirection, which may come after the first look
+  # for this run's first frame and let the last run's lines pass for it.
+  : >"$work/stderr"
   launch=$(nowNs)
   env --default-signal=INT /usr/bin/time -v -o "$work/time" "$advert" "${options[@]}" >"$work/stdout" \
     2>"$work/stderr" &
