@@ -14,11 +14,13 @@ test_packages=(
   # The window tests: a virtual X screen, a small window manager, key presses and screenshots.
   xvfb matchbox-window-manager x11-utils xdotool imagemagick
   # The GIF decoders' test and the video tests: FFmpeg's own programs decode what the recorder
-  # writes.
-  ffmpeg
+  # writes; bench/video.sh times the video with hyperfine.
+  ffmpeg hyperfine
   # bench/window.sh: peak memory and context switches of the show in the window, and a video
   # player beside it for scale.
   time procps mpv
+  # bench/gif.sh: the best GIF optimiser as the recorder's peer.
+  gifsicle
   # The terminal tests and bench/terminal.sh: tmux panes, an xterm with sixel pictures, and
   # libsixel's own tools.
   tmux xterm libsixel-bin

@@ -22,6 +22,8 @@
 #include "picture/scaler.hpp"
 #include "picture/screenImage.hpp"
 #include "picture/toneRenderer.hpp"
+#include "platform/headless/headlessPlatform.hpp"
+#include "show/program.hpp"
 #include "support/testOutput.hpp"
 
 namespace vexor {
@@ -152,9 +154,19 @@ std::string fileBytes(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The number of frames of a run of `seconds` of show time at `framesPerSecond`: one at every
-// 1/N s from 0, the last in which the run ends.
+// The number of frames of a run of `seconds` of show time at `framesPerSecond`: at the show's
+// rate the refreshes the show presents, counted on a headless run of its own; at a lower rate one
+// at every 1/N s from 0, the last the one in which the run ends.
 std::uint64_t framesOfRun(double seconds, int framesPerSecond) {
+  if (framesPerSecond == 70) {
+    HeadlessPlatform platform(36000);
+    platform.endRunAt(When::atTicks(static_cast<ShowTicks>(seconds * showTicksPerSecond)));
+    std::uint64_t refreshes = 0;
+    platform.onPresent([&refreshes](const Screen&, ShowTicks) { ++refreshes; });
+    Program program(platform, platform);
+    program.run();
+    return refreshes;
+  }
   return static_cast<std::uint64_t>(std::floor(seconds * framesPerSecond)) + 1;
 }
 
@@ -167,6 +179,10 @@ struct ContainerCase {
   int height;
   int framesPerSecond;
 };
+
+void PrintTo(const ContainerCase& container, std::ostream* out) {
+  *out << container.name;
+}
 
 class VideoContainerTest : public VideoTest, public ::testing::WithParamInterface<ContainerCase> {};
 
@@ -218,6 +234,21 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// --video beside every other output of one run: each file is written, and the video holds the
+// whole run as it does alone.
+TEST_F(VideoTest, combinesWithTheOtherOutputsOfOneRun) {
+  ASSERT_EQ(capture({"--until", "time:2", "--scale", "2", "--video", file("show.mp4"), "--gif",
+                     file("show.gif"), "--wav", file("show.wav"), "--tones", file("tones.csv"), "--snap",
+                     "end:" + file("end.png"), "--text", file("end.txt")}),
+            0)
+      << err();
+  EXPECT_EQ(written(),
+            (std::set<std::string>{"end.png", "end.txt", "show.gif", "show.mp4", "show.wav", "tones.csv"}));
+  ASSERT_EQ(capture({"--until", "time:2", "--scale", "2", "--video", file("alone.mp4")}), 0) << err();
+  EXPECT_TRUE(fileBytes(file("show.mp4")) == fileBytes(file("alone.mp4")))
+      << "the other outputs changed the video";
+}
+
 // The PSNR of frame `n` of a video against a picture of raw 32-bit pixels (0xAARRGGBB, as the
 // video's frames were made), as FFmpeg's psnr filter measures it: the picture converted by FFmpeg to
 // the video's BT.709 4:2:0 and compared plane by plane, in dB.
@@ -246,6 +277,10 @@ struct PictureCase {
   const char* name;
   std::vector<std::string> stop;  // how the run ends; its last frame shows the screen it left
 };
+
+void PrintTo(const PictureCase& picture, std::ostream* out) {
+  *out << picture.name;
+}
 
 class VideoPictureTest : public VideoTest, public ::testing::WithParamInterface<PictureCase> {};
 
@@ -358,6 +393,10 @@ struct BadVideoOptions {
   std::vector<std::string> options;
   const char* message;  // what the one line says
 };
+
+void PrintTo(const BadVideoOptions& options, std::ostream* out) {
+  *out << options.name;
+}
 
 class VideoOptionsTest : public VideoTest, public ::testing::WithParamInterface<BadVideoOptions> {};
 

@@ -9,6 +9,7 @@
 #include "platform/sdl/sdlPlatform.hpp"
 #include "platform/terminal/terminalPlatform.hpp"
 #include "programs/advertOptions.hpp"
+#include "programs/processBasics.hpp"
 #include "show/program.hpp"
 
 namespace {
@@ -25,12 +26,12 @@ int showInTerminal(const vexor::TerminalOptions& options) {
   int status = 0;
   {
     vexor::TerminalPlatform platform(options);
+    vexor::takeHeldSignals();
     status = vexor::run(platform);
     platform.restoreTerminal();
     listing = listingOf(platform.listingScreen());
   }
-  std::cout << listing << std::flush;
-  return status;
+  return vexor::writeListing(listing, status);
 }
 
 // The show in a window on the desktop. The window closes as the program ends, so the text screen
@@ -41,6 +42,7 @@ int showOnDesktop(const vexor::AdvertOptions& options) {
   std::string listing;
   try {
     vexor::SdlPlatform platform(options.desktop);
+    vexor::takeHeldSignals();
     status = vexor::run(platform);
     listing = listingOf(platform.listingScreen());
   } catch (const vexor::PlatformError& error) {
@@ -51,13 +53,14 @@ int showOnDesktop(const vexor::AdvertOptions& options) {
     std::cerr << "vexor-advert: " << error.what() << '\n';
     return error.status();
   }
-  std::cout << listing << std::flush;
-  return status;
+  return vexor::writeListing(listing, status);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  vexor::openClosedStandardStreams();
+  vexor::holdEndSignals();
   const vexor::AdvertCommandLine line =
       vexor::parseAdvertOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (!line.error.empty()) {

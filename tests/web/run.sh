@@ -10,4 +10,8 @@ cmake --build --preset web
 
 cd tests/web
 npm ci --no-audit --no-fund --loglevel=error
-node --test page.test.js
+# vexor-capture for the video test: the default build, made here when it is not there yet.
+if [ -z "${VEXOR_CAPTURE:-}" ] && [ ! -x ../../build/default/vexor-capture ]; then
+  (cd ../.. && cmake --preset default >/dev/null && cmake --build --preset default --target vexor-capture)
+fi
+node --test page.test.js video.test.js

@@ -16,20 +16,24 @@ const contentTypes = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm',
+  '.mp4': 'video/mp4',
+  '.webm': 'video/webm',
+  '.mkv': 'video/x-matroska',
 };
 
-// Serves the site folder, and nothing outside it, on an ephemeral port of 127.0.0.1.
-async function startServer() {
-  for (const file of ['index.html', 'vexor-advert.js', 'vexor-advert.wasm']) {
-    if (!fs.existsSync(path.join(siteFolder, file))) {
-      throw new Error(`${path.join(siteFolder, file)} is missing: build the page with the web preset first`);
+// Serves a folder (the built site unless told), and nothing outside it, on an ephemeral port of
+// 127.0.0.1; the files it must hold are checked first.
+async function startServer({ folder = siteFolder, required = ['index.html', 'vexor-advert.js', 'vexor-advert.wasm'] } = {}) {
+  for (const file of required) {
+    if (!fs.existsSync(path.join(folder, file))) {
+      throw new Error(`${path.join(folder, file)} is missing: build the page with the web preset first`);
     }
   }
   const server = http.createServer((request, response) => {
     const urlPath = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
-    const file = path.join(siteFolder, urlPath === '/' ? 'index.html' : urlPath);
+    const file = path.join(folder, urlPath === '/' ? 'index.html' : urlPath);
     const type = contentTypes[path.extname(file)];
-    if (!file.startsWith(siteFolder + path.sep) || !type || !fs.existsSync(file)) {
+    if (!file.startsWith(folder + path.sep) || !type || !fs.existsSync(file)) {
       response.writeHead(404, { 'Content-Type': 'text/plain' });
       response.end('not found');
       return;
@@ -60,11 +64,12 @@ function findChromium() {
   throw new Error('chromium is not on PATH (or set CHROMIUM to its path)');
 }
 
-// Headless Chromium with a new, empty profile and none of its background connections.
-async function launchBrowser() {
+// Headless Chromium with a new, empty profile and none of its background connections; `extraArgs`
+// are further command-line switches.
+async function launchBrowser(extraArgs = []) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vexor-web-'));
   const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-                '--disable-component-update', '--disable-sync'];
+                '--disable-component-update', '--disable-sync', ...extraArgs];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: findChromium(),
@@ -174,4 +179,6 @@ function saveOutput(name, bytes) {
   return file;
 }
 
-module.exports = { startServer, launchBrowser, openShow, readCanvas, decodePng, waitFor, saveOutput };
+module.exports = {
+  startServer, launchBrowser, openShow, readCanvas, decodePng, waitFor, saveOutput, repository, outputFolder,
+};

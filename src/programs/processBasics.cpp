@@ -1,0 +1,70 @@
+#include "programs/processBasics.hpp"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <iostream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vexor {
+namespace {
+
+sigset_t endSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (const int number : {SIGINT, SIGTERM, SIGHUP})
+    sigaddset(&signals, number);
+  return signals;
+}
+
+int cannotWrite(int code) {
+  std::cerr << "vexor-advert: cannot write the listing on standard output: " << std::strerror(code) << '\n';
+  return 1;
+}
+
+bool isRegularFile(int descriptor) {
+  struct stat info {};
+  return ::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+}  // namespace
+
+void openClosedStandardStreams() {
+  for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+    if (::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free descriptor is this one, since those below it are open by now.
+    const int opened = ::open("/dev/null", descriptor == 0 ? O_RDONLY : O_WRONLY);
+    if (opened != descriptor && opened >= 0) ::close(opened);
+  }
+}
+
+void holdEndSignals() {
+  const sigset_t signals = endSignals();
+  ::sigprocmask(SIG_BLOCK, &signals, nullptr);
+}
+
+void takeHeldSignals() {
+  const sigset_t signals = endSignals();
+  ::sigprocmask(SIG_UNBLOCK, &signals, nullptr);
+}
+
+int writeListing(const std::string& listing, int status) {
+  // Whatever went to std::cout before goes first.
+  std::cout.flush();
+  std::size_t written = 0;
+  while (written < listing.size()) {
+    const ssize_t count = ::write(STDOUT_FILENO, listing.data() + written, listing.size() - written);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0 && errno == EPIPE) return status;
+    if (count <= 0) return cannotWrite(count < 0 ? errno : EIO);
+    written += static_cast<std::size_t>(count);
+  }
+  // A file on a disk may report that it is full only when its data reach the disk.
+  if (isRegularFile(STDOUT_FILENO) && ::fsync(STDOUT_FILENO) != 0) return cannotWrite(errno);
+  return status;
+}
+
+}  // namespace vexor
