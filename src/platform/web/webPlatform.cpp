@@ -122,8 +122,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int vexorKeyDown(void* platform, const char* cod
 // picture of this size goes in this mode (0 sharp, 1 integer, 2 nearest), and the whole-number
 // pre-scale that the sharp mode draws it at before the browser's smoothing scales it the rest of
 // the way. Writes x, y, width, height, pre-scale across and down to `out`.
-extern "C" EMSCRIPTEN_KEEPALIVE void vexorScaledRect(int mode, int sourceWidth, int sourceHeight, int outputWidth,
-                                                     int outputHeight, int* out) {
+extern "C" EMSCRIPTEN_KEEPALIVE void vexorScaledRect(int mode, int sourceWidth, int sourceHeight,
+                                                     int outputWidth, int outputHeight, int* out) {
   const auto scaleMode = static_cast<vexor::ScaleMode>(std::clamp(mode, 0, 2));
   const vexor::PictureRect rect =
       vexor::scaledRect(scaleMode, sourceWidth, sourceHeight, outputWidth, outputHeight);
