@@ -19,6 +19,8 @@ test_packages=(
   # bench/window.sh: peak memory and context switches of the show in the window, and a video
   # player beside it for scale.
   time procps mpv
+  # bench/gif.sh: the best GIF optimiser as the recorder's peer.
+  gifsicle
   # The terminal tests and bench/terminal.sh: tmux panes, an xterm with sixel pictures, and
   # libsixel's own tools.
   tmux xterm libsixel-bin

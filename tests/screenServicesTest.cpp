@@ -380,6 +380,20 @@ TEST_F(ToneServices, TonesQueueBackToBackAndACallWaitsOnlyBehindTwo) {
   EXPECT_DOUBLE_EQ(tones[2].frequencyHz, 800);
 }
 
+// A platform that only counts its tones sees the same calls as one that keeps them, and keeps
+// none of them.
+TEST(HeadlessTones, AreKeptOnlyWhenAskedFor) {
+  for (const HeadlessPlatform::Tones keeping :
+       {HeadlessPlatform::Tones::kept, HeadlessPlatform::Tones::counted}) {
+    HeadlessPlatform platform(0, keeping);
+    ScreenServices services(platform, platform, {});
+    for (int i = 0; i < 5; ++i)
+      services.playTone(800, 0.1f);
+    EXPECT_EQ(platform.toneCount(), 5u);
+    EXPECT_EQ(platform.tones().size(), keeping == HeadlessPlatform::Tones::kept ? 5u : 0u);
+  }
+}
+
 class MessageLines : public testing::ServicesTest {
  protected:
   MessageLines() : testing::ServicesTest({"one, with a comma ", "", "three"}) {}

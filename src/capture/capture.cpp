@@ -37,12 +37,18 @@ struct ShowRun {
   Screen finalScreen;
 };
 
+// The tones are kept only for the outputs that sound or list them.
+HeadlessPlatform::Tones heardTones(const CaptureOptions& options) {
+  const bool heard = !options.wavPath.empty() || !options.tonesPath.empty() || !options.videoPath.empty();
+  return heard ? HeadlessPlatform::Tones::kept : HeadlessPlatform::Tones::counted;
+}
+
 // Runs the show once on a headless platform with the command line's script: snaps, keys, Esc and
 // the stop, in that order at any one moment, so that a snap sees the screen before a stop there.
 class ScriptedShow {
  public:
   ScriptedShow(const CaptureOptions& options, double clockSeconds)
-      : options_(options), platform_(clockSeconds) {}
+      : options_(options), platform_(clockSeconds, heardTones(options)) {}
 
   ShowRun run(Snaps snaps, const HeadlessPlatform::FrameCallback& onPresent,
               std::vector<std::string>& errors) {
@@ -75,7 +81,7 @@ class ScriptedShow {
     const auto program = std::make_unique<Program>(platform_, platform_);
     result.status = program->run();
     result.endTicks = program->services().showTicks();
-    result.tones = platform_.tones();
+    result.tones = std::move(platform_).takeTones();
     result.finalScreen = platform_.finalScreen();
     for (std::size_t i = 0; i < reached_.size(); ++i) {
       if (!reached_[i]) result.unreached.push_back(names_[i]);

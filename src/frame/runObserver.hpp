@@ -26,17 +26,20 @@ struct Moment {
   ShowTicks ticks = 0;
 };
 
-// The earliest step count or show time at which an observer wants to see the show again.
+// The earliest step count or show time at which an observer wants to see the show again, and the
+// first main-loop pass whose start it wants to see: the passes before it are not reported.
 struct Wake {
   std::uint64_t step = std::numeric_limits<std::uint64_t>::max();
   ShowTicks ticks = std::numeric_limits<ShowTicks>::max();
+  std::uint64_t pass = std::numeric_limits<std::uint64_t>::max();
 };
 
 // Watches a run from beside the platform: a recorder or a test script sees the show's scenes,
 // passes and the moments it asked for, and may press keys or end the run there.
 class RunObserver {
  public:
-  // The show has reached a moment: a scene or pass start, or the wake asked for last.
+  // The show has reached a moment: a scene start, a pass start from the wake's pass on, or the
+  // wake's step or show time.
   virtual void observe(const Moment& moment, const Screen& screen, EventSink& sink) = 0;
   // The next step count or show time at which observe() should be called with Mark::wake.
   virtual Wake nextWake() const = 0;

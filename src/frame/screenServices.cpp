@@ -140,7 +140,8 @@ void ScreenServices::markScene(Scene scene) {
 
 void ScreenServices::beginPass() {
   ++pass_;
-  report(Mark::passStart);
+  // Most passes have nothing the observer asked for; they go by without a call.
+  if (pass_ >= wake_.pass) report(Mark::passStart);
 }
 
 bool ScreenServices::keyPressed(const KeyPress& key) {

@@ -264,6 +264,8 @@ In the terminal:
   --baud N                 in the terminal, the line's speed in bits per second (10 bits a
                            byte): pictures that would exceed it are dropped (default: no limit)
   --bell                   in the terminal, the bell at every rebound (default: silent)
+  In the terminal every Esc counts as a plain one (a terminal sends no lock or Shift state
+  with it); Ctrl+C, SIGTERM and SIGHUP end the show at once, the terminal as it was.
 
 Information:
   -h, --help               this text, then end

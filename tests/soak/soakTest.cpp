@@ -29,6 +29,12 @@ class SoakPlatform : public HeadlessPlatform {
     if (moment.mark == Mark::passStart) check(moment.pass, sink);
     HeadlessPlatform::observe(moment, screen, sink);
   }
+  // Every pass start, from the first.
+  Wake nextWake() const override {
+    Wake wake = HeadlessPlatform::nextWake();
+    wake.pass = 1;
+    return wake;
+  }
 
   // Tones are counted, not kept: a recorder keeps every tone, the show itself keeps none.
   void queueTone(const Tone&) override { ++tones; }

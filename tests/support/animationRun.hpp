@@ -27,6 +27,12 @@ class PassWatchingPlatform : public HeadlessPlatform {
     if (moment.mark == Mark::passStart && onPassStart_) onPassStart_(moment, screen);
     HeadlessPlatform::observe(moment, screen, sink);
   }
+  // Every pass start, from the first, while a callback watches them.
+  Wake nextWake() const override {
+    Wake wake = HeadlessPlatform::nextWake();
+    if (onPassStart_) wake.pass = 1;
+    return wake;
+  }
 
  private:
   PassCallback onPassStart_;

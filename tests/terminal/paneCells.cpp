@@ -148,7 +148,7 @@ bool ScreenModel::feed(const std::string& bytes, bool cp437, std::string& error)
       row_ = std::min(row_ + 1, screen_.rows - 1);
       ++at;
     } else if (c == '\x1b') {
-      const std::size_t end = bytes.find_first_of("ABCDHJm", at + 2);
+      const std::size_t end = bytes.find_first_of("ABCDHJmP@", at + 2);
       if (at + 1 >= bytes.size() || bytes[at + 1] != '[' || end == std::string::npos) {
         error = "an escape that is no control sequence at byte " + std::to_string(at);
         return false;
@@ -171,6 +171,22 @@ bool ScreenModel::feed(const std::string& bytes, bool cp437, std::string& error)
         case 'J':
           screen_.cells.assign(screen_.cells.size(), PaneCell{pen_.background, pen_.background});
           break;
+        case 'P':
+        case '@': {
+          // Characters deleted at the cursor (the rest of the row moves left, blanks in the
+          // background come in at its end) or inserted there (the rest moves right).
+          const auto begin = screen_.cells.begin() + row_ * screen_.columns;
+          const int count = std::min(first, screen_.columns - column_);
+          const PaneCell blank{pen_.background, pen_.background};
+          if (bytes[end] == 'P') {
+            std::copy(begin + column_ + count, begin + screen_.columns, begin + column_);
+            std::fill(begin + screen_.columns - count, begin + screen_.columns, blank);
+          } else {
+            std::copy_backward(begin + column_, begin + screen_.columns - count, begin + screen_.columns);
+            std::fill(begin + column_, begin + column_ + count, blank);
+          }
+          break;
+        }
         default:
           error = "an unexpected control sequence " + bytes.substr(at + 1, end - at);
           return false;

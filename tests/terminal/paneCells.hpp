@@ -42,8 +42,9 @@ struct PanePen {
 };
 
 // A terminal as far as the cell writer drives it: cursor positioning and forward moves, carriage
-// return and line feed, colour codes, clearing, and the block characters in UTF-8 or code page
-// 437. It keeps what each cell shows, to check the writer's output against the cells it was given.
+// return and line feed, colour codes, clearing, deleting and inserting characters, and the block
+// characters in UTF-8 or code page 437. It keeps what each cell shows, to check the writer's output against
+// the cells it was given.
 class ScreenModel {
  public:
   ScreenModel(int columns, int rows);

@@ -80,6 +80,31 @@ TEST(BlockReducer, keepsAPlainColourPlainAtEveryFit) {
   }
 }
 
+TEST(BlockReducer, redoesTheCellRowsOfChangedSourceRowsAsAWholeReductionWould) {
+  std::mt19937 random(3);
+  IndexedImage image = greyImage(320, 200, {});
+  for (std::size_t i = 0; i < 256; ++i)
+    image.palette[i] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i),
+                        static_cast<std::uint8_t>(i * 7)};
+  for (std::uint8_t& pixel : image.pixels)
+    pixel = static_cast<std::uint8_t>(random());
+  const BlockReducer reducer(320, 200, fitCells(97, 41));
+  BlockPicture blocks;
+  reducer.reduce(image, blocks);
+  for (const int changedRow : {0, 57, 58, 199}) {
+    std::vector<bool> changed(200, false);
+    changed[static_cast<std::size_t>(changedRow)] = true;
+    for (int x = 0; x < 320; x += 3)
+      image.pixels[static_cast<std::size_t>(changedRow * 320 + x)] ^= 0x55;
+    std::vector<bool> redone;
+    EXPECT_TRUE(reducer.reduceChanged(image, changed, blocks, redone));
+    BlockPicture whole;
+    reducer.reduce(image, whole);
+    EXPECT_EQ(blocks.cells, whole.cells) << "after a change in row " << changedRow;
+    EXPECT_LE(std::count(redone.begin(), redone.end(), true), 2) << "after a change in row " << changedRow;
+  }
+}
+
 TEST(CellColours, palettesFindTheirOwnColours) {
   for (int index = 16; index < 256; ++index)
     EXPECT_EQ(nearestXterm256(xterm256Colour(index)), index);
@@ -126,47 +151,88 @@ TEST(CellColours, equalHalvesAreABlankInEveryForm) {
 }
 
 // Random cells on a small terminal, frame after frame, through the writer into a model terminal:
-// the model must show each frame exactly, and a frame like the last must cost nothing.
+// the model must show each frame exactly, and a frame like the last must cost nothing. Some
+// frames move rows sideways, as the ticker and the logo do.
 TEST(CellWriter, theTerminalShowsEveryFrameAndUnchangedFramesCostNothing) {
   std::mt19937 random(7);
+  const std::vector<Rgb8> colours = {{0, 0, 0},   {255, 255, 255}, {170, 0, 0},
+                                     {0, 0, 170}, {255, 255, 85},  {90, 30, 200}};
   for (CellColours form : {CellColours::truecolor, CellColours::xterm256, CellColours::ansi16}) {
     for (bool cp437 : {false, true}) {
-      const int columns = 23, rows = 9;
-      const CellFit fit = fitCells(columns, rows);
-      CellWriter writer(form, cp437 ? GlyphEncoding::cp437 : GlyphEncoding::utf8);
-      ScreenModel model(columns, rows);
-      std::string out;
-      writer.restart(columns, rows, fit, out);
-      std::vector<PixelPair> pairs(static_cast<std::size_t>(fit.columns * fit.rows));
-      const std::vector<Rgb8> colours = {{0, 0, 0},   {255, 255, 255}, {170, 0, 0},
-                                         {0, 0, 170}, {255, 255, 85},  {90, 30, 200}};
-      for (int frame = 0; frame < 40; ++frame) {
-        // Each frame changes a few cells, as the show does.
-        for (int change = 0; change < (frame == 0 ? 1000 : 6); ++change) {
-          PixelPair& pair = pairs[random() % pairs.size()];
-          pair.upper = colours[random() % colours.size()];
-          pair.lower = colours[random() % colours.size()];
-        }
-        std::vector<TerminalCell> cells;
-        for (const PixelPair& pair : pairs)
-          cells.push_back(terminalCell(pair, form));
-        writer.update(cells, out);
-        std::string error;
-        ASSERT_TRUE(model.feed(out, cp437, error)) << error;
-        out.clear();
-        for (int row = 0; row < fit.rows; ++row) {
-          for (int column = 0; column < fit.columns; ++column) {
-            const PaneCell expected =
-                paneCellOf(cells[static_cast<std::size_t>(row * fit.columns + column)], form);
-            const PaneCell& seen = model.cells().at(fit.column + column, fit.row + row);
-            ASSERT_EQ(seen.upper, expected.upper) << "frame " << frame << " cell " << column << ", " << row;
-            ASSERT_EQ(seen.lower, expected.lower) << "frame " << frame << " cell " << column << ", " << row;
+      for (RowShifts shifts : {RowShifts::off, RowShifts::on}) {
+        const int columns = 31, rows = 9;
+        const CellFit fit = fitCells(columns, rows);
+        CellWriter writer(form, cp437 ? GlyphEncoding::cp437 : GlyphEncoding::utf8, shifts);
+        ScreenModel model(columns, rows);
+        std::string out;
+        writer.restart(columns, rows, fit, out);
+        std::vector<PixelPair> pairs(static_cast<std::size_t>(fit.columns * fit.rows));
+        for (int frame = 0; frame < 60; ++frame) {
+          // Each frame changes a few cells, as the show does, and every third moves a row.
+          for (int change = 0; change < (frame == 0 ? 1000 : 6); ++change) {
+            PixelPair& pair = pairs[random() % pairs.size()];
+            pair.upper = colours[random() % colours.size()];
+            pair.lower = colours[random() % colours.size()];
           }
+          if (frame % 3 == 2) {
+            const auto row = pairs.begin() + static_cast<long>(random() % fit.rows) * fit.columns;
+            if (frame % 2) {
+              std::rotate(row, row + 1 + random() % 3, row + fit.columns);
+            } else {
+              std::rotate(row, row + fit.columns - 1 - random() % 3, row + fit.columns);
+            }
+          }
+          std::vector<TerminalCell> cells;
+          for (const PixelPair& pair : pairs)
+            cells.push_back(terminalCell(pair, form));
+          writer.update(cells, out);
+          std::string error;
+          ASSERT_TRUE(model.feed(out, cp437, error)) << error;
+          out.clear();
+          for (int row = 0; row < rows; ++row) {
+            for (int column = 0; column < columns; ++column) {
+              const bool inside = column >= fit.column && column < fit.column + fit.columns &&
+                                  row >= fit.row && row < fit.row + fit.rows;
+              const PaneCell expected =
+                  inside ? paneCellOf(cells[static_cast<std::size_t>((row - fit.row) * fit.columns + column -
+                                                                     fit.column)],
+                                      form)
+                         : PaneCell{};
+              const PaneCell& seen = model.cells().at(column, row);
+              ASSERT_EQ(seen.upper, expected.upper) << "frame " << frame << " cell " << column << ", " << row;
+              ASSERT_EQ(seen.lower, expected.lower) << "frame " << frame << " cell " << column << ", " << row;
+            }
+          }
+          writer.update(cells, out);
+          ASSERT_TRUE(out.empty()) << "an unchanged frame wrote " << out.size() << " bytes";
         }
-        writer.update(cells, out);
-        ASSERT_TRUE(out.empty()) << "an unchanged frame wrote " << out.size() << " bytes";
       }
     }
+  }
+}
+
+TEST(CellWriter, shiftsARowThatMovedSideways) {
+  const CellFit fit{0, 0, 40, 1};
+  std::vector<TerminalCell> cells;
+  for (std::uint32_t i = 0; i < 40; ++i)
+    cells.push_back({blockGlyph::upperHalf, 20 + i % 7, 16 + i % 5});
+  for (const int shift : {-2, 1}) {
+    CellWriter writer(CellColours::xterm256, GlyphEncoding::utf8, RowShifts::on);
+    std::string out;
+    writer.restart(40, 1, fit, out);
+    writer.update(cells, out);
+    std::vector<TerminalCell> moved = cells;
+    if (shift < 0) {
+      std::rotate(moved.begin() + 5, moved.begin() + 5 - shift, moved.end());
+    } else {
+      std::rotate(moved.begin() + 5, moved.end() - shift, moved.end());
+    }
+    out.clear();
+    writer.update(moved, out);
+    const std::string expected = shift < 0 ? "\x1b[1;6H\x1b[2P" : "\x1b[1;6H\x1b[1@";
+    EXPECT_EQ(out.substr(0, expected.size()), expected);
+    // The shift and the few cells it could not bring: far less than the row written again.
+    EXPECT_LT(out.size(), 40u * 3) << out.size();
   }
 }
 

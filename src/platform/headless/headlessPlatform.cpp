@@ -54,8 +54,6 @@ bool HeadlessPlatform::matches(const When& when, const Moment& moment) const {
 
 void HeadlessPlatform::observe(const Moment& moment, const Screen& screen, EventSink& sink) {
   lastMoment_ = moment;
-  // Every main-loop pass comes by here; most have nothing scripted.
-  if (moment.mark == Mark::passStart && moment.pass < nextPass_) return;
   // Actions may add to the script, so walk it by index.
   for (std::size_t i = 0; i < script_.size(); ++i) {
     if (script_[i].done || !matches(script_[i].when, moment)) continue;
@@ -68,10 +66,9 @@ void HeadlessPlatform::observe(const Moment& moment, const Screen& screen, Event
 
 void HeadlessPlatform::planWake() {
   wake_ = {};
-  nextPass_ = std::numeric_limits<std::uint64_t>::max();
   for (const Scripted& scripted : script_) {
     if (scripted.done) continue;
-    if (scripted.when.kind == When::Kind::pass) nextPass_ = std::min(nextPass_, scripted.when.number);
+    if (scripted.when.kind == When::Kind::pass) wake_.pass = std::min(wake_.pass, scripted.when.number);
     if (scripted.when.kind == When::Kind::step) wake_.step = std::min(wake_.step, scripted.when.number);
     if (scripted.when.kind == When::Kind::time) wake_.ticks = std::min(wake_.ticks, scripted.when.ticks);
   }

@@ -40,7 +40,12 @@ class HeadlessPlatform : public Platform, public RunObserver {
   using Action = std::function<void(const Moment&, const Screen&, EventSink&)>;
   using FrameCallback = std::function<void(const Screen&, ShowTicks)>;
 
-  explicit HeadlessPlatform(double timeOfDaySeconds = 0) : timeOfDay_(timeOfDaySeconds) {}
+  // Whether the platform keeps every tone for whoever asks after the run, or only counts them:
+  // a long run that no output hears keeps its memory flat.
+  enum class Tones : std::uint8_t { kept, counted };
+
+  explicit HeadlessPlatform(double timeOfDaySeconds = 0, Tones tones = Tones::kept)
+      : timeOfDay_(timeOfDaySeconds), keepTones_(tones == Tones::kept) {}
 
   // Runs an action once, at the first moment that matches.
   void at(When when, Action action);
@@ -51,7 +56,11 @@ class HeadlessPlatform : public Platform, public RunObserver {
   // Called at every refresh with the screen as presented.
   void onPresent(FrameCallback callback) { onPresent_ = std::move(callback); }
 
+  // The tones queued so far, when they are kept (else none), and how many were queued.
   const std::vector<Tone>& tones() const { return tones_; }
+  std::uint64_t toneCount() const { return toneCount_; }
+  // Hands the kept tones over, once the run is done with them.
+  std::vector<Tone> takeTones() && { return std::move(tones_); }
   // The screen the program left and its status, once the run has ended.
   bool finished() const { return status_.has_value(); }
   const Screen& finalScreen() const { return finalScreen_; }
@@ -65,7 +74,10 @@ class HeadlessPlatform : public Platform, public RunObserver {
   void waitUntil(ShowTicks) override {}
   void present(const Screen& screen, ShowTicks at) override;
   void pumpEvents(EventSink&) override {}
-  void queueTone(const Tone& tone) override { tones_.push_back(tone); }
+  void queueTone(const Tone& tone) override {
+    ++toneCount_;
+    if (keepTones_) tones_.push_back(tone);
+  }
   void finish(const Screen& finalScreen, int status) override;
 
   void observe(const Moment& moment, const Screen& screen, EventSink& sink) override;
@@ -84,11 +96,12 @@ class HeadlessPlatform : public Platform, public RunObserver {
   double timeOfDay_;
   std::vector<Scripted> script_;
   Wake wake_;
-  std::uint64_t nextPass_ = 0;  // the first pass a pending script names
   FrameCallback onPresent_;
+  bool keepTones_;
   std::vector<Tone> tones_;
+  std::uint64_t toneCount_ = 0;
   std::uint64_t consumedKeys_ = 0;
-  Moment lastMoment_;
+  Moment lastMoment_;  // the last moment reported, which end actions are given
   Screen finalScreen_;
   std::optional<int> status_;
 };

@@ -75,17 +75,41 @@ Rgb8 BlockReducer::averageAt(const IndexedImage& image, int x, int y) const {
   return {average(red), average(green), average(blue)};
 }
 
+void BlockReducer::reduceRow(const IndexedImage& image, int row, BlockPicture& out) const {
+  for (int column = 0; column < fit_.columns; ++column) {
+    PixelPair& cell = out.cells[static_cast<std::size_t>(row * fit_.columns + column)];
+    cell.upper = averageAt(image, column, row * 2);
+    cell.lower = averageAt(image, column, row * 2 + 1);
+  }
+}
+
 void BlockReducer::reduce(const IndexedImage& image, BlockPicture& out) const {
   out.columns = fit_.columns;
   out.rows = fit_.rows;
   out.cells.resize(static_cast<std::size_t>(fit_.columns) * static_cast<std::size_t>(fit_.rows));
-  for (int row = 0; row < fit_.rows; ++row) {
-    for (int column = 0; column < fit_.columns; ++column) {
-      PixelPair& cell = out.cells[static_cast<std::size_t>(row * fit_.columns + column)];
-      cell.upper = averageAt(image, column, row * 2);
-      cell.lower = averageAt(image, column, row * 2 + 1);
-    }
+  for (int row = 0; row < fit_.rows; ++row)
+    reduceRow(image, row, out);
+}
+
+bool BlockReducer::showsChange(int pixelRow, const std::vector<bool>& changedSourceRows) const {
+  const std::size_t end = down_.first[static_cast<std::size_t>(pixelRow) + 1];
+  for (std::size_t tap = down_.first[static_cast<std::size_t>(pixelRow)]; tap < end; ++tap) {
+    if (changedSourceRows[static_cast<std::size_t>(down_.taps[tap].source)]) return true;
   }
+  return false;
+}
+
+bool BlockReducer::reduceChanged(const IndexedImage& image, const std::vector<bool>& changedSourceRows,
+                                 BlockPicture& out, std::vector<bool>& redone) const {
+  redone.assign(static_cast<std::size_t>(fit_.rows), false);
+  bool any = false;
+  for (int row = 0; row < fit_.rows; ++row) {
+    if (!showsChange(row * 2, changedSourceRows) && !showsChange(row * 2 + 1, changedSourceRows)) continue;
+    reduceRow(image, row, out);
+    redone[static_cast<std::size_t>(row)] = true;
+    any = true;
+  }
+  return any;
 }
 
 }  // namespace vexor

@@ -48,6 +48,11 @@ class BlockReducer {
 
   // The picture, which must have the source size, as cells.
   void reduce(const IndexedImage& image, BlockPicture& out) const;
+  // The same for only the cell rows that show a changed source row, `out` holding the cells of
+  // the picture before; returns whether a cell row was reduced again, and marks each in
+  // `redone`.
+  bool reduceChanged(const IndexedImage& image, const std::vector<bool>& changedSourceRows, BlockPicture& out,
+                     std::vector<bool>& redone) const;
 
   int sourceWidth() const { return sourceWidth_; }
   int sourceHeight() const { return sourceHeight_; }
@@ -66,6 +71,8 @@ class BlockReducer {
 
  private:
   Rgb8 averageAt(const IndexedImage& image, int x, int y) const;
+  void reduceRow(const IndexedImage& image, int row, BlockPicture& out) const;
+  bool showsChange(int pixelRow, const std::vector<bool>& changedSourceRows) const;
 
   int sourceWidth_;
   int sourceHeight_;

@@ -19,6 +19,10 @@ constexpr std::uint8_t lowerHalf = 0xDC;
 constexpr std::uint8_t fullBlock = 0xDB;
 }  // namespace blockGlyph
 
+// Clears the whole screen to black, as the picture's surroundings are: the terminal's own
+// background may be any colour.
+constexpr const char* clearToBlack = "\x1b[0;40m\x1b[2J";
+
 // One character cell as the terminal is to show it: a glyph and its colours, each colour a
 // 0xRRGGBB value, an xterm palette index or an ANSI colour (0-15, 8-15 bright) after the form.
 // A blank shows only its background and a full block only its foreground; what a glyph does not

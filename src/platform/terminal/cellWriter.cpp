@@ -1,5 +1,8 @@
 #include "platform/terminal/cellWriter.hpp"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "frame/codePage437.hpp"
 
 namespace vexor {
@@ -7,6 +10,16 @@ namespace {
 
 // Unchanged cells that the cursor may simply write over rather than jump, at most.
 constexpr int longestRewrite = 8;
+// The furthest a row is tried shifted, in cells, and the fewest cells a shift must put right.
+constexpr int longestShift = 3;
+constexpr int leastShiftGain = 8;
+
+// A cell as the clearing leaves it: a blank on the black of the clearing code, a background no
+// form's colour value can have.
+constexpr std::uint32_t clearedBackground = 0xFF000000;
+constexpr TerminalCell clearedCell{blockGlyph::blank, 0, clearedBackground};
+// A cell whose contents are not known (the blanks a shift brings in): it equals no wanted cell.
+constexpr TerminalCell unknownCell{0, 0, 0};
 
 void appendNumber(std::string& out, std::uint32_t value) {
   char digits[10];
@@ -46,6 +59,10 @@ bool showsBackground(const TerminalCell& cell) {
 }
 
 void appendColour(std::string& out, bool foreground, std::uint32_t value, CellColours form) {
+  if (value == clearedBackground) {
+    out += "40";
+    return;
+  }
   switch (form) {
     case CellColours::truecolor:
       out += foreground ? "38;2;" : "48;2;";
@@ -67,40 +84,98 @@ void appendColour(std::string& out, bool foreground, std::uint32_t value, CellCo
 
 }  // namespace
 
-CellWriter::CellWriter(CellColours form, GlyphEncoding encoding) : form_(form), encoding_(encoding) {}
+CellWriter::CellWriter(CellColours form, GlyphEncoding encoding, RowShifts shifts)
+    : form_(form), encoding_(encoding), shifts_(shifts) {}
 
 void CellWriter::restart(int terminalColumns, int terminalRows, const CellFit& fit, std::string& out) {
   terminalColumns_ = terminalColumns;
   terminalRows_ = terminalRows;
   fit_ = fit;
-  shown_.assign(static_cast<std::size_t>(fit.columns) * static_cast<std::size_t>(fit.rows), TerminalCell{});
-  shownKnown_ = false;
-  out += "\x1b[0m\x1b[2J";
+  const auto cellCount = static_cast<std::size_t>(terminalColumns) * static_cast<std::size_t>(terminalRows);
+  shown_.assign(cellCount, clearedCell);
+  wanted_.assign(cellCount, clearedCell);
+  out += clearToBlack;
   cursorKnown_ = false;
   foregroundKnown_ = false;
   backgroundKnown_ = false;
   bold_ = false;
 }
 
+TerminalCell& CellWriter::shownAt(int row, int column) {
+  return shown_[static_cast<std::size_t>(row * terminalColumns_ + column)];
+}
+
 const TerminalCell& CellWriter::shownAt(int row, int column) const {
-  return shown_[static_cast<std::size_t>(row * fit_.columns + column)];
+  return shown_[static_cast<std::size_t>(row * terminalColumns_ + column)];
+}
+
+const TerminalCell& CellWriter::wantedAt(int row, int column) const {
+  return wanted_[static_cast<std::size_t>(row * terminalColumns_ + column)];
 }
 
 void CellWriter::update(const std::vector<TerminalCell>& cells, std::string& out) {
-  if (cells.size() != shown_.size()) return;
+  if (cells.size() != static_cast<std::size_t>(fit_.columns) * static_cast<std::size_t>(fit_.rows)) return;
   for (int row = 0; row < fit_.rows; ++row) {
-    for (int column = 0; column < fit_.columns; ++column) {
-      const TerminalCell& cell = cells[static_cast<std::size_t>(row * fit_.columns + column)];
-      if (shownKnown_ && cell == shownAt(row, column)) continue;
+    std::copy_n(cells.begin() + row * fit_.columns, fit_.columns,
+                wanted_.begin() + (fit_.row + row) * terminalColumns_ + fit_.column);
+  }
+  for (int row = 0; row < terminalRows_; ++row) {
+    if (shifts_ == RowShifts::on) shiftRow(row, out);
+    for (int column = 0; column < terminalColumns_; ++column) {
+      const TerminalCell& cell = wantedAt(row, column);
+      if (cell == shownAt(row, column)) continue;
       writeCell(cell, row, column, out);
-      shown_[static_cast<std::size_t>(row * fit_.columns + column)] = cell;
+      shownAt(row, column) = cell;
     }
   }
-  shownKnown_ = true;
+}
+
+// How many cells from `from` to the row's end would show what is wanted once the row is shifted
+// by `shift` cells (to the left when negative).
+int CellWriter::matchesAfterShift(int row, int from, int shift) const {
+  int matches = 0;
+  for (int column = from; column < terminalColumns_; ++column) {
+    const int source = column - shift;
+    if (source >= from && source < terminalColumns_ && shownAt(row, source) == wantedAt(row, column))
+      ++matches;
+  }
+  return matches;
+}
+
+// When the row's cells moved sideways, from its first changed cell on, deleting or inserting
+// characters there moves them at once; the cells that still differ are written after.
+void CellWriter::shiftRow(int row, std::string& out) {
+  int from = 0;
+  while (from < terminalColumns_ && wantedAt(row, from) == shownAt(row, from))
+    ++from;
+  if (from >= terminalColumns_) return;
+  const int unshifted = matchesAfterShift(row, from, 0);
+  int bestShift = 0;
+  int bestMatches = unshifted + leastShiftGain;
+  for (int shift = -longestShift; shift <= longestShift; ++shift) {
+    const int matches = shift == 0 ? 0 : matchesAfterShift(row, from, shift);
+    if (matches > bestMatches) {
+      bestMatches = matches;
+      bestShift = shift;
+    }
+  }
+  if (bestShift == 0) return;
+  moveTo(row + 1, from + 1, out);
+  out += "\x1b[";
+  appendNumber(out, static_cast<std::uint32_t>(std::abs(bestShift)));
+  out += bestShift < 0 ? 'P' : '@';
+  const auto begin = shown_.begin() + row * terminalColumns_;
+  if (bestShift < 0) {
+    std::copy(begin + from - bestShift, begin + terminalColumns_, begin + from);
+    std::fill(begin + terminalColumns_ + bestShift, begin + terminalColumns_, unknownCell);
+  } else {
+    std::copy_backward(begin + from, begin + terminalColumns_ - bestShift, begin + terminalColumns_);
+    std::fill(begin + from, begin + from + bestShift, unknownCell);
+  }
 }
 
 void CellWriter::writeCell(const TerminalCell& cell, int row, int column, std::string& out) {
-  moveTo(fit_.row + row + 1, fit_.column + column + 1, out);
+  moveTo(row + 1, column + 1, out);
   setColours(cell, out);
   appendGlyph(cell.glyph, out);
   // A character in the last column leaves the cursor waiting to wrap, where moves are unreliable.
@@ -131,14 +206,12 @@ void CellWriter::moveTo(int row, int column, std::string& out) {
   cursorKnown_ = true;
 }
 
-// Whether the cells from `fromColumn` up to `toColumn` (terminal columns) are picture cells the
-// terminal shows in the colours in force, so that writing them again changes nothing.
+// Whether the cells from `fromColumn` up to `toColumn` (terminal columns, from 1) show what is
+// wanted in the colours in force, so that writing them again changes nothing.
 bool CellWriter::gapMatches(int row, int fromColumn, int toColumn, std::string& glyphs) const {
-  const int pictureRow = row - fit_.row - 1;
   for (int column = fromColumn; column < toColumn; ++column) {
-    const int pictureColumn = column - fit_.column - 1;
-    if (!shownKnown_ || pictureColumn < 0 || pictureColumn >= fit_.columns) return false;
-    const TerminalCell& cell = shownAt(pictureRow, pictureColumn);
+    const TerminalCell& cell = shownAt(row - 1, column - 1);
+    if (!(cell == wantedAt(row - 1, column - 1)) || cell.glyph == unknownCell.glyph) return false;
     if (showsForeground(cell) && !(foregroundKnown_ && foreground_ == cell.foreground)) return false;
     if (showsBackground(cell) && !(backgroundKnown_ && background_ == cell.background)) return false;
     if (form_ == CellColours::ansi16 && showsForeground(cell) && bold_ != (cell.foreground >= 8))

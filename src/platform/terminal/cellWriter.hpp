@@ -13,11 +13,17 @@ namespace vexor {
 // classic bulletin-board terminal.
 enum class GlyphEncoding : std::uint8_t { utf8, cp437 };
 
-// Knows what the terminal shows and writes only what changed: each changed cell with the least
-// cursor movement it can find, colours set only when they differ from the ones in force.
+// Whether the writer may shift the cells of a row sideways with the terminal's own character
+// deletion and insertion, which the ticker's and the logo's moves make cheap; a classic terminal
+// may lack them.
+enum class RowShifts : std::uint8_t { off, on };
+
+// Knows what the terminal shows and writes only what changed: a row whose cells moved sideways
+// shifted in place, then each changed cell with the least cursor movement it can find, colours
+// set only when they differ from the ones in force.
 class CellWriter {
  public:
-  CellWriter(CellColours form, GlyphEncoding encoding);
+  CellWriter(CellColours form, GlyphEncoding encoding, RowShifts shifts = RowShifts::off);
 
   // Starts over on a terminal of this size with the picture at `fit`: appends the clearing of the
   // whole screen, after which every cell of the picture is written again.
@@ -29,20 +35,27 @@ class CellWriter {
   const CellFit& fit() const { return fit_; }
 
  private:
+  void shiftRow(int row, std::string& out);
+  int matchesAfterShift(int row, int from, int shift) const;
   void writeCell(const TerminalCell& cell, int row, int column, std::string& out);
   void moveTo(int row, int column, std::string& out);
   bool gapMatches(int row, int fromColumn, int toColumn, std::string& glyphs) const;
   void setColours(const TerminalCell& cell, std::string& out);
   void appendGlyph(std::uint8_t glyph, std::string& out) const;
+  TerminalCell& shownAt(int row, int column);
   const TerminalCell& shownAt(int row, int column) const;
+  const TerminalCell& wantedAt(int row, int column) const;
 
   CellColours form_;
   GlyphEncoding encoding_;
+  RowShifts shifts_;
   int terminalColumns_ = 0;
   int terminalRows_ = 0;
   CellFit fit_;
+  // What the whole terminal shows and is to show, row by row from 0: the picture's cells, and
+  // the black of the clearing around it.
   std::vector<TerminalCell> shown_;
-  bool shownKnown_ = false;
+  std::vector<TerminalCell> wanted_;
   // The cursor, from 1, where the terminal has it; unknown after writing into the last column.
   int cursorRow_ = 1;
   int cursorColumn_ = 1;

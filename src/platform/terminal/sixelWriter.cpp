@@ -6,6 +6,8 @@
 
 #include <sixel.h>
 
+#include "platform/terminal/cellColours.hpp"
+
 namespace vexor {
 namespace {
 
@@ -75,7 +77,7 @@ void SixelWriter::restart(int columns, int rows, int cellWidth, int cellHeight, 
   cellHeight_ = cellHeight;
   layout_ = {};
   shownKnown_ = false;
-  out += "\x1b[0m\x1b[2J";
+  out += clearToBlack;
 }
 
 void SixelWriter::layOut(const IndexedImage& image) {

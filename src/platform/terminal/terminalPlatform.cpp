@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include <langinfo.h>
 #include <locale.h>
@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "picture/screenImage.hpp"
+#include "platform/clock/timeOfDay.hpp"
 
 namespace vexor {
 namespace {
@@ -72,7 +73,10 @@ TerminalPlatform::TerminalPlatform(const TerminalOptions& options) : options_(op
   if (form_ == TerminalForm::sixel) {
     sixelWriter_ = std::make_unique<SixelWriter>();
   } else {
-    cellWriter_ = std::make_unique<CellWriter>(cellColoursOf(form_), encoding_);
+    // A terminal of 256 colours or more is a modern one, which deletes and inserts characters; a
+    // classic one of 16 may not.
+    const RowShifts shifts = form_ == TerminalForm::ansi16 ? RowShifts::off : RowShifts::on;
+    cellWriter_ = std::make_unique<CellWriter>(cellColoursOf(form_), encoding_, shifts);
   }
 }
 
@@ -134,10 +138,7 @@ void TerminalPlatform::readInput(Clock::time_point deadline) {
 }
 
 double TerminalPlatform::timeOfDayAtStart() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
+  return localTimeOfDay();
 }
 
 void TerminalPlatform::waitUntil(ShowTicks at) {
@@ -184,16 +185,28 @@ void TerminalPlatform::present(const Screen& screen, ShowTicks at) {
   ringBells(at, out);
   if (pictureDue(at)) {
     if (refitNeeded_) refit(out);
-    out += picture(screen);
+    // A refresh that shows what the terminal shows already costs neither work nor bytes.
+    if (presented_.differs(screen)) {
+      out += picture(screen);
+      presented_.remember(screen);
+    }
     pictureShown_ = true;
     lastPictureAt_ = at;
     ++counts_.pictures;
   }
   send(out);
+#ifdef VEXOR_BENCH_TIMESTAMPS
+  // The benchmark's record of every refresh: wall seconds since the show's start, show seconds,
+  // bytes written.
+  std::fprintf(stderr, "terminal-refresh %.6f %.6f %zu\n",
+               std::chrono::duration<double>(Clock::now() - clock_.wallTimeOf(0)).count(), showSeconds(at),
+               out.size());
+#endif
 }
 
 void TerminalPlatform::refit(std::string& out) {
   refitNeeded_ = false;
+  presented_.forget();
   size_ = session_.size();
   if (cellWidth_ == 0 && size_.pixelWidth > 0 && size_.pixelHeight > 0) {
     cellWidth_ = size_.pixelWidth / size_.columns;
@@ -204,26 +217,53 @@ void TerminalPlatform::refit(std::string& out) {
   } else {
     cellWriter_->restart(size_.columns, size_.rows, fitCells(size_.columns, size_.rows), out);
     reducer_.reset();
+    cellsKnown_ = false;
   }
+}
+
+// The source rows that differ from the picture the cells were made from; all of them when the
+// picture's size or palette changed.
+std::vector<bool> TerminalPlatform::changedRows(const IndexedImage& image) const {
+  std::vector<bool> changed(static_cast<std::size_t>(image.height), true);
+  if (!cellsKnown_ || lastImage_.width != image.width || lastImage_.height != image.height ||
+      lastImage_.palette != image.palette)
+    return changed;
+  const auto width = static_cast<std::size_t>(image.width);
+  for (std::size_t y = 0; y < changed.size(); ++y)
+    changed[y] =
+        std::memcmp(image.pixels.data() + y * width, lastImage_.pixels.data() + y * width, width) != 0;
+  return changed;
 }
 
 std::string TerminalPlatform::picture(const Screen& screen) {
   std::string out;
-  const IndexedImage image = screenImage(screen);
+  IndexedImage image = screenImage(screen);
   if (sixelWriter_) {
     sixelWriter_->update(image, out);
     return out;
   }
   const CellFit& fit = cellWriter_->fit();
   if (fit.columns == 0) return out;
-  if (!reducer_ || reducer_->sourceWidth() != image.width || reducer_->sourceHeight() != image.height)
+  if (!reducer_ || reducer_->sourceWidth() != image.width || reducer_->sourceHeight() != image.height) {
     reducer_ = std::make_unique<BlockReducer>(image.width, image.height, fit);
-  reducer_->reduce(image, blocks_);
-  cells_.resize(blocks_.cells.size());
+    cellsKnown_ = false;
+  }
+  // Only the cell rows that show a changed row of the screen are worked out again.
   const CellColours colours = cellWriter_->form();
-  for (std::size_t i = 0; i < cells_.size(); ++i)
-    cells_[i] = terminalCell(blocks_.cells[i], colours);
+  const std::vector<bool> changed = changedRows(image);
+  if (!cellsKnown_) reducer_->reduce(image, blocks_);
+  std::vector<bool> redone(static_cast<std::size_t>(fit.rows), true);
+  if (cellsKnown_) reducer_->reduceChanged(image, changed, blocks_, redone);
+  cells_.resize(blocks_.cells.size());
+  for (int row = 0; row < fit.rows; ++row) {
+    if (!redone[static_cast<std::size_t>(row)]) continue;
+    for (std::size_t i = static_cast<std::size_t>(row * fit.columns);
+         i < static_cast<std::size_t>((row + 1) * fit.columns); ++i)
+      cells_[i] = terminalCell(blocks_.cells[i], colours);
+  }
   cellWriter_->update(cells_, out);
+  lastImage_ = std::move(image);
+  cellsKnown_ = true;
   return out;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frame/platform.hpp"
+#include "picture/presentedScreen.hpp"
 #include "platform/sdl/showClock.hpp"
 #include "platform/terminal/blockPicture.hpp"
 #include "platform/terminal/cellWriter.hpp"
@@ -72,6 +73,7 @@ class TerminalPlatform : public Platform {
   void refit(std::string& out);
   bool pictureDue(ShowTicks at);
   std::string picture(const Screen& screen);
+  std::vector<bool> changedRows(const IndexedImage& image) const;
   void ringBells(ShowTicks at, std::string& out);
   void send(const std::string& out);
 
@@ -91,6 +93,10 @@ class TerminalPlatform : public Platform {
   std::unique_ptr<BlockReducer> reducer_;
   BlockPicture blocks_;
   std::vector<TerminalCell> cells_;
+  // The screen's picture the cells were last made from.
+  IndexedImage lastImage_;
+  bool cellsKnown_ = false;
+  PresentedScreen presented_;
   bool pictureShown_ = false;
   ShowTicks lastPictureAt_ = 0;
   double byteCredit_ = 0;
