@@ -9,8 +9,9 @@
 #
 #   bash bench/terminal.sh [FORM...]     default: truecolor 256 16 sixel sixel-own-pixels
 #
-# Environment: SECONDS_MEASURED (20), BUILD (the build folder, build/bench-window, configured
-# with VEXOR_BENCH_TIMESTAMPS=ON and built here when missing).
+# Environment: SECONDS_MEASURED (20), ARGS (more options for vexor-advert, such as --fps 12),
+# BUILD (the build folder, build/bench-window, configured with VEXOR_BENCH_TIMESTAMPS=ON and built
+# here when missing).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -104,10 +105,14 @@ measure() {
 inTmux() {
   local form=$1
   tmux -S "$socket" -f /dev/null new-session -d -x 160 -y 60 -e LANG=C.UTF-8 \
-    "sh -c 'echo \$\$ >\"$work/pid\"; exec \"$advert\" --terminal=$form 2>\"$work/log\"'"
+    "sh -c 'echo \$\$ >\"$work/pid\"; exec \"$advert\" --terminal=$form ${ARGS:-} 2>\"$work/log\"'"
   waitFor 20 "the show starting in tmux" test -s "$work/pid"
   measure "$form, tmux 160 x 60" "$(cat "$work/pid")"
   tmux -S "$socket" kill-server 2>/dev/null || true
+}
+
+screenUp() {
+  xdpyinfo -display ":$1" >/dev/null 2>&1
 }
 
 inXterm() {
@@ -116,10 +121,10 @@ inXterm() {
     Xvfb ":$number" -screen 0 1920x1200x24 -nolisten tcp >/dev/null 2>&1 &
     screenPid=$!
     export DISPLAY=":$number"
-    waitFor 20 "the virtual screen" xdpyinfo
+    waitFor 20 "the virtual screen" screenUp "$number"
   fi
   xterm -ti vt340 -xrm 'XTerm*numColorRegisters: 256' -fa Monospace -fs 8 -geometry 160x60+0+0 \
-    -e sh -c "echo \$\$ >\"$work/pid\"; exec \"$advert\" --terminal=sixel 2>\"$work/log\"" &
+    -e sh -c "echo \$\$ >\"$work/pid\"; exec \"$advert\" --terminal=sixel ${ARGS:-} 2>\"$work/log\"" &
   xtermPid=$!
   waitFor 20 "the show starting in xterm" test -s "$work/pid"
   measure "sixel, xterm 160 x 60" "$(cat "$work/pid")"
@@ -128,7 +133,7 @@ inXterm() {
 }
 
 toFile() {
-  "$advert" --terminal=sixel >"$work/out.six" 2>"$work/log" &
+  "$advert" --terminal=sixel ${ARGS:-} >"$work/out.six" 2>"$work/log" &
   filePid=$!
   measure "sixel, own pixels, to a file" "$filePid"
   wait "$filePid" 2>/dev/null || true

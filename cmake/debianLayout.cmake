@@ -1,6 +1,6 @@
 # Run by CPack on its staging folder before it builds the .deb, for what only the package has.
-# The show moves to /usr/games, where Debian keeps the programs of its games section (and which
-# is on every user's PATH); vexor-capture, a recording tool, stays in /usr/bin. `cmake --install`
+# The show moves to /usr/games, where Debian keeps the programs of its games section (on the PATH
+# of every user's session); vexor-capture, a recording tool, stays in /usr/bin. `cmake --install`
 # keeps both in bin/.
 set(staged "${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
 if(EXISTS "${staged}/bin/vexor-advert")

@@ -13,6 +13,13 @@ cmake --preset default >/dev/null
 cmake --build --preset default
 ctest --preset default
 
+echo "== the Debian package: built, checked by lintian, installed, used and removed again"
+if [ "$(id -u)" = 0 ]; then
+  bash tests/package/debian.sh
+else
+  sudo bash tests/package/debian.sh
+fi
+
 echo "== sanitizer build and tests (the soak runs in the release build only)"
 cmake --preset asan >/dev/null
 cmake --build --preset asan

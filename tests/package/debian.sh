@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The Debian package as a machine's administrator meets it: built by CPack from the Release build,
+# checked by lintian (no error; warnings and infos listed), installed with dpkg, used, and removed
+# again with every file it brought. It installs on this machine, so it runs as root (CI runs it
+# so on a machine of its own) and leaves the machine as it found it, also when it fails.
+# Run from the root of a clone after the default build: bash tests/package/debian.sh
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build=build/default
+work=$build/tests/package/debian
+rm -rf "$work"
+mkdir -p "$work"
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+[ "$(id -u)" = 0 ] || fail "dpkg -i needs root: run this as root"
+for tool in cpack lintian dpkg dpkg-deb; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/packages.sh lists its package)"
+done
+! dpkg -s vexor-advert >/dev/null 2>&1 ||
+  fail "vexor-advert is already installed here; this test would replace and then remove it"
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+deb=$build/vexor-advert_${version}_amd64.deb
+rm -f "$deb"
+cpack --preset default >"$work/cpack.log" 2>&1 || fail "cpack failed: $(tail -20 "$work/cpack.log")"
+[ -f "$deb" ] || fail "cpack made no $deb: $(ls "$build"/*.deb 2>/dev/null)"
+echo "ok: cpack built $deb"
+
+[ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "the package is not in section games"
+depends=$(dpkg-deb -f "$deb" Depends)
+for library in libc6 libsdl2 libpng16 libavcodec; do
+  [[ $depends == *"$library"* ]] || fail "Depends names no $library: $depends"
+done
+owners=$(dpkg-deb --fsys-tarfile "$deb" | tar -tv | awk '{ print $2 }' | sort -u)
+[ "$owners" = root/root ] || fail "files not owned by root/root: $owners"
+for page in usr/share/man/man6/vexor-advert.6.gz usr/share/man/man1/vexor-capture.1.gz; do
+  dpkg-deb --fsys-tarfile "$deb" | tar -xO "./$page" | gzip -t || fail "$page is not compressed"
+done
+echo "ok: section games, Depends worked out ($depends), owned by root, man pages compressed"
+
+# lintian's own exit status counts errors; warnings, notes and the package's overrides are listed
+# for the reader.
+lintian --info --display-info --pedantic --show-overrides "$deb" >"$work/lintian.txt" 2>&1 || true
+grep -v '^running with root privileges' "$work/lintian.txt" || true
+! grep -q '^E: ' "$work/lintian.txt" || fail "lintian reports errors"
+echo "ok: lintian reports no error"
+
+# dpkg ARGUMENTS...: dpkg once no other package tool holds its lock (apt may be busy elsewhere on
+# this machine), for at most ten minutes; its output in $work/dpkg.log.
+dpkgOnce() {
+  local deadline=$((SECONDS + 600))
+  until dpkg "$@" >"$work/dpkg.log" 2>&1; do
+    grep -q 'lock' "$work/dpkg.log" && [ $SECONDS -lt $deadline ] || return 1
+    sleep 2
+  done
+}
+
+# From here the package is on the machine: it goes again whatever happens.
+remove() {
+  if dpkg -s vexor-advert >/dev/null 2>&1; then dpkgOnce -r vexor-advert || cat "$work/dpkg.log" >&2; fi
+  # A run through sudo leaves its files to the one who asked for it.
+  if [ -n "${SUDO_UID:-}" ]; then chown -R "$SUDO_UID:${SUDO_GID:-$SUDO_UID}" "$work" "$deb" 2>/dev/null || true; fi
+}
+trap remove EXIT
+dpkgOnce -i "$deb" || fail "dpkg -i failed: $(cat "$work/dpkg.log")"
+dpkg -L vexor-advert >"$work/files"
+said=$(/usr/bin/vexor-capture --version) || fail "/usr/bin/vexor-capture --version failed"
+[ "$said" = "vexor-capture $version" ] || fail "/usr/bin/vexor-capture --version says \"$said\""
+said=$(/usr/games/vexor-advert --version) || fail "/usr/games/vexor-advert --version failed"
+[ "$said" = "vexor-advert $version" ] || fail "/usr/games/vexor-advert --version says \"$said\""
+[ "$(man -w vexor-advert)" = /usr/share/man/man6/vexor-advert.6.gz ] || fail "man finds no vexor-advert(6)"
+[ "$(man -w vexor-capture)" = /usr/share/man/man1/vexor-capture.1.gz ] || fail "man finds no vexor-capture(1)"
+echo "ok: dpkg -i installed it; both programs say version $version; man finds both pages"
+
+dpkgOnce -r vexor-advert || fail "dpkg -r failed: $(cat "$work/dpkg.log")"
+left=()
+while read -r path; do
+  # The folders it shares with other packages stay; none of its own files may.
+  if [ -e "$path" ] && ! [ -d "$path" ]; then left+=("$path"); fi
+  if [ -d "$path" ] && [[ $path == */vexor-advert* ]]; then left+=("$path"); fi
+done <"$work/files"
+[ "${#left[@]}" -eq 0 ] || fail "dpkg -r left ${left[*]}"
+! dpkg -s vexor-advert >/dev/null 2>&1 || fail "dpkg still knows vexor-advert"
+echo "ok: dpkg -r removed all $(wc -l <"$work/files") paths it installed"
