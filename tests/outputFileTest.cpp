@@ -221,7 +221,7 @@ TEST(OutputFiles, AGifThatCannotBeWrittenStopsTheRunAtOnce) {
   if (!disk.mounted()) GTEST_SKIP() << disk.why();
   const std::string gif = (folder / "disk" / "show.gif").string();
   const Capture run =
-      capture({"--until", "time:3600", "--gif", gif, "--snap", "time:3000:" + (folder / "late.png").string(),
+      capture({"--until", "time:300", "--gif", gif, "--snap", "time:250:" + (folder / "late.png").string(),
                "--wav", (folder / "show.wav").string()});
   expectOneLineNaming(run, gif);
   EXPECT_EQ(namesIn(folder), std::set<std::string>{"disk"});

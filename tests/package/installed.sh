@@ -31,7 +31,11 @@ for size in 32 64 128 256; do
   [ "$(identify -format '%wx%h %[channels]' "$icon" 2>&1)" = "${size}x$size srgba" ] ||
     fail "$icon is not a ${size}x$size RGBA picture: $(identify "$icon" 2>&1)"
 done
-echo "ok: cmake --install put the programs, the man pages, the desktop entry and the icons in place"
+# The README's pictures beside it, as its links expect (the GIF of the whole show excepted).
+while read -r picture; do
+  [ -f "$prefix/share/doc/vexor-advert/$picture" ] || fail "the installed README shows $picture, which is not installed"
+done < <(grep -oE '\]\(docs/[^)]*\.png\)' "$prefix/share/doc/vexor-advert/README.md" | sed -E 's/^\]\(|\)$//g')
+echo "ok: cmake --install put the programs, the man pages, the desktop entry, the icons and the README's pictures in place"
 
 # Nothing installed may lean on the build: no file names the build or the source folder, and the
 # programs search no library path of their own.

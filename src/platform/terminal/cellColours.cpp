@@ -96,6 +96,10 @@ std::uint32_t rgbValue(Rgb8 colour) {
 }  // namespace
 
 Rgb8 xterm256Colour(int index) {
+  // The first sixteen entries of the 256-colour palette are the ANSI colours.
+  if (index < 16) {
+    return ansiColour(index);
+  }
   if (index >= 232) {
     const auto grey = static_cast<std::uint8_t>(8 + (index - 232) * 10);
     return {grey, grey, grey};
