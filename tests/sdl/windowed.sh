@@ -7,7 +7,9 @@ source "$(dirname "$0")/virtualScreen.sh"
 needTools import
 
 startScreen 1600x1000
-startShow
+# No sound card here and no XDG_RUNTIME_DIR: the sound and Wayland libraries would say so in
+# lines of their own; only the show's one line about the sound may reach stderr.
+startShow XDG_RUNTIME_DIR= -- 
 waitForWindow
 xprop -id "$window" _NET_WM_ICON | grep -q "Icon (64 x 64)" || fail "the window has no 64 x 64 icon"
 echo "ok: the window's icon"
@@ -26,6 +28,15 @@ waitForEnd 10
 [ "$showStatus" = 0 ] || fail "SIGTERM gave status $showStatus instead of 0"
 [ ! -s "$work/stdout" ] || fail "SIGTERM printed a listing"
 echo "ok: the window, and SIGTERM"
+! grep -E "^ALSA lib|XDG_RUNTIME_DIR|jack server" "$work/stderr" >"$work/noise.txt" ||
+  fail "the libraries' probing reached stderr: $(head -3 "$work/noise.txt")"
+if [ -e /dev/snd ]; then
+  echo "ok: a sound device is there, so no line about its absence is looked for"
+else
+  [ "$(grep -c '^vexor-advert: no audio device' "$work/stderr")" = 1 ] ||
+    fail "not one line about the missing audio device: $(cat "$work/stderr")"
+  echo "ok: without a sound device, one line of our own and none of the libraries'"
+fi
 
 startShow SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/muted.raw" -- --window=900x700 --mute --no-hold
 waitForWindow
