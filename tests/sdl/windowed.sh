@@ -56,7 +56,8 @@ echo "ok: --window=900x700 --mute --no-hold"
 
 # A monitor the desktop does not have: one line that names it, status 2, no window.
 got=0
-timeout 20 "$advert" --display 3 --mute >"$work/stdout" 2>"$work/stderr" || got=$?
+timeout 20 env ${VEXOR_SHOW_ASAN_OPTIONS:+ASAN_OPTIONS=$VEXOR_SHOW_ASAN_OPTIONS} "$advert" --display 3 --mute \
+  >"$work/stdout" 2>"$work/stderr" || got=$?
 [ "$got" = 2 ] || fail "--display 3 on a one-monitor screen gave status $got instead of 2"
 [ "$(grep -c '^vexor-advert: ' "$work/stderr")" = 1 ] || fail "--display 3: not one line of its own on stderr"
 grep -qF "vexor-advert: --display 3: the desktop has one monitor, 0" "$work/stderr" ||
