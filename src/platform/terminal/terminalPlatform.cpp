@@ -84,7 +84,8 @@ TerminalPlatform::~TerminalPlatform() = default;
 
 void TerminalPlatform::askTerminal() {
   TerminalTraits traits{variable("COLORTERM"), variable("TERM"), std::nullopt};
-  if (inputOpen_ && session_.write(terminalQuestions)) {
+  // Only a terminal on both sides can be asked: the question goes out, the answer comes in.
+  if (inputOpen_ && isatty(STDOUT_FILENO) && session_.write(terminalQuestions)) {
     const Clock::time_point deadline = Clock::now() + replyWait;
     while (!traits.deviceAttributes && inputOpen_ && Clock::now() < deadline) {
       readInput(deadline);
