@@ -1,13 +1,16 @@
 # Alt+Enter turns the full screen show into a 1280 x 960 window, which the picture fills edge to
 # edge at 4:3; SIGTERM then ends it with status 0. (With no window manager, the window keeps the
 # size it asks for.) Started with --window=WxH --mute --no-hold, the show opens a window of that
-# size, opens no audio device, and ends with the listing as soon as Esc has left it.
+# size, opens no audio device, and ends with the listing as soon as Esc has left it. The window
+# carries the show's logo as its icon. A --display the desktop does not have is refused.
 source "$(dirname "$0")/virtualScreen.sh"
 needTools import
 
 startScreen 1600x1000
 startShow
 waitForWindow
+xprop -id "$window" _NET_WM_ICON | grep -q "Icon (64 x 64)" || fail "the window has no 64 x 64 icon"
+echo "ok: the window's icon"
 waitForFocus
 xdotool key alt+Return
 isWindowSize() {
@@ -39,3 +42,12 @@ diff "$work/expected-listing" "$work/stdout" >"$work/listing.diff" ||
 [ ! -e "$work/muted.raw" ] || fail "--mute opened the audio device (the disk driver wrote $work/muted.raw)"
 ! grep -q "no audio device" "$work/stderr" || fail "--mute still looked for an audio device"
 echo "ok: --window=900x700 --mute --no-hold"
+
+# A monitor the desktop does not have: one line that names it, status 2, no window.
+got=0
+timeout 20 "$advert" --display 3 --mute >"$work/stdout" 2>"$work/stderr" || got=$?
+[ "$got" = 2 ] || fail "--display 3 on a one-monitor screen gave status $got instead of 2"
+[ "$(grep -c '^vexor-advert: ' "$work/stderr")" = 1 ] || fail "--display 3: not one line of its own on stderr"
+grep -qF "vexor-advert: --display 3: the desktop has one monitor, 0" "$work/stderr" ||
+  fail "--display 3: $(cat "$work/stderr")"
+echo "ok: --display 3 on a screen with one monitor"
