@@ -32,8 +32,12 @@ earlySignal() {
   for try in 1 2 3 4 5; do
     "${showEnvironment[@]}" "$advert" --mute --no-hold >"$work/stdout" 2>"$work/stderr" &
     showPid=$!
-    until [ "/proc/$showPid/exe" -ef "$advert" ]; do :; done
     local tries=0
+    until [ "/proc/$showPid/exe" -ef "$advert" ]; do
+      tries=$((tries + 1))
+      [ "$tries" -lt 1000000 ] || fail "vexor-advert did not start"
+    done
+    tries=0
     while signalState; [ $((held & bit)) = 0 ] && [ $((caught & bit)) = 0 ]; do
       tries=$((tries + 1))
       [ "$tries" -lt 1000000 ] || fail "SIG$name: the program neither held nor caught it"
