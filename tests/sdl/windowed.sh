@@ -2,7 +2,8 @@
 # edge at 4:3; SIGTERM then ends it with status 0. (With no window manager, the window keeps the
 # size it asks for.) Started with --window=WxH --mute --no-hold, the show opens a window of that
 # size, opens no audio device, and ends with the listing as soon as Esc has left it. The window
-# carries the show's logo as its icon. A --display the desktop does not have is refused.
+# follows a resize from outside and carries the show's logo as its icon. A --display the desktop
+# does not have is refused.
 source "$(dirname "$0")/virtualScreen.sh"
 needTools import
 
@@ -44,6 +45,11 @@ waitFor 10 "a 900 x 700 window" isWindowSize 900 700
 waitForFocus
 # shellcheck disable=SC2046
 waitForPicture 60 window900 $(windowArea)
+# Resized from outside, the window shows the whole picture at its new size, letterboxed afresh.
+xdotool windowsize "$window" 1000 500
+waitFor 10 "the window resized to 1000 x 500" isWindowSize 1000 500
+# shellcheck disable=SC2046
+steadyPicture resized $(windowArea)
 "$probe" listing >"$work/expected-listing" || fail "the show run headless leaves no listing"
 xdotool key Escape
 waitForEnd 15
