@@ -7,7 +7,9 @@ source "$(dirname "$0")/virtualScreen.sh"
 needTools import
 
 startScreen 1600x1000
-startShow
+# No sound card here and no XDG_RUNTIME_DIR: the sound and Wayland libraries would say so in
+# lines of their own; only the show's one line about the sound may reach stderr.
+startShow XDG_RUNTIME_DIR= -- 
 waitForWindow
 xprop -id "$window" _NET_WM_ICON | grep -q "Icon (64 x 64)" || fail "the window has no 64 x 64 icon"
 echo "ok: the window's icon"
@@ -26,6 +28,15 @@ waitForEnd 10
 [ "$showStatus" = 0 ] || fail "SIGTERM gave status $showStatus instead of 0"
 [ ! -s "$work/stdout" ] || fail "SIGTERM printed a listing"
 echo "ok: the window, and SIGTERM"
+! grep -E "^ALSA lib|XDG_RUNTIME_DIR|jack server" "$work/stderr" >"$work/noise.txt" ||
+  fail "the libraries' probing reached stderr: $(head -3 "$work/noise.txt")"
+if [ -e /dev/snd ]; then
+  echo "ok: a sound device is there, so no line about its absence is looked for"
+else
+  [ "$(grep -c '^vexor-advert: no audio device' "$work/stderr")" = 1 ] ||
+    fail "not one line about the missing audio device: $(cat "$work/stderr")"
+  echo "ok: without a sound device, one line of our own and none of the libraries'"
+fi
 
 startShow SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/muted.raw" -- --window=900x700 --mute --no-hold
 waitForWindow
@@ -45,7 +56,8 @@ echo "ok: --window=900x700 --mute --no-hold"
 
 # A monitor the desktop does not have: one line that names it, status 2, no window.
 got=0
-timeout 20 "$advert" --display 3 --mute >"$work/stdout" 2>"$work/stderr" || got=$?
+timeout 20 env ${VEXOR_SHOW_ASAN_OPTIONS:+ASAN_OPTIONS=$VEXOR_SHOW_ASAN_OPTIONS} "$advert" --display 3 --mute \
+  >"$work/stdout" 2>"$work/stderr" || got=$?
 [ "$got" = 2 ] || fail "--display 3 on a one-monitor screen gave status $got instead of 2"
 [ "$(grep -c '^vexor-advert: ' "$work/stderr")" = 1 ] || fail "--display 3: not one line of its own on stderr"
 grep -qF "vexor-advert: --display 3: the desktop has one monitor, 0" "$work/stderr" ||

@@ -98,15 +98,6 @@ void WindowTimings::writeTotals() {
                static_cast<long long>(draws_));
 }
 
-#else
-
-WindowTimings::Span::Span(std::int64_t& totalNanoseconds) : total_(totalNanoseconds) {}
-WindowTimings::Span::~Span() = default;
-void WindowTimings::rendererChosen(const std::string&) {}
-void WindowTimings::refreshed(const Screen&, bool, bool) {}
-void WindowTimings::escapeArrived() {}
-void WindowTimings::writeTotals() {}
-
 #endif
 
 }  // namespace vexor

@@ -47,4 +47,15 @@ class WindowTimings {
   bool redDrawn_ = false;
 };
 
+#ifndef VEXOR_BENCH_TIMESTAMPS
+// Outside the benchmark build every call is empty and inline: the show's own build measures
+// nothing.
+inline WindowTimings::Span::Span(std::int64_t& totalNanoseconds) : total_(totalNanoseconds) {}
+inline WindowTimings::Span::~Span() = default;
+inline void WindowTimings::rendererChosen(const std::string&) {}
+inline void WindowTimings::refreshed(const Screen&, bool, bool) {}
+inline void WindowTimings::escapeArrived() {}
+inline void WindowTimings::writeTotals() {}
+#endif
+
 }  // namespace vexor
