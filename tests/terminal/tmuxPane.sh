@@ -50,13 +50,14 @@ waitFor() {
 }
 
 # startPane COMMAND...: a pane of 160 x 60 cells running the command through the wrapper, in a
-# UTF-8 locale. The pane stays after the command ends, so that what it left can be read.
+# UTF-8 locale. The wrapper keeps the pane after the command ends, so that what it left can be
+# read, until the test releases it or a minute has passed; then the pane and its server end, even
+# when the test itself was stopped.
 startPane() {
   runs=$((runs + 1))
   run=$work/run-$runs
   mkdir -p "$run"
   cat >"$work/tmux.conf" <<'CONF'
-set -g remain-on-exit on
 set -g history-limit 10000
 set -g default-terminal tmux-256color
 CONF
