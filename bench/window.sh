@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
 # The show in a real window on a virtual X screen (Xvfb, with a minimal window manager): for each
-# screen size, 20 s of the running show, then Esc. Prints one Markdown table row per run: the
-# share of one core the process used, split into the show's own work, the main thread's present
-# and the other threads (the GL driver's and the sound's), the X server's share besides, the
-# refreshes drawn and uploaded, peak and steady memory, launch to first frame and Esc to first red
-# frame (from the show's receipt of the key event, and from just before xdotool sent it).
+# screen size, 20 s of the running show full screen, then Esc. Prints one Markdown table row per
+# run: the share of one core the process used, split into the show's own work, the main thread's
+# present and the other threads (the GL driver's and the sound's), the X server's share besides,
+# the refreshes drawn and uploaded, peak and steady memory, launch to first frame and Esc to first
+# red frame (from the show's receipt of the key event, and from just before xdotool sent it).
+# With PLAYER=mpv, each size also gets a row for mpv playing docs/show.gif full screen, looped,
+# through X11 as a video player would show the recording.
 #
-#   bash bench/window.sh [SIZE...]       default: 640x480 1280x960, two runs each
+#   bash bench/window.sh [SIZE...]       default: 1920x1080 1280x960, two runs each
 #
 # Environment: RUNS (runs per size, 2), SECONDS_MEASURED (20), BUILD (the build folder,
-# build/bench-window, configured with VEXOR_BENCH_TIMESTAMPS=ON and built here when missing);
-# anything SDL reads passes through, e.g. SDL_RENDER_DRIVER=software to compare renderers.
+# build/bench-window, configured with VEXOR_BENCH_TIMESTAMPS=ON and built here when missing),
+# ADVERT (another vexor-advert built with VEXOR_BENCH_TIMESTAMPS=ON to measure instead, such as
+# an older one), OPTIONS (vexor-advert's options, such as "--scale nearest"), LABEL (the first
+# column's word for the program, "vexor-advert"), PLAYER (mpv: the player's rows as well);
+# anything SDL reads passes through, e.g. SDL_RENDER_DRIVER=opengl to compare renderers.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,18 +23,30 @@ build=${BUILD:-$root/build/bench-window}
 runs=${RUNS:-2}
 measured=${SECONDS_MEASURED:-20}
 sizes=("$@")
-[ ${#sizes[@]} -gt 0 ] || sizes=(640x480 1280x960)
+[ ${#sizes[@]} -gt 0 ] || sizes=(1920x1080 1280x960)
+# The listing would stay up until a key; a build of our own ends with it (an older one takes no
+# options and always did).
+if [ -z "${ADVERT:-}" ]; then OPTIONS=${OPTIONS:---no-hold}; fi
+read -r -a options <<<"${OPTIONS:-}"
+label=${LABEL:-vexor-advert}
+player=${PLAYER:-}
 
 for tool in Xvfb xdotool xdpyinfo xprop matchbox-window-manager /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "window.sh: $tool is missing (scripts/packages.sh lists it)" >&2; exit 1; }
 done
 
-if [ ! -x "$build/vexor-advert" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEXOR_BENCH_TIMESTAMPS=ON \
-    -DVEXOR_BUILD_TESTS=OFF -DVEXOR_BUILD_BENCH=OFF >/dev/null
+advert=${ADVERT:-}
+if [ -z "$advert" ]; then
+  if [ ! -x "$build/vexor-advert" ]; then
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEXOR_BENCH_TIMESTAMPS=ON \
+      -DVEXOR_BUILD_TESTS=OFF -DVEXOR_BUILD_BENCH=OFF >/dev/null
+  fi
+  cmake --build "$build" --target vexor-advert >/dev/null
+  advert=$build/vexor-advert
 fi
-cmake --build "$build" --target vexor-advert >/dev/null
-advert=$build/vexor-advert
+if [ "$player" = mpv ]; then
+  command -v mpv >/dev/null || { echo "window.sh: mpv is missing (scripts/packages.sh lists it)" >&2; exit 1; }
+fi
 
 work=$(mktemp -d)
 screenPid="" managerPid="" timePid=""
@@ -75,7 +92,7 @@ threadTicks() {
 # serverTicks PID: the X server's utime+stime in clock ticks.
 serverTicks() { sed -E 's/^.*\) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
 
-firstPresented() { grep -q '^bench firstPresent ' "$work/stderr"; }
+firstPresented() { grep -qs '^bench firstPresent ' "$work/stderr"; }
 ended() { ! kill -0 "$timePid" 2>/dev/null; }
 
 # measure SIZE: one run; prints its table row.
@@ -84,8 +101,12 @@ measure() {
   startScreen "$size"
   startWindowManager
   local launch escapeSent pid
+  # Emptied here, not by the background job's redirection, which may come after the first look
+  # for this run's first frame and let the last run's lines pass for it.
+  : >"$work/stderr"
   launch=$(nowNs)
-  env --default-signal=INT /usr/bin/time -v -o "$work/time" "$advert" >"$work/stdout" 2>"$work/stderr" &
+  env --default-signal=INT /usr/bin/time -v -o "$work/time" "$advert" "${options[@]}" >"$work/stdout" \
+    2>"$work/stderr" &
   timePid=$!
   waitFor 30 "the first frame" firstPresented
   pid=$(pgrep -P "$timePid" -x vexor-advert) || fail "vexor-advert is not running"
@@ -117,13 +138,14 @@ measure() {
     -v switches="$(awk -F': ' '/Voluntary context/ { print $2 }' "$work/time")" \
  -v others="$others" \
     -v server="$(( $(cat "$work/server-after") - $(cat "$work/server-before") ))" -v tick="$clockTick" \
-    -v rssKb="$(cat "$work/rss")" -v measuredSeconds="$measured" -v load="$(cut -d' ' -f1-3 /proc/loadavg)" '
+    -v rssKb="$(cat "$work/rss")" -v label="$label${OPTIONS:+ $OPTIONS}" -v measuredSeconds="$measured" -v load="$(cut -d' ' -f1-3 /proc/loadavg)" '
     /^bench renderer / { sub(/^bench renderer /, ""); renderer = $0 }
     /^bench firstPresent / { first = $3 }
     /^bench escape / { escape = $3 }
     /^bench firstRedPresent / { red = $3 }
     /^bench totals / {
-      # Fields: wall process mainThread present conversion refreshes uploads draws, as name value.
+      # Fields: wall process mainThread present refreshes uploads draws, as name value (an older
+      # build also writes its conversion, which its present includes).
       if (!haveA && $4 >= start) { haveA = 1; for (i = 3; i <= NF; i += 2) a[$i] = $(i + 1) }
       if (escape == "") for (i = 3; i <= NF; i += 2) b[$i] = $(i + 1)
     }
@@ -132,12 +154,11 @@ measure() {
       if (wall <= 0) { print "no measuring window" > "/dev/stderr"; exit 1 }
       process = (b["process"] - a["process"]) / wall * 100
       mainThread = (b["mainThread"] - a["mainThread"]) / wall * 100
-      present = ((b["present"] - a["present"]) - (b["conversion"] - a["conversion"])) / wall * 100
-      conversion = (b["conversion"] - a["conversion"]) / wall * 100
+      present = (b["present"] - a["present"]) / wall * 100
       own = mainThread - present
       seconds = wall / 1e9
-      printf "| %s | %s | %.1f | %.2f (conversion %.2f) | %.1f | %.1f | %.0f / %.0f / %.0f | %.1f | %.1f | %d (%d steady) | %.0f | %.1f (%.1f) | %.0f/s | %s | %s|\n",
-        size, renderer, seconds, own, conversion, present, process - mainThread,
+      printf "| %s | %s | %s | %.1f | %.2f | %.1f | %.1f | %.0f / %.0f / %.0f | %.1f | %.1f | %d (%d steady) | %.0f | %.1f (%.1f) | %.0f/s | %s | %s|\n",
+        label, size, renderer, seconds, own, present, process - mainThread,
         (b["refreshes"] - a["refreshes"]) / seconds, (b["draws"] - a["draws"]) / seconds,
         (b["uploads"] - a["uploads"]) / seconds, process, server / tick / measuredSeconds * 100,
         peakKb / 1024, rssKb / 1024,
@@ -145,10 +166,45 @@ measure() {
     }' "$work/stderr"
 }
 
-echo "| screen | renderer | s measured | show's own work, % of a core | main thread present, % | other threads, % | refreshes / draws / uploads per s | process, % | X server, % | peak MiB (steady) | launch to first frame, ms | Esc to red frame, ms (from xdotool) | voluntary switches | load average | other threads' CPU |"
-echo "| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |"
+# measurePlayer SIZE: mpv playing the show's recording full screen on the same screen, its whole
+# process and the X server over the same window of time; prints its table row.
+measurePlayer() {
+  local size=$1 pid
+  startScreen "$size"
+  startWindowManager
+  mpv --vo=x11 --fs --loop-file=inf --no-audio --really-quiet --no-config "$root/docs/show.gif" \
+    >"$work/player.log" 2>&1 &
+  timePid=$!
+  pid=$timePid
+  playerShowing() { xdotool search --onlyvisible --class mpv >/dev/null 2>&1; }
+  waitFor 30 "mpv's window" playerShowing
+  sleep 1
+  local before server clockTick
+  before=$(sed -E 's/^.*\) //' "/proc/$pid/stat" | awk '{ print $12 + $13 }')
+  server=$(serverTicks "$screenPid")
+  sleep "$measured"
+  local after serverAfter peakKb rssKb
+  after=$(sed -E 's/^.*\) //' "/proc/$pid/stat" | awk '{ print $12 + $13 }')
+  serverAfter=$(serverTicks "$screenPid")
+  peakKb=$(awk '/^VmHWM/ { print $2 }' "/proc/$pid/status")
+  rssKb=$(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status")
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  timePid=""
+  stopScreen
+  clockTick=$(getconf CLK_TCK)
+  awk -v size="$size" -v process=$((after - before)) -v server=$((serverAfter - server)) -v tick="$clockTick" \
+    -v seconds="$measured" -v peakKb="$peakKb" -v rssKb="$rssKb" -v load="$(cut -d' ' -f1-3 /proc/loadavg)" 'BEGIN {
+      printf "| mpv docs/show.gif | %s | x11 | %d | | | | | %.1f | %.1f | %d (%d steady) | | | | %s | |\n",
+        size, seconds, process / tick / seconds * 100, server / tick / seconds * 100, peakKb / 1024, rssKb / 1024, load
+    }'
+}
+
+echo "| program | screen | renderer | s measured | show's own work, % of a core | main thread present, % | other threads, % | refreshes / draws / uploads per s | process, % | X server, % | peak MiB (steady) | launch to first frame, ms | Esc to red frame, ms (from xdotool) | voluntary switches | load average | other threads' CPU |"
+echo "| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |"
 for size in "${sizes[@]}"; do
   for ((run = 1; run <= runs; ++run)); do
     measure "$size"
+    [ "$player" != mpv ] || measurePlayer "$size"
   done
 done

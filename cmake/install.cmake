@@ -96,6 +96,4 @@ if(VEXOR_BUILD_TOOLS)
 endif()
 # The README with the pictures it shows (the 3 MB GIF of the whole show stays in the source).
 install(FILES README.md ${packagingBuild}/copyright ${packagingBuild}/changelog.gz DESTINATION ${docFolder})
-install(FILES docs/window.png docs/show.png docs/font.png docs/backdrop.png docs/ticker.png docs/listing.png
-              docs/web.png
-        DESTINATION ${docFolder}/docs)
+install(DIRECTORY docs/ DESTINATION ${docFolder}/docs FILES_MATCHING PATTERN "*.png" PATTERN man EXCLUDE)

@@ -1,3 +1,6 @@
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -131,8 +134,19 @@ TEST(AdvertOptions, helpListsEveryOptionAndVersionNamesTheProgram) {
         "nearest", "--mute", "--no-hold", "-h, --help", "--version", "Exit status", "Esc", "Alt+Enter"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
-  EXPECT_EQ(advertVersion().rfind("vexor-advert ", 0), 0u);
-  EXPECT_EQ(advertVersion().back(), '\n');
+  EXPECT_EQ(advertVersion(), std::string("vexor-advert ") + VEXOR_PROJECT_VERSION + "\n");
+}
+
+// The README shows --help as the program prints it.
+TEST(AdvertOptions, readmeShowsTheHelpAsItIs) {
+  std::ifstream readmeFile(std::filesystem::path(VEXOR_TEST_DATA_DIR).parent_path() / "README.md");
+  ASSERT_TRUE(readmeFile) << "README.md beside tests/";
+  const std::string readme((std::istreambuf_iterator<char>(readmeFile)), std::istreambuf_iterator<char>());
+  const std::size_t start = readme.find("```text\nUsage: vexor-advert ");
+  ASSERT_NE(start, std::string::npos) << "no copy of vexor-advert --help in the README";
+  const std::size_t first = start + std::string("```text\n").size();
+  const std::size_t end = readme.find("```", first);
+  EXPECT_EQ(readme.substr(first, end - first), advertHelp());
 }
 
 }  // namespace

@@ -191,7 +191,8 @@ TEST(CaptureOptions, CommandLinesInASandboxGetTheirStatusOneLineAndTheirFiles) {
   SandboxLine sandbox;
   for (const SandboxCase& line : cases) {
     sandbox.prepare();
-    std::vector<std::string> arguments = {"--clock", "36000"};
+    // Quiet: a run that takes more than a second on a busy machine would show its progress.
+    std::vector<std::string> arguments = {"--clock", "36000", "--quiet"};
     std::string shown;
     for (const std::string& argument : line.arguments) {
       arguments.push_back(sandbox.expand(argument));

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -66,16 +67,26 @@ Capture capture(std::vector<std::string> arguments) {
   return {status, err.str()};
 }
 
+// Whether the child's standard error is a pipe the test reads, or closed.
+enum class ErrorStream : std::uint8_t { piped, closed };
+
 // A child process: vexor-capture with the arguments, standard output into a file (or left alone
 // when `stdoutPath` is empty) and standard error into a pipe.
 class CaptureProcess {
  public:
-  CaptureProcess(const std::vector<std::string>& arguments, const std::string& stdoutPath) {
+  CaptureProcess(const std::vector<std::string>& arguments, const std::string& stdoutPath,
+                 ErrorStream errorStream = ErrorStream::piped) {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0) throw std::runtime_error("no pipe");
     pid_ = ::fork();
     if (pid_ == 0) {
-      ::dup2(pipeEnds[1], STDERR_FILENO);
+      if (errorStream == ErrorStream::closed) {
+        ::close(STDERR_FILENO);
+      } else {
+        ::dup2(pipeEnds[1], STDERR_FILENO);
+      }
+      ::close(pipeEnds[0]);
+      ::close(pipeEnds[1]);
       if (!stdoutPath.empty()) {
         const int out = ::open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(out, STDOUT_FILENO);
@@ -113,6 +124,7 @@ class CaptureProcess {
     }
   }
   void signal(int number) const { ::kill(pid_, number); }
+  pid_t pid() const { return pid_; }
   // The wait status once the program has ended; stderr read to its end first.
   int wait() {
     char buffer[4096];
@@ -221,7 +233,7 @@ TEST(OutputFiles, AGifThatCannotBeWrittenStopsTheRunAtOnce) {
   if (!disk.mounted()) GTEST_SKIP() << disk.why();
   const std::string gif = (folder / "disk" / "show.gif").string();
   const Capture run =
-      capture({"--until", "time:3600", "--gif", gif, "--snap", "time:3000:" + (folder / "late.png").string(),
+      capture({"--until", "time:300", "--gif", gif, "--snap", "time:250:" + (folder / "late.png").string(),
                "--wav", (folder / "show.wav").string()});
   expectOneLineNaming(run, gif);
   EXPECT_EQ(namesIn(folder), std::set<std::string>{"disk"});
@@ -343,6 +355,34 @@ TEST(OutputFiles, ASymlinkIsWrittenThroughAndAFolderIsRefused) {
   const Capture run = capture({"--until", "pass:1", "--text", (folder / "real").string()});
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("it is a folder"), std::string::npos) << run.err;
+}
+
+// Started with stderr closed, the program opens /dev/null there first: a GIF whose temporary
+// took descriptor 2 would get the progress lines in the middle of its bytes. Watched while the
+// GIF is being written: the GIF has a descriptor of its own, and 2 is /dev/null.
+TEST(OutputFiles, AClosedStandardErrorNeverTakesTheOutputsPlace) {
+  const fs::path folder = sandbox();
+  const fs::path gif = folder / "show.gif";
+  CaptureProcess process({"--clock", "36000", "--until", "time:600", "--scale", "4", "--gif", gif.string()},
+                         "", ErrorStream::closed);
+  const fs::path descriptors = fs::path("/proc") / std::to_string(process.pid()) / "fd";
+  auto gifDescriptor = [&]() -> std::string {
+    std::error_code code;
+    for (const auto& entry : fs::directory_iterator(descriptors, code)) {
+      const std::string target = fs::read_symlink(entry.path(), code).string();
+      if (target.rfind(folder.string(), 0) == 0) return entry.path().filename().string();
+    }
+    return {};
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  std::string writing;
+  while ((writing = gifDescriptor()).empty() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_FALSE(writing.empty()) << "the GIF was never opened";
+  EXPECT_NE(writing, "2");
+  EXPECT_EQ(fs::read_symlink(descriptors / "2"), "/dev/null");
+  process.signal(SIGTERM);
+  process.wait();
 }
 
 // "-" is standard output for the outputs a stream can carry, the same bytes as the file; a snap

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -136,9 +137,13 @@ class VideoTest : public ::testing::Test {
   }
 
   int capture(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), {"--quiet", "--clock", "36000"});
+    arguments.insert(arguments.begin(), "--quiet");
+    return captureWith(std::move(arguments), {});
+  }
+  int captureWith(std::vector<std::string> arguments, const CaptureEnvironment& environment) {
+    arguments.insert(arguments.begin(), {"--clock", "36000"});
     std::ostringstream out, err;
-    const int status = runCapture(arguments, out, err);
+    const int status = runCapture(arguments, out, err, environment);
     err_ = err.str();
     return status;
   }
@@ -247,6 +252,26 @@ TEST_F(VideoTest, combinesWithTheOtherOutputsOfOneRun) {
   ASSERT_EQ(capture({"--until", "time:2", "--scale", "2", "--video", file("alone.mp4")}), 0) << err();
   EXPECT_TRUE(fileBytes(file("show.mp4")) == fileBytes(file("alone.mp4")))
       << "the other outputs changed the video";
+}
+
+// A long run tells its progress on stderr: the video frames written and how many times as fast as
+// the show they come, by the wall clock it is given (here a tenth of a second a reading).
+TEST_F(VideoTest, progressTellsTheFramesAndTheSpeed) {
+  CaptureEnvironment environment;
+  environment.progress = ProgressStyle::lines;
+  auto now = std::make_shared<double>(0);
+  environment.wallSeconds = [now] { return *now += 0.1; };
+  ASSERT_EQ(captureWith({"--until", "time:2", "--scale", "2", "--fps", "10", "--video", file("show.mp4")},
+                        environment),
+            0)
+      << err();
+  std::istringstream lines(err());
+  std::string line, last;
+  while (std::getline(lines, line))
+    last = line;
+  // The last line comes at the end: 21 frames of 1/10 s, 2.1 s of video.
+  EXPECT_NE(last.find("show time 2.00 s, 21 video frames written at "), std::string::npos) << err();
+  EXPECT_NE(last.find("x real time"), std::string::npos) << err();
 }
 
 // The PSNR of frame `n` of a video against a picture of raw 32-bit pixels (0xAARRGGBB, as the

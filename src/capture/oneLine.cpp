@@ -12,29 +12,34 @@ void appendEscape(std::string& out, const char* format, unsigned value) {
   out += text;
 }
 
+// A UTF-8 lead byte: the length of its sequence, the bits it gives the code point and the
+// lowest code point a sequence of that length may hold (anything lower is overlong).
+struct Lead {
+  unsigned char first;
+  unsigned char last;
+  std::size_t length;
+  unsigned bits;
+  std::uint32_t lowest;
+};
+constexpr Lead leads[] = {
+    {0xC2, 0xDF, 2, 0x1F, 0x80}, {0xE0, 0xEF, 3, 0x0F, 0x800}, {0xF0, 0xF4, 4, 0x07, 0x10000}};
+
 // The length of the well-formed UTF-8 sequence at the start of `text` and its code point, or 0.
 std::size_t utf8Sequence(std::string_view text, std::uint32_t& codePoint) {
-  const auto lead = static_cast<unsigned char>(text[0]);
-  std::size_t length = 0;
-  std::uint32_t lowest = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, lowest = 0x80, codePoint = lead & 0x1Fu;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, lowest = 0x800, codePoint = lead & 0x0Fu;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, lowest = 0x10000, codePoint = lead & 0x07u;
-  } else {
-    return 0;
+  const auto byte = static_cast<unsigned char>(text[0]);
+  for (const Lead& lead : leads) {
+    if (byte < lead.first || byte > lead.last || text.size() < lead.length) continue;
+    codePoint = byte & lead.bits;
+    for (std::size_t i = 1; i < lead.length; ++i) {
+      const auto next = static_cast<unsigned char>(text[i]);
+      if ((next & 0xC0) != 0x80) return 0;
+      codePoint = codePoint << 6 | (next & 0x3Fu);
+    }
+    const bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
+    if (codePoint < lead.lowest || codePoint > 0x10FFFF || surrogate) return 0;
+    return lead.length;
   }
-  if (text.size() < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[i]);
-    if ((next & 0xC0) != 0x80) return 0;
-    codePoint = codePoint << 6 | (next & 0x3Fu);
-  }
-  const bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
-  if (codePoint < lowest || codePoint > 0x10FFFF || surrogate) return 0;
-  return length;
+  return 0;
 }
 
 }  // namespace

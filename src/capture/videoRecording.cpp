@@ -260,15 +260,12 @@ void setUpVp9(AVCodecContext& context, Options& options) {
   options.set("tile-columns", "2");
 }
 
-AVCodecContext* allocateEncoder(const char* name, std::string& error) {
+Result<Encoder> allocateEncoder(const char* name) {
   const AVCodec* codec = avcodec_find_encoder_by_name(name);
-  if (!codec) {
-    error = std::string("this FFmpeg has no ") + name + " encoder";
-    return nullptr;
-  }
-  AVCodecContext* context = avcodec_alloc_context3(codec);
-  if (!context) error = "out of memory";
-  return context;
+  if (!codec) return Error{std::string("this FFmpeg has no ") + name + " encoder"};
+  Encoder encoder{CodecContext(avcodec_alloc_context3(codec))};
+  if (!encoder.context) return Error{"out of memory"};
+  return encoder;
 }
 
 // Opens an encoder set up by the caller and gives the container a stream for it.
@@ -292,9 +289,9 @@ Status openEncoder(AVFormatContext& format, Encoder& encoder, Options& options) 
 
 Result<Encoder> openVideoEncoder(AVFormatContext& format, const ContainerRecipe& recipe,
                                  const VideoFormat& video) {
-  std::string error;
-  Encoder encoder{CodecContext(allocateEncoder(recipe.videoEncoder, error))};
-  if (!encoder.context) return Error{error};
+  Result<Encoder> allocated = allocateEncoder(recipe.videoEncoder);
+  if (!allocated) return allocated.error();
+  Encoder encoder = std::move(*allocated);
   AVCodecContext& context = *encoder.context;
   context.width = video.width;
   context.height = video.height;
@@ -329,9 +326,9 @@ AVSampleFormat soundFormatFor(const AVCodec& codec) {
 }
 
 Result<Encoder> openAudioEncoder(AVFormatContext& format, const ContainerRecipe& recipe) {
-  std::string error;
-  Encoder encoder{CodecContext(allocateEncoder(recipe.audioEncoder, error))};
-  if (!encoder.context) return Error{error};
+  Result<Encoder> allocated = allocateEncoder(recipe.audioEncoder);
+  if (!allocated) return allocated.error();
+  Encoder encoder = std::move(*allocated);
   AVCodecContext& context = *encoder.context;
   context.sample_fmt = soundFormatFor(*context.codec);
   if (context.sample_fmt == AV_SAMPLE_FMT_NONE)
@@ -400,16 +397,19 @@ struct VideoWriter::Streams {
   std::int64_t samplesSent = 0;
   std::uint64_t framesWritten = 0;
   std::vector<std::uint32_t> previousPixels;  // the picture the frame holds, empty before the first
-  std::string error;                          // the first failure, once there is one
+  // The first failure of a picture or of sound handed over at a refresh, which can only be told
+  // afterwards; nothing more is encoded after it.
+  Status written;
 
   Status open(const std::string& path, const ContainerRecipe& recipe, const VideoFormat& video);
   Status openIo(const char* temporary);
-  void fail(const std::string& what, int code) {
-    if (error.empty()) error = what + ": " + avError(code);
-  }
+  static Error failure(const std::string& what, int code) { return Error{what + ": " + avError(code)}; }
   // Hands a frame (or nullptr, to drain) to an encoder and writes what it gives back.
-  void encode(Encoder& encoder, const AVFrame* frame);
-  void sendSound(std::size_t count);
+  Status encode(Encoder& encoder, const AVFrame* frame);
+  Status addPicture(std::span<const std::uint32_t> pixels, const VideoFormat& shape);
+  Status sendSound(std::size_t count);
+  // The sound left over, the encoders' last packets and the container's index.
+  Status drain();
 };
 
 VideoWriter::VideoWriter(std::string path, VideoFormat format)
@@ -485,42 +485,43 @@ Result<std::unique_ptr<VideoWriter>> VideoWriter::open(const std::string& path, 
   return writer;
 }
 
-void VideoWriter::Streams::encode(Encoder& encoder, const AVFrame* frame) {
-  if (!error.empty()) return;
+Status VideoWriter::Streams::encode(Encoder& encoder, const AVFrame* frame) {
+  const std::string encoderName = std::string("the ") + encoder.context->codec->name + " encoder";
   if (const int code = avcodec_send_frame(encoder.context.get(), frame); code < 0) {
-    return fail(std::string("the ") + encoder.context->codec->name + " encoder", code);
+    return failure(encoderName, code);
   }
   for (;;) {
     const int code = avcodec_receive_packet(encoder.context.get(), packet.get());
-    if (code == AVERROR(EAGAIN) || code == AVERROR_EOF) return;
-    if (code < 0) return fail(std::string("the ") + encoder.context->codec->name + " encoder", code);
+    if (code == AVERROR(EAGAIN) || code == AVERROR_EOF) return {};
+    if (code < 0) return failure(encoderName, code);
     av_packet_rescale_ts(packet.get(), encoder.context->time_base, encoder.stream->time_base);
     packet->stream_index = encoder.stream->index;
-    if (const int written = av_interleaved_write_frame(format.get(), packet.get()); written < 0) {
-      return fail("the file", written);
+    if (const int packetWritten = av_interleaved_write_frame(format.get(), packet.get()); packetWritten < 0) {
+      return failure("the file", packetWritten);
     }
   }
 }
 
-void VideoWriter::addFrame(std::span<const std::uint32_t> pixels) {
-  Streams& streams = *streams_;
-  if (!streams.error.empty()) return;
-  if (pixels.size() != static_cast<std::size_t>(format_.width) * static_cast<std::size_t>(format_.height)) {
-    streams.error = "a picture of the wrong size";
-    return;
+Status VideoWriter::Streams::addPicture(std::span<const std::uint32_t> pixels, const VideoFormat& shape) {
+  if (pixels.size() != static_cast<std::size_t>(shape.width) * static_cast<std::size_t>(shape.height)) {
+    return Error{"a picture of the wrong size"};
   }
   // The encoder may still hold the last picture.
-  if (const int code = av_frame_make_writable(streams.picture.get()); code < 0) {
-    return streams.fail("a picture", code);
-  }
-  toYuv420(pixels, streams.previousPixels, format_.width, format_.height, *streams.picture);
-  streams.picture->pts = static_cast<std::int64_t>(streams.framesWritten);
-  streams.encode(streams.video, streams.picture.get());
-  ++streams.framesWritten;
+  if (const int code = av_frame_make_writable(picture.get()); code < 0) return failure("a picture", code);
+  toYuv420(pixels, previousPixels, shape.width, shape.height, *picture);
+  picture->pts = static_cast<std::int64_t>(framesWritten);
+  VEXOR_TRY(encode(video, picture.get()));
+  ++framesWritten;
+  return {};
 }
 
-void VideoWriter::Streams::sendSound(std::size_t count) {
-  if (const int code = av_frame_make_writable(sound.get()); code < 0) return fail("the sound", code);
+void VideoWriter::addFrame(std::span<const std::uint32_t> pixels) {
+  Streams& streams = *streams_;
+  if (streams.written.ok()) streams.written = streams.addPicture(pixels, format_);
+}
+
+Status VideoWriter::Streams::sendSound(std::size_t count) {
+  if (const int code = av_frame_make_writable(sound.get()); code < 0) return failure("the sound", code);
   sound->nb_samples = static_cast<int>(count);
   const std::int16_t* samples = pendingSamples.data();
   if (sound->format == AV_SAMPLE_FMT_S16) {
@@ -533,42 +534,45 @@ void VideoWriter::Streams::sendSound(std::size_t count) {
   sound->pts = samplesSent;
   samplesSent += static_cast<std::int64_t>(count);
   pendingSamples.erase(pendingSamples.begin(), pendingSamples.begin() + static_cast<std::ptrdiff_t>(count));
-  encode(audio, sound.get());
+  return encode(audio, sound.get());
 }
 
 void VideoWriter::addSamples(std::span<const std::int16_t> samples) {
   Streams& streams = *streams_;
-  if (!streams.error.empty()) return;
+  if (!streams.written.ok()) return;
   const auto frameSamples = static_cast<std::size_t>(streams.soundFrameSamples);
   streams.pendingSamples.insert(streams.pendingSamples.end(), samples.begin(), samples.end());
-  while (streams.pendingSamples.size() >= frameSamples && streams.error.empty())
-    streams.sendSound(frameSamples);
+  while (streams.pendingSamples.size() >= frameSamples && streams.written.ok())
+    streams.written = streams.sendSound(frameSamples);
+}
+
+Status VideoWriter::Streams::drain() {
+  if (!pendingSamples.empty()) {
+    // An encoder that takes only whole frames gets the last one padded with silence.
+    const auto count = pendingSamples.size();
+    if (!(audio.context->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME))
+      pendingSamples.resize(static_cast<std::size_t>(soundFrameSamples), 0);
+    VEXOR_TRY(sendSound(std::max(count, pendingSamples.size())));
+  }
+  VEXOR_TRY(encode(video, nullptr));
+  VEXOR_TRY(encode(audio, nullptr));
+  if (const int code = av_write_trailer(format.get()); code < 0) return failure("the file's index", code);
+  return {};
 }
 
 Status VideoWriter::close() {
   Streams& streams = *streams_;
-  if (!streams.pendingSamples.empty() && streams.error.empty()) {
-    // An encoder that takes only whole frames gets the last one padded with silence.
-    const auto count = streams.pendingSamples.size();
-    if (!(streams.audio.context->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME))
-      streams.pendingSamples.resize(static_cast<std::size_t>(streams.soundFrameSamples), 0);
-    streams.sendSound(std::max(count, streams.pendingSamples.size()));
-  }
-  streams.encode(streams.video, nullptr);
-  streams.encode(streams.audio, nullptr);
-  if (streams.error.empty()) {
-    if (const int code = av_write_trailer(streams.format.get()); code < 0)
-      streams.fail("the file's index", code);
-  }
-  if (const int code = closeIo(*streams.format); code < 0) streams.fail("the file", code);
+  if (streams.written.ok()) streams.written = streams.drain();
+  const int closed = closeIo(*streams.format);
+  if (closed < 0 && streams.written.ok()) streams.written = Streams::failure("the file", closed);
   VEXOR_TRY(status());
   return streams.file->commit();
 }
 
 Status VideoWriter::status() const {
-  if (streams_->error.empty()) return {};
+  if (streams_->written.ok()) return {};
   const std::string name = path_ == standardOutputName ? std::string("standard output") : path_;
-  return Error{"cannot write " + name + ": " + streams_->error};
+  return Error{"cannot write " + name + ": " + streams_->written.error().message};
 }
 
 std::uint64_t VideoWriter::framesWritten() const {

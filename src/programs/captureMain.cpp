@@ -6,9 +6,13 @@
 
 #include "capture/capture.hpp"
 #include "capture/outputFile.hpp"
+#include "programs/processBasics.hpp"
 
 // Records the show headless; the command line is described by --help.
 int main(int argc, char** argv) {
+  // Before any file is opened: one that took the place of a closed stderr would get the
+  // progress lines in the middle of its contents.
+  vexor::openClosedStandardStreams();
   // Before anything is written: a signal must not leave a temporary behind.
   vexor::removeTemporariesOnSignals();
   const std::vector<std::string> arguments(argv + 1, argv + argc);

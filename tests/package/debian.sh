@@ -20,7 +20,7 @@ for tool in cpack lintian dpkg dpkg-deb; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/packages.sh lists its package)"
 done
 ! dpkg -s vexor-advert >/dev/null 2>&1 ||
-  fail "vexor-advert is already installed here; this test would replace and then remove it"
+  fail "vexor-advert is already installed here, and this test would replace and then remove it (dpkg -r vexor-advert first)"
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 deb=$build/vexor-advert_${version}_amd64.deb
@@ -65,6 +65,9 @@ remove() {
   if [ -n "${SUDO_UID:-}" ]; then chown -R "$SUDO_UID:${SUDO_GID:-$SUDO_UID}" "$work" "$deb" 2>/dev/null || true; fi
 }
 trap remove EXIT
+# A run that is stopped still takes the package away.
+trap 'exit 130' INT
+trap 'exit 143' TERM HUP
 dpkgOnce -i "$deb" || fail "dpkg -i failed: $(cat "$work/dpkg.log")"
 dpkg -L vexor-advert >"$work/files"
 said=$(/usr/bin/vexor-capture --version) || fail "/usr/bin/vexor-capture --version failed"

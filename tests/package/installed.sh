@@ -3,8 +3,8 @@
 # staging folder, then started with the build and source folders out of sight (a mount namespace
 # of their own lays an empty folder over each), so that nothing they need can come from there.
 # The staged vexor-capture makes the same snap as the built one; the staged vexor-advert, started
-# by the desktop entry's two command lines on a virtual X screen, shows, takes Esc, holds the
-# listing and ends with status 0. The installed desktop entry, AppStream metadata and man pages
+# by the desktop entry's two command lines on a virtual X screen, shows with the installed icon,
+# takes Esc, holds the listing and ends with status 0. The installed desktop entry, AppStream metadata and man pages
 # pass their validators, the icons have their sizes, and no installed file names either folder.
 # Arguments: cmake, the build folder, the source folder, the project's version, the probe of the
 # window tests, a work folder.
@@ -18,7 +18,7 @@ set -- "$hidden" "$5" "$6"
 # The virtual screen, the show started in the background, and waits on conditions.
 source "$sourceFolder/tests/sdl/virtualScreen.sh"
 trap 'cleanUp; rm -rf "$stage"' EXIT
-needTools desktop-file-validate appstreamcli man identify unshare readelf
+needTools desktop-file-validate appstreamcli man identify convert od unshare readelf xprop
 prefix=$stage/usr
 
 "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" || fail "cmake --install failed: $(cat "$work/install.log")"
@@ -31,7 +31,11 @@ for size in 32 64 128 256; do
   [ "$(identify -format '%wx%h %[channels]' "$icon" 2>&1)" = "${size}x$size srgba" ] ||
     fail "$icon is not a ${size}x$size RGBA picture: $(identify "$icon" 2>&1)"
 done
-echo "ok: cmake --install put the programs, the man pages, the desktop entry and the icons in place"
+# The README's pictures beside it, as its links expect (the GIF of the whole show excepted).
+while read -r picture; do
+  [ -f "$prefix/share/doc/vexor-advert/$picture" ] || fail "the installed README shows $picture, which is not installed"
+done < <(grep -oE '\]\(docs/[^)]*\.png\)' "$prefix/share/doc/vexor-advert/README.md" | sed -E 's/^\]\(|\)$//g')
+echo "ok: cmake --install put the programs, the man pages, the desktop entry, the icons and the README's pictures in place"
 
 # Nothing installed may lean on the build: no file names the build or the source folder, and the
 # programs search no library path of their own.
@@ -80,6 +84,23 @@ commandOf() {
     "$prefix/share/applications/vexor-advert.desktop"
 }
 
+# The window's icon is the installed icon of its size, pixel for pixel: both are 0xAARRGGBB words,
+# the window's as the window manager reads them, the installed PNG's decoded by ImageMagick.
+checkWindowIcon() {
+  local words size icon
+  words=$(xprop -id "$window" -notype 32c _NET_WM_ICON | sed 's/^[^=]*= *//' | tr -d ' ' | tr ',' '\n')
+  [ -n "$words" ] && [[ $words != *"notfound"* ]] || fail "the window has no icon"
+  size=$(head -1 <<<"$words")
+  icon=$prefix/share/icons/hicolor/${size}x$size/apps/vexor-advert.png
+  [ -f "$icon" ] || fail "the window's icon is $size px wide, a size that is not installed"
+  tail -n +3 <<<"$words" >"$work/window-icon.txt"
+  convert "$icon" rgba:- | od -An -v -tu1 -w4 |
+    awk '{ printf "%.0f\n", $4 * 16777216 + $1 * 65536 + $2 * 256 + $3 }' >"$work/installed-icon.txt"
+  cmp -s "$work/window-icon.txt" "$work/installed-icon.txt" ||
+    fail "the window's icon differs from the installed ${size}x$size icon"
+  echo "ok: the window's icon is the installed ${size}x$size icon"
+}
+
 # runEntry NAME GROUP: the show as the entry's command starts it, the program found on PATH; after
 # Esc the listing, then a key ends it with status 0. Its screenshots are NAME-*.ppm; `area` is set to
 # the window's area on the screen.
@@ -90,6 +111,7 @@ runEntry() {
   # shellcheck disable=SC2086
   startShow PATH="$prefix/bin:$PATH" SDL_AUDIODRIVER=dummy -- $command
   waitForWindow
+  [ "$name" != window ] || checkWindowIcon
   waitForFocus
   area=$(windowArea)
   # shellcheck disable=SC2086

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A program's man page against the program itself: every option that --help lists is an item
-# of the page (a tag line after .TP), so that the two cannot drift apart; and the page's footer,
+# of the page (a tag line after .TP) and every option an item names is one --help lists, so that
+# the two cannot drift apart; and the page's footer,
 # --version and the project name the same version.
 # Arguments: the program, its man page, the project's version.
 set -euo pipefail
@@ -29,6 +30,16 @@ for option in "${options[@]}"; do
 done
 [ "${#missing[@]}" -eq 0 ] || fail "$page has no item for ${missing[*]} (listed by $name --help)"
 echo "ok: $page has an item for each of ${options[*]}"
+
+# And the other way: every option the page describes is one that --help lists, so that a page
+# cannot keep an option that is gone.
+mapfile -t described < <(grep -oE -- '(^|[^[:alnum:]-])--?[[:alpha:]][[:alnum:]-]*' <<<"$tags" | sed -E 's/^[^-]+//' | sort -u)
+stale=()
+for option in "${described[@]}"; do
+  printf '%s\n' "${options[@]}" | grep -qxF -- "$option" || stale+=("$option")
+done
+[ "${#stale[@]}" -eq 0 ] || fail "$page describes ${stale[*]}, which $name --help does not list"
+echo "ok: every option $page describes is one of $name's"
 
 footer=$(grep -m1 '^\.TH ' "$page")
 [[ $footer == *"\"vexor-advert $version\""* ]] || fail "$page: the .TH line names no \"vexor-advert $version\": $footer"

@@ -5,6 +5,8 @@
 # signal in hand (held or caught); a program that leaves it to kill it until its platform's
 # handler is in fails.
 source "$(dirname "$0")/virtualScreen.sh"
+# As startShow starts the show: SIGINT as from a terminal, the sanitizer build's options.
+showEnvironment=(env --default-signal=INT ${VEXOR_SHOW_ASAN_OPTIONS:+ASAN_OPTIONS=$VEXOR_SHOW_ASAN_OPTIONS})
 
 startScreen 800x500
 
@@ -28,10 +30,14 @@ signalState() {
 earlySignal() {
   local name=$1 bit=$((1 << ($2 - 1))) try
   for try in 1 2 3 4 5; do
-    env --default-signal=INT SDL_AUDIODRIVER=dummy "$advert" --mute --no-hold >"$work/stdout" 2>"$work/stderr" &
+    "${showEnvironment[@]}" "$advert" --mute --no-hold >"$work/stdout" 2>"$work/stderr" &
     showPid=$!
-    until [ "/proc/$showPid/exe" -ef "$advert" ]; do :; done
     local tries=0
+    until [ "/proc/$showPid/exe" -ef "$advert" ]; do
+      tries=$((tries + 1))
+      [ "$tries" -lt 1000000 ] || fail "vexor-advert did not start"
+    done
+    tries=0
     while signalState; [ $((held & bit)) = 0 ] && [ $((caught & bit)) = 0 ]; do
       tries=$((tries + 1))
       [ "$tries" -lt 1000000 ] || fail "SIG$name: the program neither held nor caught it"

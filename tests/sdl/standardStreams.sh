@@ -3,6 +3,8 @@
 # (so the display's connection never takes its place) and the show ends as usual; a reader that
 # has gone (as after `| head -1`) ends the program quietly.
 source "$(dirname "$0")/virtualScreen.sh"
+# As startShow starts the show: SIGINT as from a terminal, the sanitizer build's options.
+showEnvironment=(env --default-signal=INT ${VEXOR_SHOW_ASAN_OPTIONS:+ASAN_OPTIONS=$VEXOR_SHOW_ASAN_OPTIONS})
 needTools import
 
 startScreen 800x500
@@ -13,14 +15,14 @@ startWindowManager
 runToListing() {
   local how=$1
   case $how in
-    full) env --default-signal=INT SDL_AUDIODRIVER=dummy "$advert" --mute --no-hold >/dev/full 2>"$work/stderr" & ;;
-    closed) env --default-signal=INT SDL_AUDIODRIVER=dummy "$advert" --mute --no-hold >&- 2>"$work/stderr" & ;;
+    full) "${showEnvironment[@]}" "$advert" --mute --no-hold >/dev/full 2>"$work/stderr" & ;;
+    closed) "${showEnvironment[@]}" "$advert" --mute --no-hold >&- 2>"$work/stderr" & ;;
     gone)
       rm -f "$work/pipe"
       mkfifo "$work/pipe"
       # Both ends held while the show opens its end; then the reader goes.
       exec 7<>"$work/pipe"
-      env --default-signal=INT SDL_AUDIODRIVER=dummy "$advert" --mute --no-hold >"$work/pipe" 2>"$work/stderr" &
+      "${showEnvironment[@]}" "$advert" --mute --no-hold >"$work/pipe" 2>"$work/stderr" &
       ;;
   esac
   showPid=$!

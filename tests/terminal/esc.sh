@@ -27,7 +27,7 @@ diff "$work/expected-lines" "$work/found-lines" >"$work/listing.diff" ||
   fail "the listing is not in the pane after the show: $(head -5 "$work/listing.diff")"
 pane capture-pane -p -e -S - -E - -t 0 >"$work/after-colours.txt"
 grep -q $'\x1b\\[9[0-7]m\\|\x1b\\[3[0-7]m' "$work/after-colours.txt" || fail "the listing has no colours"
-own=$(grep -c '^vexor-advert: ' "$work/stderr" || true)
+own=$(grep -c '^vexor-advert: ' "$run/stderr" || true)
 [ "$own" = 1 ] || fail "$own lines of its own on stderr instead of the one saying it shows in the terminal"
-grep -q "in this terminal" "$work/stderr" || fail "no line saying that the show is in the terminal"
+grep -q "in this terminal" "$run/stderr" || fail "no line saying that the show is in the terminal"
 echo "ok: Esc ends the show with status 0 and the listing in the pane; the terminal is as it was"

@@ -11,6 +11,8 @@
 //   vexor_terminal_probe picture PANE COLUMNS ROWS OUT.ppm  the pane as a picture, 2 pixels a cell
 //   vexor_terminal_probe red PANE COLUMNS ROWS         the middle is one pure red (the fade)
 //   vexor_terminal_probe listing                       the listing Esc leaves, as plain text
+//   vexor_terminal_probe shot SHOT.ppm X Y W H         that area of a screenshot (a terminal's
+//                                                      window) shows the show's sixel pictures
 
 #include <algorithm>
 #include <cstdint>
@@ -238,6 +240,68 @@ int red(const std::string& panePath, int columns, int rows) {
   return 0;
 }
 
+// A screenshot as ImageMagick writes it for a .ppm name: binary P6, 8 bits per component.
+std::optional<PixelGrid> readShot(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string magic;
+  int maxValue = 0;
+  PixelGrid shot;
+  in >> magic >> shot.columns >> shot.rows >> maxValue;
+  if (!in || magic != "P6" || maxValue != 255 || shot.columns <= 0 || shot.rows <= 0) return std::nullopt;
+  in.get();
+  std::vector<char> bytes(static_cast<std::size_t>(shot.columns * shot.rows * 3));
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!in) return std::nullopt;
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    shot.pixels.push_back({static_cast<std::uint8_t>(bytes[i]), static_cast<std::uint8_t>(bytes[i + 1]),
+                           static_cast<std::uint8_t>(bytes[i + 2])});
+  }
+  return shot;
+}
+
+// The screenshot's area X Y W H (a terminal window) shows the running show as sixel pictures:
+// the playfield's interior colour across the middle (as exactly as the sixel format's whole
+// percent carry it) and red side bands at both edges.
+int shot(const std::string& path, int x, int y, int width, int height) {
+  const std::optional<PixelGrid> read = readShot(path);
+  if (!read || x < 0 || y < 0 || x + width > read->columns || y + height > read->rows) {
+    std::cout << "no screenshot with that area in " << path << "\n";
+    return 2;
+  }
+  const PixelGrid& grid = *read;
+  // The picture is what is not black along the middle row, inside the window's border.
+  const int row = y + height / 2;
+  const auto lit = [&](int column) { return !(grid.at(column, row) == Rgb8{}); };
+  int left = x + 3;
+  while (left < x + width - 3 && !lit(left))
+    ++left;
+  int right = x + width - 4;
+  while (right > left && !lit(right))
+    --right;
+  const int pictureWidth = right - left + 1;
+  const Rgb8 interior =
+      commonest(reducedShow(screenAt(36000, 400), fitCells(160, 60), CellColours::truecolor), 70, 50, 90, 70);
+  const Rgb8 middle = commonest(grid, left + pictureWidth * 2 / 5, y + height * 2 / 5,
+                                left + pictureWidth * 3 / 5, y + height * 3 / 5);
+  std::ostringstream failures;
+  if (pictureWidth < width / 2) failures << "the picture is only " << pictureWidth << " pixels wide\n";
+  if (!near(middle, interior))
+    failures << "the middle shows " << text(middle) << " instead of the playfield's " << text(interior)
+             << "\n";
+  // The side bands lie in the outermost 5 % of the screen's width.
+  for (const int bandX : {left + pictureWidth * 3 / 100, right - pictureWidth * 3 / 100}) {
+    const Rgb8 band = grid.at(bandX, row);
+    if (band.red < 100 || band.green > 40 || band.blue > 40)
+      failures << "the side band at x " << bandX << " shows " << text(band) << ", not red\n";
+  }
+  if (!failures.str().empty()) {
+    std::cout << failures.str();
+    return 1;
+  }
+  std::cout << "the middle shows " << text(middle) << ", the side bands red\n";
+  return 0;
+}
+
 int listing() {
   HeadlessPlatform platform(43200);
   platform.pressKey(When::atPass(100), {scanCode::escape, 0});
@@ -259,6 +323,9 @@ int main(int argc, char** argv) {
     return vexor::picture(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
   if (command == "red" && argc == 5) return vexor::red(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
   if (command == "listing" && argc == 2) return vexor::listing();
+  if (command == "shot" && argc == 7)
+    return vexor::shot(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
+                       std::atoi(argv[6]));
   std::cerr
       << "usage: vexor_terminal_probe check PANE FORM COLUMNS ROWS | picture PANE COLUMNS ROWS OUT.ppm |\n"
          "       red PANE COLUMNS ROWS | listing\n";

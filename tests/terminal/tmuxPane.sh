@@ -13,12 +13,17 @@ mkdir -p "$work"
 command -v tmux >/dev/null || { echo "FAIL: tmux is missing (scripts/packages.sh lists it)" >&2; exit 1; }
 
 socket=$work/tmux.socket
+# Each pane's run keeps its notes (process, status, modes, stderr) in a folder of its own, so that
+# a wrapper stopped late cannot leave a status where the next run looks for its own.
+runs=0
+run=$work/run-0
+mkdir -p "$run"
 
 fail() {
   echo "FAIL: $*" >&2
-  if [ -s "$work/stderr" ]; then
+  if [ -s "$run/stderr" ]; then
     echo "--- vexor-advert's stderr:" >&2
-    cat "$work/stderr" >&2
+    cat "$run/stderr" >&2
   fi
   exit 1
 }
@@ -28,8 +33,8 @@ pane() {
 }
 
 cleanUp() {
-  touch "$work/release"
-  if [ -s "$work/pid" ]; then kill -KILL "$(cat "$work/pid")" 2>/dev/null || true; fi
+  touch "$run/release"
+  if [ -s "$run/pid" ]; then kill -KILL "$(cat "$run/pid")" 2>/dev/null || true; fi
   pane kill-server 2>/dev/null || true
 }
 trap cleanUp EXIT
@@ -45,10 +50,14 @@ waitFor() {
 }
 
 # startPane COMMAND...: a pane of 160 x 60 cells running the command through the wrapper, in a
-# UTF-8 locale. The pane stays after the command ends, so that what it left can be read.
+# UTF-8 locale. The wrapper keeps the pane after the command ends, so that what it left can be
+# read, until the test releases it or a minute has passed; then the pane and its server end, even
+# when the test itself was stopped.
 startPane() {
+  runs=$((runs + 1))
+  run=$work/run-$runs
+  mkdir -p "$run"
   cat >"$work/tmux.conf" <<'CONF'
-set -g remain-on-exit on
 set -g history-limit 10000
 set -g default-terminal tmux-256color
 CONF
@@ -67,16 +76,16 @@ for _ in $(seq 600); do
 done
 WRAP
   pane -f "$work/tmux.conf" new-session -d -x 160 -y 60 -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 \
-    bash "$work/wrapper.sh" "$work" "$@"
-  waitFor 20 "the show starting" test -s "$work/pid"
+    bash "$work/wrapper.sh" "$run" "$@"
+  waitFor 20 "the show starting" test -s "$run/pid"
 }
 
 showPid() {
-  cat "$work/pid"
+  cat "$run/pid"
 }
 
 showEnded() {
-  [ -s "$work/status" ]
+  [ -s "$run/status" ]
 }
 
 # capture NAME: what the pane shows, with colours, as $work/NAME.txt; sets `paneSize` to its
@@ -90,7 +99,7 @@ capture() {
 waitForPicture() {
   local seconds=$1 name=$2 form=$3
   pictureUp() {
-    showEnded && fail "vexor-advert ended before its picture was up (status $(cat "$work/status"))"
+    showEnded && fail "vexor-advert ended before its picture was up (status $(cat "$run/status"))"
     capture "$name"
     "$probe" check "$work/$name.txt" "$form" $paneSize >"$work/$name.check"
   }
@@ -109,14 +118,14 @@ waitForPicture() {
 # waitForEnd SECONDS: waits for the show to end and sets `showStatus`.
 waitForEnd() {
   waitFor "$1" "vexor-advert ending" showEnded
-  showStatus=$(cat "$work/status")
+  showStatus=$(cat "$run/status")
 }
 
 # expectTerminalRestored WHAT: the modes are as before, and the pane has left the alternate
 # screen with its cursor shown.
 expectTerminalRestored() {
-  diff "$work/stty-before" "$work/stty-after" >"$work/stty.diff" ||
-    fail "$1: the terminal's modes differ after the show: $(cat "$work/stty.diff")"
+  diff "$run/stty-before" "$run/stty-after" >"$run/stty.diff" ||
+    fail "$1: the terminal's modes differ after the show: $(cat "$run/stty.diff")"
   local state
   state=$(pane display-message -p -t 0 '#{alternate_on} #{cursor_flag}')
   [ "$state" = "0 1" ] || fail "$1: alternate screen and cursor flags are \"$state\" instead of \"0 1\""
@@ -124,8 +133,7 @@ expectTerminalRestored() {
 
 # stopPane: ends the pane and the tmux server, ready for the next startPane.
 stopPane() {
-  touch "$work/release"
-  if [ -s "$work/pid" ]; then kill -KILL "$(cat "$work/pid")" 2>/dev/null || true; fi
+  touch "$run/release"
+  if [ -s "$run/pid" ]; then kill -KILL "$(cat "$run/pid")" 2>/dev/null || true; fi
   pane kill-server 2>/dev/null || true
-  rm -f "$work/pid" "$work/status" "$work/release"
 }

@@ -100,10 +100,10 @@ test('the page shows the show at 4:3, crisp and letterboxed on black, without co
     for (let y = Math.ceil(rect.stageTop); y < rect.stageTop + rect.stageHeight; y += 5) {
       for (const x of margins) assert.deepEqual(shot.at(x, y), black, `letterbox at (${x}, ${y})`);
     }
-    // Screen pixels seen a quarter of the way into each: nearest-neighbour scaling shows their
-    // own colour there, a smoothed one a blend with the neighbour.
-    const onPage = (x, y) => shot.at(Math.floor(rect.left + (x + 0.25) * rect.width / 320),
-                                     Math.floor(rect.top + (y + 0.25) * rect.height / 200));
+    // Screen pixels seen in their middle: the sharp mode shows their own colour there (only the
+    // page pixel at an edge is blended), a plainly smoothed picture a blend with the neighbours.
+    const onPage = (x, y) => shot.at(Math.floor(rect.left + (x + 0.5) * rect.width / 320),
+                                     Math.floor(rect.top + (y + 0.5) * rect.height / 200));
     for (let x = 25; x <= 295; x += 9) {
       assert.deepEqual(onPage(x, 25), frameRed, `outer frame at x ${x}`);
       for (const { y, colour } of barRows) assert.deepEqual(onPage(x, y), colour, `bar row ${y} at x ${x}`);
@@ -144,7 +144,9 @@ function recordFrames() {
     for (let i = 4; i < data.length && uniform; i += 4) {
       uniform = data[i] === data[0] && data[i + 1] === data[1] && data[i + 2] === data[2];
     }
-    window.__frames.push({ width: canvas.width, uniform, colour: [data[0], data[1], data[2]] });
+    // The screen's own width: the sharp mode's canvas holds it a whole number of times bigger.
+    const width = Number(canvas.dataset.sourceWidth || canvas.width);
+    window.__frames.push({ width, uniform, colour: [data[0], data[1], data[2]] });
     if (window.__frames.length < 2000) requestAnimationFrame(record);
   };
   requestAnimationFrame(record);
@@ -299,6 +301,57 @@ for (const [gesture, makeGesture] of gestures) {
         assert.ok(shape.first < shape.peak / 16 && shape.last < shape.peak / 16, 'no click at its ends');
       }
       assert.equal(await page.textContent('#status'), '', 'the show goes on');
+      assert.deepEqual(problems, []);
+    } finally {
+      await page.close();
+    }
+  });
+}
+
+// How each scale mode lays the screen out, in device pixels: sharp (the default) a canvas the
+// smallest whole number of times bigger than the screen that covers the 4:3 box, smoothed the
+// rest of the way; integer whole-number factors near the screen's pixel shape, unsmoothed and
+// centred; nearest the screen's own pixels stretched over the 4:3 box, unsmoothed.
+for (const mode of ['', 'sharp', 'integer', 'nearest']) {
+  test(`the page lays the screen out ${mode ? `with ?scale=${mode}` : 'sharp by default'}`, async () => {
+    const { page, problems } = await openShow(browser.context, mode ? `${url}?scale=${mode}` : url);
+    try {
+      await page.setViewportSize({ width: 1400, height: 900 });
+      await waitForPlayfield(page);
+      const layout = () => page.evaluate(() => {
+        const canvas = document.getElementById('screen');
+        const box = canvas.getBoundingClientRect();
+        const stage = document.getElementById('stage').getBoundingClientRect();
+        const ratio = window.devicePixelRatio || 1;
+        return { width: Math.round(box.width * ratio), height: Math.round(box.height * ratio),
+                 left: box.left - stage.left, right: stage.right - box.right,
+                 top: box.top - stage.top, bottom: stage.bottom - box.bottom,
+                 stageWidth: Math.round(stage.width * ratio), stageHeight: Math.round(stage.height * ratio),
+                 canvasWidth: canvas.width, canvasHeight: canvas.height,
+                 rendering: getComputedStyle(canvas).imageRendering };
+      });
+      const got = await waitFor('the laid-out screen', async () => {
+        const now = await layout();
+        return now.canvasWidth > 0 && now.width > 0 ? now : null;
+      }, 5000);
+      assert.ok(Math.abs(got.left - got.right) <= 1 && Math.abs(got.top - got.bottom) <= 1, 'centred');
+      if (mode === 'integer') {
+        assert.equal(got.width % 320, 0, `${got.width} wide`);
+        assert.equal(got.height % 200, 0, `${got.height} tall`);
+        assert.equal(got.rendering, 'pixelated');
+        assert.deepEqual([got.canvasWidth, got.canvasHeight], [320, 200]);
+      } else {
+        assert.ok(Math.abs(got.width / got.height - 4 / 3) < 0.01, `${got.width} x ${got.height} at 4:3`);
+        assert.ok(got.width === got.stageWidth || got.height === got.stageHeight, 'as large as fits');
+        if (mode === 'nearest') {
+          assert.equal(got.rendering, 'pixelated');
+          assert.deepEqual([got.canvasWidth, got.canvasHeight], [320, 200]);
+        } else {
+          assert.equal(got.rendering, 'auto');
+          assert.deepEqual([got.canvasWidth, got.canvasHeight],
+                           [320 * Math.ceil(got.width / 320), 200 * Math.ceil(got.height / 200)]);
+        }
+      }
       assert.deepEqual(problems, []);
     } finally {
       await page.close();

@@ -107,19 +107,22 @@ async function openShow(context, url, options = {}) {
 // The screen's picture as the canvas holds it: width, height and RGBA bytes.
 async function readCanvas(page) {
   const { width, height, base64 } = await page.evaluate(() => {
-    // A copy of our own for reading, so that the page's canvas stays as the page made it.
+    // A copy of our own for reading, so that the page's canvas stays as the page made it. The
+    // sharp mode's canvas holds the picture a whole number of times bigger, drawn with nearest
+    // pixels: the copy takes it back to the picture's own size.
     const canvas = document.getElementById('screen');
     const copy = document.createElement('canvas');
-    copy.width = canvas.width;
-    copy.height = canvas.height;
+    copy.width = Number(canvas.dataset.sourceWidth || canvas.width);
+    copy.height = Number(canvas.dataset.sourceHeight || canvas.height);
     const reader = copy.getContext('2d', { willReadFrequently: true });
-    reader.drawImage(canvas, 0, 0);
-    const data = reader.getImageData(0, 0, canvas.width, canvas.height).data;
+    reader.imageSmoothingEnabled = false;
+    reader.drawImage(canvas, 0, 0, copy.width, copy.height);
+    const data = reader.getImageData(0, 0, copy.width, copy.height).data;
     let text = '';
     for (let i = 0; i < data.length; i += 0x8000) {
       text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
     }
-    return { width: canvas.width, height: canvas.height, base64: btoa(text) };
+    return { width: copy.width, height: copy.height, base64: btoa(text) };
   });
   return picture(width, height, Buffer.from(base64, 'base64'));
 }

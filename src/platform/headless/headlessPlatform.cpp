@@ -79,8 +79,8 @@ void HeadlessPlatform::finish(const Screen& finalScreen, int status) {
   status_ = status;
 }
 
-void HeadlessPlatform::runEnded(const Screen& finalScreen, int status) {
-  (void)status;
+void HeadlessPlatform::runEnded(const Screen& finalScreen, int) {
+  // The moments named `end` come now, with the screen the run left.
   NoEvents none;
   for (Scripted& scripted : script_) {
     if (scripted.done || scripted.when.kind != When::Kind::end) continue;

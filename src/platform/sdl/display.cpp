@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include "picture/icon.hpp"
 #include "platform/sdl/platformError.hpp"
 
 namespace vexor {
@@ -102,6 +103,17 @@ std::optional<std::pair<int, int>> realSize(SDL_Window* window) {
   return std::nullopt;
 }
 
+// The show's logo as the window's icon, for the desktop's task bar and window list.
+void setIcon(SDL_Window* window) {
+  constexpr int iconSize = 64;
+  RgbaPicture icon = drawIcon(iconSize);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), icon.width, icon.height, 32,
+                                                            icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return;
+  SDL_SetWindowIcon(window, surface);
+  SDL_FreeSurface(surface);
+}
+
 }  // namespace
 
 Display::Display(const DesktopSettings& settings)
@@ -128,6 +140,7 @@ Display::Display(const DesktopSettings& settings)
     SDL_DestroyWindow(window_);
     throw;
   }
+  setIcon(window_);
   SDL_ShowWindow(window_);
   SDL_ShowCursor(fullScreen_ ? SDL_DISABLE : SDL_ENABLE);
 }

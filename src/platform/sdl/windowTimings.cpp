@@ -89,24 +89,14 @@ void WindowTimings::escapeArrived() {
 }
 
 void WindowTimings::writeTotals() {
-  std::fprintf(
-      stderr,
-      "bench totals wall %lld process %lld mainThread %lld present %lld conversion %lld refreshes %lld "
-      "uploads %lld draws %lld\n",
-      wallNanoseconds(), static_cast<long long>(processCpuNanoseconds()),
-      static_cast<long long>(threadCpuNanoseconds()), static_cast<long long>(presentNanoseconds),
-      static_cast<long long>(conversionNanoseconds), static_cast<long long>(refreshes_),
-      static_cast<long long>(uploads_), static_cast<long long>(draws_));
+  std::fprintf(stderr,
+               "bench totals wall %lld process %lld mainThread %lld present %lld refreshes %lld "
+               "uploads %lld draws %lld\n",
+               wallNanoseconds(), static_cast<long long>(processCpuNanoseconds()),
+               static_cast<long long>(threadCpuNanoseconds()), static_cast<long long>(presentNanoseconds),
+               static_cast<long long>(refreshes_), static_cast<long long>(uploads_),
+               static_cast<long long>(draws_));
 }
-
-#else
-
-WindowTimings::Span::Span(std::int64_t& totalNanoseconds) : total_(totalNanoseconds) {}
-WindowTimings::Span::~Span() = default;
-void WindowTimings::rendererChosen(const std::string&) {}
-void WindowTimings::refreshed(const Screen&, bool, bool) {}
-void WindowTimings::escapeArrived() {}
-void WindowTimings::writeTotals() {}
 
 #endif
 

@@ -84,7 +84,8 @@ TerminalPlatform::~TerminalPlatform() = default;
 
 void TerminalPlatform::askTerminal() {
   TerminalTraits traits{variable("COLORTERM"), variable("TERM"), std::nullopt};
-  if (inputOpen_ && session_.write(terminalQuestions)) {
+  // Only a terminal on both sides can be asked: the question goes out, the answer comes in.
+  if (inputOpen_ && isatty(STDOUT_FILENO) && session_.write(terminalQuestions)) {
     const Clock::time_point deadline = Clock::now() + replyWait;
     while (!traits.deviceAttributes && inputOpen_ && Clock::now() < deadline) {
       readInput(deadline);
@@ -158,10 +159,7 @@ bool TerminalPlatform::pictureDue(ShowTicks at) {
   const Clock::time_point now = Clock::now();
   // A picture that comes when the next refresh is already due is dropped: the terminal never
   // holds the show up.
-  if (now > clock_.wallTimeOf(at + showTicksPerRefresh)) {
-    ++counts_.dropped;
-    return false;
-  }
+  if (now > clock_.wallTimeOf(at + showTicksPerRefresh)) return false;
   if (options_.baud > 0) {
     const double bytesPerSecond = static_cast<double>(options_.baud) / bitsPerByte;
     if (creditAt_ != Clock::time_point{}) {
@@ -169,10 +167,7 @@ bool TerminalPlatform::pictureDue(ShowTicks at) {
       byteCredit_ = std::min(byteCredit_, bytesPerSecond * longestSavedCredit);
     }
     creditAt_ = now;
-    if (byteCredit_ < 0) {
-      ++counts_.dropped;
-      return false;
-    }
+    if (byteCredit_ < 0) return false;
   }
   return true;
 }
@@ -192,7 +187,6 @@ void TerminalPlatform::present(const Screen& screen, ShowTicks at) {
     }
     pictureShown_ = true;
     lastPictureAt_ = at;
-    ++counts_.pictures;
   }
   send(out);
 #ifdef VEXOR_BENCH_TIMESTAMPS
@@ -282,7 +276,6 @@ void TerminalPlatform::send(const std::string& out) {
     if (session_.endSignal() == 0) terminalGone_ = true;
     return;
   }
-  counts_.bytes += out.size();
   byteCredit_ -= static_cast<double>(out.size());
 }
 

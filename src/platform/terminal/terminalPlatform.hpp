@@ -32,13 +32,6 @@ struct TerminalOptions {
   bool bell = false;
 };
 
-// What the terminal was sent, for the benchmark.
-struct TerminalCounts {
-  std::uint64_t pictures = 0;  // pictures written
-  std::uint64_t dropped = 0;   // refreshes due for a picture that were dropped
-  std::uint64_t bytes = 0;     // bytes written
-};
-
 // The show in the user's terminal: text-mode graphics or sixel images, keys in raw mode, the
 // bell for the speaker, on the wall clock. Pictures that would fall behind the show's time, come
 // faster than the frame rate cap or exceed the line's budget are dropped; the show's time never
@@ -59,12 +52,9 @@ class TerminalPlatform : public Platform {
 
   // Gives the terminal back; the destructor does it too.
   void restoreTerminal() { session_.restore(); }
-  // The form the show is drawn in.
-  TerminalForm form() const { return form_; }
   // The text screen the exit sequence left, to be listed after the terminal is given back; null
   // after an end by a key or signal, an error, or an end on the graphics screen.
   const Screen* listingScreen() const { return listing_.get(); }
-  const TerminalCounts& counts() const { return counts_; }
 
  private:
   void askTerminal();
@@ -106,7 +96,6 @@ class TerminalPlatform : public Platform {
   bool terminalGone_ = false;
   bool endAsked_ = false;
   std::unique_ptr<Screen> listing_;
-  TerminalCounts counts_;
 };
 
 }  // namespace vexor

@@ -6,6 +6,40 @@ mergeInto(LibraryManager.library, {
     audio: null,
     onKeyDown: null,
     onGesture: null,
+    // The show's latest picture at its own size, and how it is scaled to the page.
+    source: null,
+    scaleMode: 0,
+    // Lays the picture out in the stage at its size in device pixels: in the sharp mode the
+    // canvas holds the picture a whole number of times bigger (drawn with nearest pixels) and the
+    // browser smooths it the rest of the way, so every pixel shows the same size to within one
+    // blended device pixel at its edge; integer and nearest show the picture's own pixels,
+    // unsmoothed, at whole-number factors or fitted to the 4:3 box.
+    fit: function () {
+      var source = vexorPage.source;
+      var context = vexorPage.context;
+      if (!source || !context) return;
+      var canvas = context.canvas;
+      var stage = canvas.parentElement || document.body;
+      var ratio = window.devicePixelRatio || 1;
+      var top = stackSave();
+      var out = stackAlloc(24);
+      _vexorScaledRect(vexorPage.scaleMode, source.width, source.height,
+                       Math.round(stage.clientWidth * ratio), Math.round(stage.clientHeight * ratio), out);
+      var rect = HEAP32.slice(out >> 2, (out >> 2) + 6);
+      stackRestore(top);
+      if (rect[2] <= 0 || rect[3] <= 0) return;
+      canvas.style.width = rect[2] / ratio + 'px';
+      canvas.style.height = rect[3] / ratio + 'px';
+      canvas.style.imageRendering = vexorPage.scaleMode === 0 ? 'auto' : 'pixelated';
+      var width = source.width * rect[4];
+      var height = source.height * rect[5];
+      if (canvas.width !== width) canvas.width = width;
+      if (canvas.height !== height) canvas.height = height;
+      canvas.dataset.sourceWidth = source.width;
+      canvas.dataset.sourceHeight = source.height;
+      context.imageSmoothingEnabled = false;
+      context.drawImage(source, 0, 0, width, height);
+    },
   },
 
   // Finds the canvas and listens for key presses; returns 0 when there is nothing to draw on.
@@ -15,6 +49,12 @@ mergeInto(LibraryManager.library, {
     var context = canvas && canvas.getContext ? canvas.getContext('2d') : null;
     if (!context) return 0;
     vexorPage.context = context;
+    vexorPage.scaleMode = { sharp: 0, integer: 1, nearest: 2 }[Module['scaleMode']] || 0;
+    if (window.ResizeObserver && canvas.parentElement) {
+      new ResizeObserver(function () { vexorPage.fit(); }).observe(canvas.parentElement);
+    } else {
+      window.addEventListener('resize', function () { vexorPage.fit(); });
+    }
     vexorPage.onKeyDown = function (event) {
       // The show names keys by the codes of the key-name table; a key that a layout turns into
       // Esc counts as Esc.
@@ -66,15 +106,16 @@ mergeInto(LibraryManager.library, {
     });
   },
 
-  // Puts a picture of red, green, blue and opacity bytes on the canvas, resizing it to fit.
+  // Puts a picture of red, green, blue and opacity bytes on the canvas, scaled to the page.
   vexorDrawPicture__deps: ['$vexorPage'],
   vexorDrawPicture: function (rgba, width, height) {
-    var context = vexorPage.context;
-    var canvas = context.canvas;
-    if (canvas.width !== width) canvas.width = width;
-    if (canvas.height !== height) canvas.height = height;
+    var source = vexorPage.source;
+    if (!source) source = vexorPage.source = document.createElement('canvas');
+    if (source.width !== width) source.width = width;
+    if (source.height !== height) source.height = height;
     var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
-    context.putImageData(new ImageData(pixels, width, height), 0, 0);
+    source.getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
+    vexorPage.fit();
   },
 
   // The sample rate the page sounds at, or 0 while it may not make sound.

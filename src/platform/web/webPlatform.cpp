@@ -5,6 +5,7 @@
 
 #include <emscripten.h>
 
+#include "picture/scaler.hpp"
 #include "picture/toneRenderer.hpp"
 #include "platform/clock/timeOfDay.hpp"
 
@@ -115,4 +116,22 @@ extern "C" EMSCRIPTEN_KEEPALIVE int vexorKeyDown(void* platform, const char* cod
   const vexor::BrowserKey key{code,         shift != 0,    ctrl != 0,      alt != 0,
                               numLock != 0, capsLock != 0, scrollLock != 0};
   return static_cast<vexor::WebPlatform*>(platform)->keyPressed(key) ? 1 : 0;
+}
+
+// Called by the page to lay out the picture in the stage, in device pixels: where a source
+// picture of this size goes in this mode (0 sharp, 1 integer, 2 nearest), and the whole-number
+// pre-scale that the sharp mode draws it at before the browser's smoothing scales it the rest of
+// the way. Writes x, y, width, height, pre-scale across and down to `out`.
+extern "C" EMSCRIPTEN_KEEPALIVE void vexorScaledRect(int mode, int sourceWidth, int sourceHeight,
+                                                     int outputWidth, int outputHeight, int* out) {
+  const auto scaleMode = static_cast<vexor::ScaleMode>(std::clamp(mode, 0, 2));
+  const vexor::PictureRect rect =
+      vexor::scaledRect(scaleMode, sourceWidth, sourceHeight, outputWidth, outputHeight);
+  const bool sharp = scaleMode == vexor::ScaleMode::sharp;
+  out[0] = rect.x;
+  out[1] = rect.y;
+  out[2] = rect.width;
+  out[3] = rect.height;
+  out[4] = sharp ? vexor::sharpPrescale(sourceWidth, rect.width) : 1;
+  out[5] = sharp ? vexor::sharpPrescale(sourceHeight, rect.height) : 1;
 }

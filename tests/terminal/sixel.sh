@@ -1,0 +1,58 @@
+# In an xterm with sixel graphics (-ti vt340) on a virtual X screen, vexor-advert --terminal
+# finds sixel graphics in the terminal's device attributes and shows the screen as sixel
+# pictures: the playfield's interior across the middle, the red side bands at the edges. Esc
+# ends it with status 0.
+set -euo pipefail
+advert=$1
+probe=$2
+work=$3
+rm -rf "$work"
+mkdir -p "$work"
+
+screenPid="" managerPid="" xtermPid=""
+fail() {
+  echo "FAIL: $*" >&2
+  [ -s "$work/stderr" ] && cat "$work/stderr" >&2
+  exit 1
+}
+cleanUp() {
+  for pid in "$xtermPid" "$screenPid"; do
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+      kill "$pid" 2>/dev/null || true
+      wait "$pid" 2>/dev/null || true
+    fi
+  done
+}
+trap cleanUp EXIT
+source "$(dirname "$0")/../sdl/xScreen.sh"
+needTools xterm import xwininfo
+
+startScreen 900x700
+# The show decides on its own: sixel graphics from the reply to its question, no COLORTERM.
+env -u COLORTERM xterm -ti vt340 -xrm 'XTerm*numColorRegisters: 256' -geometry 100x37+0+0 \
+  -fa Monospace -fs 8 -T vexor-sixel \
+  -e sh -c "\"$advert\" --terminal 2>\"$work/stderr\"; echo \$? >\"$work/status\"" &
+xtermPid=$!
+
+area=""
+windowArea() {
+  local info
+  info=$(xwininfo -name vexor-sixel 2>/dev/null) || return 1
+  area="$(echo "$info" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+    /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }')"
+  [ -n "$area" ]
+}
+waitFor 30 "the xterm's window" windowArea
+pictureUp() {
+  [ ! -s "$work/status" ] || fail "the show ended (status $(cat "$work/status")) before its picture was up"
+  import -window root -depth 8 "$work/shot.ppm"
+  # shellcheck disable=SC2086
+  "$probe" shot "$work/shot.ppm" $area >"$work/shot.txt"
+}
+waitFor 60 "the sixel picture in the xterm ($(cat "$work/shot.txt" 2>/dev/null))" pictureUp
+echo "ok: sixel in xterm: $(cat "$work/shot.txt")"
+xdotool search --name vexor-sixel windowactivate --sync key Escape 2>/dev/null ||
+  xdotool key Escape
+waitFor 30 "the show ending after Esc" test -s "$work/status"
+[ "$(cat "$work/status")" = 0 ] || fail "Esc ended the show with status $(cat "$work/status")"
+echo "ok: Esc ends the show in the xterm with status 0"
