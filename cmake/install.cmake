@@ -92,6 +92,8 @@ if(VEXOR_BUILD_SDL)
 endif()
 if(VEXOR_BUILD_TOOLS)
   install(TARGETS vexor-capture RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # vexor-capture's video module, which it finds from its own folder.
+  install(TARGETS vexor-video LIBRARY DESTINATION ${VEXOR_VIDEO_MODULE_DIR})
   install(FILES ${packagingBuild}/vexor-capture.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 # The README with the pictures it shows (the 3 MB GIF of the whole show stays in the source).

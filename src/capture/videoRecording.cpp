@@ -1,62 +1,27 @@
 #include "capture/videoRecording.hpp"
 
 #include <algorithm>
-#include <array>
-#include <cstring>
 #include <filesystem>
 #include <utility>
-#include <vector>
 
 #include "capture/outputFile.hpp"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/opt.h>
-}
+#include "capture/videoEncoder.hpp"
+#include "capture/videoModule.hpp"
 
 namespace vexor {
 namespace {
 
-// What each container is made of.
-struct ContainerRecipe {
+// The extension that names each container.
+struct ContainerName {
   VideoContainer container;
   const char* extension;
-  const char* muxer;
-  const char* videoEncoder;
-  const char* audioEncoder;
 };
 
-constexpr ContainerRecipe recipes[] = {
-    {VideoContainer::mp4, ".mp4", "mp4", "libx264", "aac"},
-    {VideoContainer::webm, ".webm", "webm", "libvpx-vp9", "libopus"},
-    {VideoContainer::mkv, ".mkv", "matroska", "libx264", "libopus"},
+constexpr ContainerName containerNames[] = {
+    {VideoContainer::mp4, ".mp4"},
+    {VideoContainer::webm, ".webm"},
+    {VideoContainer::mkv, ".mkv"},
 };
-
-const ContainerRecipe& recipeOf(VideoContainer container) {
-  for (const ContainerRecipe& recipe : recipes) {
-    if (recipe.container == container) return recipe;
-  }
-  return recipes[0];
-}
-
-// The encoders' thread counts are fixed rather than taken from the machine: the encoders split
-// their work by the number of threads, and the bytes they write depend on that split.
-constexpr int x264Threads = 4;
-constexpr int vp9Threads = 4;
-
-// Quality-based rates: the size follows what the picture needs, never a bit rate guessed for it.
-constexpr const char* x264Crf = "20";
-constexpr const char* vp9Crf = "32";
-constexpr std::int64_t aacBitRate = 96000;
-constexpr std::int64_t opusBitRate = 64000;
-
-std::string avError(int code) {
-  std::array<char, AV_ERROR_MAX_STRING_SIZE> text{};
-  if (av_strerror(code, text.data(), text.size()) < 0) return "FFmpeg error " + std::to_string(code);
-  return text.data();
-}
 
 // The lower-case extension of a path, with its dot.
 std::string extensionOf(std::string_view path) {
@@ -66,350 +31,28 @@ std::string extensionOf(std::string_view path) {
   return extension;
 }
 
-// BT.709 at the limited range every player expects: Y from 16 to 235, Cb and Cr from 16 to 240,
-// in 16-bit fixed point.
-constexpr int fixedOne = 1 << 16;
-constexpr int fixed(double value) {
-  return static_cast<int>(value * fixedOne + (value < 0 ? -0.5 : 0.5));
-}
-constexpr double kRed = 0.2126;
-constexpr double kBlue = 0.0722;
-constexpr double kGreen = 1 - kRed - kBlue;
-constexpr double lumaScale = 219.0 / 255;
-constexpr double blueScale = 224.0 / 255 / (2 * (1 - kBlue));
-constexpr double redScale = 224.0 / 255 / (2 * (1 - kRed));
-constexpr int yRed = fixed(kRed * lumaScale), yGreen = fixed(kGreen * lumaScale),
-              yBlue = fixed(kBlue * lumaScale);
-constexpr int cbRed = fixed(-kRed * blueScale), cbGreen = fixed(-kGreen * blueScale),
-              cbBlue = fixed((1 - kBlue) * blueScale);
-constexpr int crRed = fixed((1 - kRed) * redScale), crGreen = fixed(-kGreen * redScale),
-              crBlue = fixed(-kBlue * redScale);
-
-int redOf(std::uint32_t pixel) {
-  return static_cast<int>(pixel >> 16 & 0xFF);
-}
-int greenOf(std::uint32_t pixel) {
-  return static_cast<int>(pixel >> 8 & 0xFF);
-}
-int blueOf(std::uint32_t pixel) {
-  return static_cast<int>(pixel & 0xFF);
-}
-
-std::uint8_t lumaOf(std::uint32_t pixel) {
-  const int sum = yRed * redOf(pixel) + yGreen * greenOf(pixel) + yBlue * blueOf(pixel);
-  return static_cast<std::uint8_t>((sum + 16 * fixedOne + fixedOne / 2) >> 16);
-}
-
-// One chroma sample from the sums of a 2 x 2 block's red, green and blue.
-std::uint8_t chromaOf(int red, int green, int blue, int kR, int kG, int kB) {
-  constexpr int shift = 16 + 2;  // the fixed point and the block's four pixels
-  const int sum = kR * red + kG * green + kB * blue;
-  return static_cast<std::uint8_t>((sum + (128 << shift) + (1 << (shift - 1))) >> shift);
-}
-
-// Pixel art comes in runs of one colour, so each row converts a colour once per run.
-void lumaRow(const std::uint32_t* row, int width, std::uint8_t* luma) {
-  std::uint32_t last = row[0];
-  std::uint8_t lastLuma = lumaOf(last);
-  for (int x = 0; x < width; ++x) {
-    if (row[x] != last) {
-      last = row[x];
-      lastLuma = lumaOf(last);
-    }
-    luma[x] = lastLuma;
-  }
-}
-
-void chromaRow(const std::uint32_t* top, const std::uint32_t* bottom, int width, std::uint8_t* cb,
-               std::uint8_t* cr) {
-  std::uint64_t last = 0;
-  bool known = false;
-  for (int x = 0; x < width / 2; ++x) {
-    const std::uint32_t block[4] = {top[2 * x], top[2 * x + 1], bottom[2 * x], bottom[2 * x + 1]};
-    // A block of one colour above and one below, as most are, is the block before when both match.
-    const std::uint64_t pair = static_cast<std::uint64_t>(block[0]) << 32 | block[2];
-    if (known && block[0] == block[1] && block[2] == block[3] && pair == last) {
-      cb[x] = cb[x - 1];
-      cr[x] = cr[x - 1];
-      continue;
-    }
-    int red = 0, green = 0, blue = 0;
-    for (const std::uint32_t pixel : block) {
-      red += redOf(pixel);
-      green += greenOf(pixel);
-      blue += blueOf(pixel);
-    }
-    cb[x] = chromaOf(red, green, blue, cbRed, cbGreen, cbBlue);
-    cr[x] = chromaOf(red, green, blue, crRed, crGreen, crBlue);
-    known = block[0] == block[1] && block[2] == block[3];
-    last = pair;
-  }
-}
-
-// The picture in 4:2:0: a luma sample per pixel, and a chroma pair per 2 x 2 block from the
-// block's mean colour, which places chroma at the centre of its block (tagged so in the stream).
-// The frame still holds the picture before, `previous`; only the pairs of rows that changed are
-// converted again (and copied to `previous`), which in a show that moves a ball over a still
-// backdrop is a few of them.
-void toYuv420(std::span<const std::uint32_t> pixels, std::vector<std::uint32_t>& previous, int width,
-              int height, AVFrame& frame) {
-  const auto rowPixels = static_cast<std::size_t>(width);
-  const std::size_t pairBytes = 2 * rowPixels * sizeof(std::uint32_t);
-  const bool known = previous.size() == pixels.size();
-  previous.resize(pixels.size());
-  for (int y = 0; y < height; y += 2) {
-    const std::size_t first = static_cast<std::size_t>(y) * rowPixels;
-    const std::uint32_t* top = pixels.data() + first;
-    const std::uint32_t* bottom = top + rowPixels;
-    if (known && std::memcmp(top, previous.data() + first, pairBytes) == 0) continue;
-    std::memcpy(previous.data() + first, top, pairBytes);
-    lumaRow(top, width, frame.data[0] + static_cast<std::ptrdiff_t>(y) * frame.linesize[0]);
-    lumaRow(bottom, width, frame.data[0] + static_cast<std::ptrdiff_t>(y + 1) * frame.linesize[0]);
-    chromaRow(top, bottom, width, frame.data[1] + static_cast<std::ptrdiff_t>(y / 2) * frame.linesize[1],
-              frame.data[2] + static_cast<std::ptrdiff_t>(y / 2) * frame.linesize[2]);
-  }
-}
-
-// The container's bytes handed to an output file that the libraries cannot open by name
-// (standard output); a failed write shows as the I/O context's error.
-#if LIBAVFORMAT_VERSION_MAJOR < 61
-int writeToOutputFile(void* opaque, std::uint8_t* data, int size) {
-#else
-int writeToOutputFile(void* opaque, const std::uint8_t* data, int size) {
-#endif
-  auto& file = *static_cast<OutputFile*>(opaque);
-  const Status written = file.write({reinterpret_cast<const char*>(data), static_cast<std::size_t>(size)});
-  return written.ok() ? size : AVERROR(EIO);
-}
-
-// Closes the container's I/O: the file the library opened itself, or the context that writes to
-// an output file, flushed first; the library's error code, or 0.
-int closeIo(AVFormatContext& context) {
-  if (!context.pb) return 0;
-  if (!(context.flags & AVFMT_FLAG_CUSTOM_IO)) return avio_closep(&context.pb);
-  avio_flush(context.pb);
-  const int code = context.pb->error;
-  av_freep(&context.pb->buffer);
-  avio_context_free(&context.pb);
-  return code;
-}
-
-struct FormatContextFree {
-  void operator()(AVFormatContext* context) const {
-    if (context) closeIo(*context);
-    avformat_free_context(context);
-  }
-};
-struct CodecContextFree {
-  void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-struct FrameFree {
-  void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct PacketFree {
-  void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct DictionaryFree {
-  void operator()(AVDictionary* dictionary) const { av_dict_free(&dictionary); }
-};
-
-using FormatContext = std::unique_ptr<AVFormatContext, FormatContextFree>;
-using CodecContext = std::unique_ptr<AVCodecContext, CodecContextFree>;
-using FramePointer = std::unique_ptr<AVFrame, FrameFree>;
-using PacketPointer = std::unique_ptr<AVPacket, PacketFree>;
-
-// Options handed to an encoder or muxer as it opens, freed whatever it leaves unused.
-class Options {
- public:
-  Options& set(const char* key, const char* value) {
-    av_dict_set(&dictionary_, key, value, 0);
-    return *this;
-  }
-  AVDictionary** get() { return &dictionary_; }
-  ~Options() { av_dict_free(&dictionary_); }
-
- private:
-  AVDictionary* dictionary_ = nullptr;
-};
-
-// One encoder and the stream it feeds.
-struct Encoder {
-  CodecContext context;
-  AVStream* stream = nullptr;
-};
-
-// H.264 for pixel art: tune=animation spends its bits on flat areas and hard edges (deblocking
-// turned down, more reference frames and B-frames), crf keeps the quality even from scene to scene,
-// and the veryfast preset keeps a recording quicker than the show. The show's pictures move by
-// whole screen pixels, which the simplest motion search (diamond, full-pixel refinement) finds as
-// well as a thorough one: the same quality and size, a fifth less of the encoder's time.
-void setUpX264(AVCodecContext& context, Options& options) {
-  context.thread_count = x264Threads;
-  options.set("preset", "veryfast").set("tune", "animation").set("crf", x264Crf).set("profile", "high");
-  options.set("x264-params", "me=dia:subme=1");
-}
-
-// VP9 in its constant-quality mode (crf with no bit rate). Its real-time mode at speed 6 encodes
-// the show three to four times as fast as the "good" mode at its fastest, for a file about twice
-// as large; a fixed speed keeps its choices independent of the wall clock. It splits a frame into tile
-// columns and rows over its threads, which leaves the stream the same for the same thread count.
-void setUpVp9(AVCodecContext& context, Options& options) {
-  context.thread_count = vp9Threads;
-  context.bit_rate = 0;
-  options.set("crf", vp9Crf).set("deadline", "realtime").set("cpu-used", "6").set("row-mt", "1");
-  options.set("tile-columns", "2");
-}
-
-Result<Encoder> allocateEncoder(const char* name) {
-  const AVCodec* codec = avcodec_find_encoder_by_name(name);
-  if (!codec) return Error{std::string("this FFmpeg has no ") + name + " encoder"};
-  Encoder encoder{CodecContext(avcodec_alloc_context3(codec))};
-  if (!encoder.context) return Error{"out of memory"};
-  return encoder;
-}
-
-// Opens an encoder set up by the caller and gives the container a stream for it.
-Status openEncoder(AVFormatContext& format, Encoder& encoder, Options& options) {
-  AVCodecContext& context = *encoder.context;
-  context.flags |= AV_CODEC_FLAG_BITEXACT;
-  if (format.oformat->flags & AVFMT_GLOBALHEADER) context.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  const char* name = context.codec->name;
-  if (const int code = avcodec_open2(&context, context.codec, options.get()); code < 0) {
-    return Error{std::string("the ") + name + " encoder: " + avError(code)};
-  }
-  encoder.stream = avformat_new_stream(&format, nullptr);
-  if (!encoder.stream) return Error{"out of memory"};
-  encoder.stream->time_base = context.time_base;
-  if (context.codec_type == AVMEDIA_TYPE_VIDEO) encoder.stream->avg_frame_rate = context.framerate;
-  if (const int code = avcodec_parameters_from_context(encoder.stream->codecpar, &context); code < 0) {
-    return Error{std::string("the ") + name + " stream: " + avError(code)};
-  }
-  return {};
-}
-
-Result<Encoder> openVideoEncoder(AVFormatContext& format, const ContainerRecipe& recipe,
-                                 const VideoFormat& video) {
-  Result<Encoder> allocated = allocateEncoder(recipe.videoEncoder);
-  if (!allocated) return allocated.error();
-  Encoder encoder = std::move(*allocated);
-  AVCodecContext& context = *encoder.context;
-  context.width = video.width;
-  context.height = video.height;
-  context.pix_fmt = AV_PIX_FMT_YUV420P;
-  context.time_base = {1, video.framesPerSecond};
-  context.framerate = {video.framesPerSecond, 1};
-  context.sample_aspect_ratio = {1, 1};
-  // A key frame every 5 s, so that a player can seek without decoding far.
-  context.gop_size = video.framesPerSecond * 5;
-  context.color_range = AVCOL_RANGE_MPEG;
-  context.colorspace = AVCOL_SPC_BT709;
-  context.color_primaries = AVCOL_PRI_BT709;
-  context.color_trc = AVCOL_TRC_BT709;
-  context.chroma_sample_location = AVCHROMA_LOC_CENTER;
-  Options options;
-  if (std::strcmp(recipe.videoEncoder, "libx264") == 0) {
-    setUpX264(context, options);
-  } else {
-    setUpVp9(context, options);
-  }
-  VEXOR_TRY(openEncoder(format, encoder, options));
-  return encoder;
-}
-
-// The sample format an encoder takes that we can fill: 16-bit or float, mono.
-AVSampleFormat soundFormatFor(const AVCodec& codec) {
-  for (const AVSampleFormat* format = codec.sample_fmts; format && *format != AV_SAMPLE_FMT_NONE; ++format) {
-    if (*format == AV_SAMPLE_FMT_S16 || *format == AV_SAMPLE_FMT_FLT || *format == AV_SAMPLE_FMT_FLTP)
-      return *format;
-  }
-  return AV_SAMPLE_FMT_NONE;
-}
-
-Result<Encoder> openAudioEncoder(AVFormatContext& format, const ContainerRecipe& recipe) {
-  Result<Encoder> allocated = allocateEncoder(recipe.audioEncoder);
-  if (!allocated) return allocated.error();
-  Encoder encoder = std::move(*allocated);
-  AVCodecContext& context = *encoder.context;
-  context.sample_fmt = soundFormatFor(*context.codec);
-  if (context.sample_fmt == AV_SAMPLE_FMT_NONE)
-    return Error{std::string(recipe.audioEncoder) + " takes no mono samples"};
-  context.sample_rate = videoSampleRateHz;
-  context.ch_layout = AV_CHANNEL_LAYOUT_MONO;
-  context.time_base = {1, videoSampleRateHz};
-  context.bit_rate = recipe.container == VideoContainer::mp4 ? aacBitRate : opusBitRate;
-  Options options;
-  VEXOR_TRY(openEncoder(format, encoder, options));
-  return encoder;
-}
-
-FramePointer pictureFrame(const AVCodecContext& context) {
-  FramePointer frame(av_frame_alloc());
-  if (!frame) return frame;
-  frame->format = context.pix_fmt;
-  frame->width = context.width;
-  frame->height = context.height;
-  frame->color_range = context.color_range;
-  frame->colorspace = context.colorspace;
-  frame->color_primaries = context.color_primaries;
-  frame->color_trc = context.color_trc;
-  frame->chroma_location = context.chroma_sample_location;
-  if (av_frame_get_buffer(frame.get(), 0) < 0) frame.reset();
-  return frame;
-}
-
-// An encoder with a variable frame size takes sound in frames of this many samples (20 ms).
-constexpr int variableFrameSamples = videoSampleRateHz / 50;
-
-FramePointer soundFrame(const AVCodecContext& context) {
-  FramePointer frame(av_frame_alloc());
-  if (!frame) return frame;
-  frame->format = context.sample_fmt;
-  frame->sample_rate = context.sample_rate;
-  frame->nb_samples = context.frame_size > 0 ? context.frame_size : variableFrameSamples;
-  if (av_channel_layout_copy(&frame->ch_layout, &context.ch_layout) < 0 ||
-      av_frame_get_buffer(frame.get(), 0) < 0)
-    frame.reset();
-  return frame;
-}
-
 }  // namespace
 
 std::optional<VideoContainer> videoContainerFor(std::string_view path) {
   // Standard output cannot go back to write an index: Matroska streams without one.
   if (path == standardOutputName) return VideoContainer::mkv;
   const std::string extension = extensionOf(path);
-  for (const ContainerRecipe& recipe : recipes) {
-    if (extension == recipe.extension) return recipe.container;
+  for (const ContainerName& name : containerNames) {
+    if (extension == name.extension) return name.container;
   }
   return std::nullopt;
 }
 
+// The file, kept here so that a signal's clean-up knows its temporary, and the module's encoders.
 struct VideoWriter::Streams {
   std::optional<OutputFile> file;
-  FormatContext format;
-  Encoder video;
-  Encoder audio;
-  FramePointer picture;
-  FramePointer sound;
-  PacketPointer packet;
-  int soundFrameSamples = 0;
-  std::vector<std::int16_t> pendingSamples;  // less than one sound frame, waiting for the rest
-  std::int64_t samplesSent = 0;
+  std::unique_ptr<VideoEncoder> encoder;
   std::uint64_t framesWritten = 0;
-  std::vector<std::uint32_t> previousPixels;  // the picture the frame holds, empty before the first
   // The first failure of a picture or of sound handed over at a refresh, which can only be told
   // afterwards; nothing more is encoded after it.
   Status written;
 
-  Status open(const std::string& path, const ContainerRecipe& recipe, const VideoFormat& video);
-  Status openIo(const char* temporary);
-  static Error failure(const std::string& what, int code) { return Error{what + ": " + avError(code)}; }
-  // Hands a frame (or nullptr, to drain) to an encoder and writes what it gives back.
-  Status encode(Encoder& encoder, const AVFrame* frame);
-  Status addPicture(std::span<const std::uint32_t> pixels, const VideoFormat& shape);
-  Status sendSound(std::size_t count);
-  // The sound left over, the encoders' last packets and the container's index.
-  Status drain();
+  Status open(const std::string& path, VideoContainer container, const VideoFormat& shape);
 };
 
 VideoWriter::VideoWriter(std::string path, VideoFormat format)
@@ -417,154 +60,52 @@ VideoWriter::VideoWriter(std::string path, VideoFormat format)
 
 VideoWriter::~VideoWriter() = default;
 
-Status VideoWriter::Streams::open(const std::string& path, const ContainerRecipe& recipe,
-                                  const VideoFormat& shape) {
+Status VideoWriter::Streams::open(const std::string& path, VideoContainer container, const VideoFormat& shape) {
+  Result<const VideoModule*> module = videoModule();
+  if (!module) return module.error();
   Result<OutputFile> created = OutputFile::create(path);
   if (!created) return created.error();
   file.emplace(std::move(*created));
-  const char* temporary = file->temporaryPath().c_str();
-  AVFormatContext* raw = nullptr;
-  if (const int code = avformat_alloc_output_context2(&raw, nullptr, recipe.muxer, temporary); code < 0) {
-    return Error{"the " + std::string(recipe.muxer) + " container: " + avError(code)};
+  VideoTarget target{file->temporaryPath(), {}};
+  if (file->kind() == OutputFile::Kind::standardOutput) {
+    target.write = [this](std::string_view bytes) { return file->write(bytes); };
   }
-  format.reset(raw);
-  // No library versions or time of writing in the file.
-  format->flags |= AVFMT_FLAG_BITEXACT;
-  Result<Encoder> openedVideo = openVideoEncoder(*format, recipe, shape);
-  if (!openedVideo) return openedVideo.error();
-  video = std::move(*openedVideo);
-  Result<Encoder> openedAudio = openAudioEncoder(*format, recipe);
-  if (!openedAudio) return openedAudio.error();
-  audio = std::move(*openedAudio);
-  picture = pictureFrame(*video.context);
-  sound = soundFrame(*audio.context);
-  packet.reset(av_packet_alloc());
-  if (!picture || !sound || !packet) return Error{"out of memory"};
-  soundFrameSamples = sound->nb_samples;
-  VEXOR_TRY(openIo(temporary));
-  Options muxer;
-  // The index at the front, so that a browser can play the file while it downloads.
-  if (recipe.container == VideoContainer::mp4) muxer.set("movflags", "+faststart");
-  if (const int code = avformat_write_header(format.get(), muxer.get()); code < 0) {
-    return Error{"the container's header: " + avError(code)};
-  }
-  return {};
-}
-
-Status VideoWriter::Streams::openIo(const char* temporary) {
-  if (file->kind() != OutputFile::Kind::standardOutput) {
-    if (const int code = avio_open(&format->pb, temporary, AVIO_FLAG_WRITE); code < 0)
-      return Error{avError(code)};
-    return {};
-  }
-  constexpr int bufferBytes = 1 << 16;
-  auto* buffer = static_cast<unsigned char*>(av_malloc(bufferBytes));
-  if (buffer)
-    format->pb = avio_alloc_context(buffer, bufferBytes, 1, &*file, nullptr, writeToOutputFile, nullptr);
-  if (!format->pb) {
-    av_free(buffer);
-    return Error{"out of memory"};
-  }
-  format->flags |= AVFMT_FLAG_CUSTOM_IO;
+  Result<std::unique_ptr<VideoEncoder>> opened = (*module)->open(target, container, shape);
+  if (!opened) return opened.error();
+  encoder = std::move(*opened);
   return {};
 }
 
 Result<std::unique_ptr<VideoWriter>> VideoWriter::open(const std::string& path, const VideoFormat& format) {
   const std::optional<VideoContainer> container = videoContainerFor(path);
   if (!container) return Error{"cannot write " + path + ": a video is " + videoExtensions};
-  // The libraries would tell of their settings and statistics on stderr; the recorder's own
-  // progress and error lines say what the user needs.
-  av_log_set_level(AV_LOG_QUIET);
   std::unique_ptr<VideoWriter> writer(new VideoWriter(path, format));
-  if (Status opened = writer->streams_->open(path, recipeOf(*container), format); !opened.ok()) {
+  if (Status opened = writer->streams_->open(path, *container, format); !opened.ok()) {
     const std::string& message = opened.error().message;
-    // OutputFile's own messages already name the file.
-    if (message.rfind("cannot write ", 0) == 0) return opened.error();
+    // OutputFile's and the module loader's own messages already say what they are about.
+    if (message.rfind("cannot ", 0) == 0) return opened.error();
     return Error{"cannot write " + path + ": " + message};
   }
   return writer;
 }
 
-Status VideoWriter::Streams::encode(Encoder& encoder, const AVFrame* frame) {
-  const std::string encoderName = std::string("the ") + encoder.context->codec->name + " encoder";
-  if (const int code = avcodec_send_frame(encoder.context.get(), frame); code < 0) {
-    return failure(encoderName, code);
-  }
-  for (;;) {
-    const int code = avcodec_receive_packet(encoder.context.get(), packet.get());
-    if (code == AVERROR(EAGAIN) || code == AVERROR_EOF) return {};
-    if (code < 0) return failure(encoderName, code);
-    av_packet_rescale_ts(packet.get(), encoder.context->time_base, encoder.stream->time_base);
-    packet->stream_index = encoder.stream->index;
-    if (const int packetWritten = av_interleaved_write_frame(format.get(), packet.get()); packetWritten < 0) {
-      return failure("the file", packetWritten);
-    }
-  }
-}
-
-Status VideoWriter::Streams::addPicture(std::span<const std::uint32_t> pixels, const VideoFormat& shape) {
-  if (pixels.size() != static_cast<std::size_t>(shape.width) * static_cast<std::size_t>(shape.height)) {
-    return Error{"a picture of the wrong size"};
-  }
-  // The encoder may still hold the last picture.
-  if (const int code = av_frame_make_writable(picture.get()); code < 0) return failure("a picture", code);
-  toYuv420(pixels, previousPixels, shape.width, shape.height, *picture);
-  picture->pts = static_cast<std::int64_t>(framesWritten);
-  VEXOR_TRY(encode(video, picture.get()));
-  ++framesWritten;
-  return {};
-}
-
 void VideoWriter::addFrame(std::span<const std::uint32_t> pixels) {
   Streams& streams = *streams_;
-  if (streams.written.ok()) streams.written = streams.addPicture(pixels, format_);
-}
-
-Status VideoWriter::Streams::sendSound(std::size_t count) {
-  if (const int code = av_frame_make_writable(sound.get()); code < 0) return failure("the sound", code);
-  sound->nb_samples = static_cast<int>(count);
-  const std::int16_t* samples = pendingSamples.data();
-  if (sound->format == AV_SAMPLE_FMT_S16) {
-    std::memcpy(sound->data[0], samples, count * sizeof(std::int16_t));
-  } else {
-    auto* out = reinterpret_cast<float*>(sound->data[0]);
-    for (std::size_t i = 0; i < count; ++i)
-      out[i] = static_cast<float>(samples[i]) / 32768.0F;
-  }
-  sound->pts = samplesSent;
-  samplesSent += static_cast<std::int64_t>(count);
-  pendingSamples.erase(pendingSamples.begin(), pendingSamples.begin() + static_cast<std::ptrdiff_t>(count));
-  return encode(audio, sound.get());
+  if (!streams.written.ok()) return;
+  streams.written = streams.encoder->addFrame(pixels);
+  if (streams.written.ok()) ++streams.framesWritten;
 }
 
 void VideoWriter::addSamples(std::span<const std::int16_t> samples) {
   Streams& streams = *streams_;
-  if (!streams.written.ok()) return;
-  const auto frameSamples = static_cast<std::size_t>(streams.soundFrameSamples);
-  streams.pendingSamples.insert(streams.pendingSamples.end(), samples.begin(), samples.end());
-  while (streams.pendingSamples.size() >= frameSamples && streams.written.ok())
-    streams.written = streams.sendSound(frameSamples);
-}
-
-Status VideoWriter::Streams::drain() {
-  if (!pendingSamples.empty()) {
-    // An encoder that takes only whole frames gets the last one padded with silence.
-    const auto count = pendingSamples.size();
-    if (!(audio.context->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME))
-      pendingSamples.resize(static_cast<std::size_t>(soundFrameSamples), 0);
-    VEXOR_TRY(sendSound(std::max(count, pendingSamples.size())));
-  }
-  VEXOR_TRY(encode(video, nullptr));
-  VEXOR_TRY(encode(audio, nullptr));
-  if (const int code = av_write_trailer(format.get()); code < 0) return failure("the file's index", code);
-  return {};
+  if (streams.written.ok()) streams.written = streams.encoder->addSamples(samples);
 }
 
 Status VideoWriter::close() {
   Streams& streams = *streams_;
-  if (streams.written.ok()) streams.written = streams.drain();
-  const int closed = closeIo(*streams.format);
-  if (closed < 0 && streams.written.ok()) streams.written = Streams::failure("the file", closed);
+  if (streams.written.ok()) streams.written = streams.encoder->finish();
+  // Whatever the encoders still hold open goes before the file is put in place or thrown away.
+  streams.encoder.reset();
   VEXOR_TRY(status());
   return streams.file->commit();
 }

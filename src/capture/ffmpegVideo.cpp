@@ -1,0 +1,544 @@
+// vexor-video.so: the video module, the one part of vexor-capture that links FFmpeg's libraries.
+// It turns the recorder's pictures and sound into a container file; vexor-capture loads it at the
+// first --video (see videoEncoder.hpp).
+#include "capture/videoEncoder.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+}
+
+namespace vexor {
+namespace {
+
+// What each container is made of.
+struct ContainerRecipe {
+  VideoContainer container;
+  const char* muxer;
+  const char* videoEncoder;
+  const char* audioEncoder;
+};
+
+constexpr ContainerRecipe recipes[] = {
+    {VideoContainer::mp4, "mp4", "libx264", "aac"},
+    {VideoContainer::webm, "webm", "libvpx-vp9", "libopus"},
+    {VideoContainer::mkv, "matroska", "libx264", "libopus"},
+};
+
+const ContainerRecipe& recipeOf(VideoContainer container) {
+  for (const ContainerRecipe& recipe : recipes) {
+    if (recipe.container == container) return recipe;
+  }
+  return recipes[0];
+}
+
+// The encoders' thread counts are fixed rather than taken from the machine: the encoders split
+// their work by the number of threads, and the bytes they write depend on that split.
+constexpr int x264Threads = 4;
+constexpr int vp9Threads = 4;
+
+// Quality-based rates: the size follows what the picture needs, never a bit rate guessed for it.
+constexpr const char* x264Crf = "20";
+constexpr const char* vp9Crf = "32";
+constexpr std::int64_t aacBitRate = 96000;
+constexpr std::int64_t opusBitRate = 64000;
+
+std::string avError(int code) {
+  std::array<char, AV_ERROR_MAX_STRING_SIZE> text{};
+  if (av_strerror(code, text.data(), text.size()) < 0) return "FFmpeg error " + std::to_string(code);
+  return text.data();
+}
+
+// BT.709 at the limited range every player expects: Y from 16 to 235, Cb and Cr from 16 to 240,
+// in 16-bit fixed point.
+constexpr int fixedOne = 1 << 16;
+constexpr int fixed(double value) {
+  return static_cast<int>(value * fixedOne + (value < 0 ? -0.5 : 0.5));
+}
+constexpr double kRed = 0.2126;
+constexpr double kBlue = 0.0722;
+constexpr double kGreen = 1 - kRed - kBlue;
+constexpr double lumaScale = 219.0 / 255;
+constexpr double blueScale = 224.0 / 255 / (2 * (1 - kBlue));
+constexpr double redScale = 224.0 / 255 / (2 * (1 - kRed));
+constexpr int yRed = fixed(kRed * lumaScale), yGreen = fixed(kGreen * lumaScale),
+              yBlue = fixed(kBlue * lumaScale);
+constexpr int cbRed = fixed(-kRed * blueScale), cbGreen = fixed(-kGreen * blueScale),
+              cbBlue = fixed((1 - kBlue) * blueScale);
+constexpr int crRed = fixed((1 - kRed) * redScale), crGreen = fixed(-kGreen * redScale),
+              crBlue = fixed(-kBlue * redScale);
+
+int redOf(std::uint32_t pixel) {
+  return static_cast<int>(pixel >> 16 & 0xFF);
+}
+int greenOf(std::uint32_t pixel) {
+  return static_cast<int>(pixel >> 8 & 0xFF);
+}
+int blueOf(std::uint32_t pixel) {
+  return static_cast<int>(pixel & 0xFF);
+}
+
+std::uint8_t lumaOf(std::uint32_t pixel) {
+  const int sum = yRed * redOf(pixel) + yGreen * greenOf(pixel) + yBlue * blueOf(pixel);
+  return static_cast<std::uint8_t>((sum + 16 * fixedOne + fixedOne / 2) >> 16);
+}
+
+// One chroma sample from the sums of a 2 x 2 block's red, green and blue.
+std::uint8_t chromaOf(int red, int green, int blue, int kR, int kG, int kB) {
+  constexpr int shift = 16 + 2;  // the fixed point and the block's four pixels
+  const int sum = kR * red + kG * green + kB * blue;
+  return static_cast<std::uint8_t>((sum + (128 << shift) + (1 << (shift - 1))) >> shift);
+}
+
+// Pixel art comes in runs of one colour, so each row converts a colour once per run.
+void lumaRow(const std::uint32_t* row, int width, std::uint8_t* luma) {
+  std::uint32_t last = row[0];
+  std::uint8_t lastLuma = lumaOf(last);
+  for (int x = 0; x < width; ++x) {
+    if (row[x] != last) {
+      last = row[x];
+      lastLuma = lumaOf(last);
+    }
+    luma[x] = lastLuma;
+  }
+}
+
+void chromaRow(const std::uint32_t* top, const std::uint32_t* bottom, int width, std::uint8_t* cb,
+               std::uint8_t* cr) {
+  std::uint64_t last = 0;
+  bool known = false;
+  for (int x = 0; x < width / 2; ++x) {
+    const std::uint32_t block[4] = {top[2 * x], top[2 * x + 1], bottom[2 * x], bottom[2 * x + 1]};
+    // A block of one colour above and one below, as most are, is the block before when both match.
+    const std::uint64_t pair = static_cast<std::uint64_t>(block[0]) << 32 | block[2];
+    if (known && block[0] == block[1] && block[2] == block[3] && pair == last) {
+      cb[x] = cb[x - 1];
+      cr[x] = cr[x - 1];
+      continue;
+    }
+    int red = 0, green = 0, blue = 0;
+    for (const std::uint32_t pixel : block) {
+      red += redOf(pixel);
+      green += greenOf(pixel);
+      blue += blueOf(pixel);
+    }
+    cb[x] = chromaOf(red, green, blue, cbRed, cbGreen, cbBlue);
+    cr[x] = chromaOf(red, green, blue, crRed, crGreen, crBlue);
+    known = block[0] == block[1] && block[2] == block[3];
+    last = pair;
+  }
+}
+
+// The picture in 4:2:0: a luma sample per pixel, and a chroma pair per 2 x 2 block from the
+// block's mean colour, which places chroma at the centre of its block (tagged so in the stream).
+// The frame still holds the picture before, `previous`; only the pairs of rows that changed are
+// converted again (and copied to `previous`), which in a show that moves a ball over a still
+// backdrop is a few of them.
+void toYuv420(std::span<const std::uint32_t> pixels, std::vector<std::uint32_t>& previous, int width,
+              int height, AVFrame& frame) {
+  const auto rowPixels = static_cast<std::size_t>(width);
+  const std::size_t pairBytes = 2 * rowPixels * sizeof(std::uint32_t);
+  const bool known = previous.size() == pixels.size();
+  previous.resize(pixels.size());
+  for (int y = 0; y < height; y += 2) {
+    const std::size_t first = static_cast<std::size_t>(y) * rowPixels;
+    const std::uint32_t* top = pixels.data() + first;
+    const std::uint32_t* bottom = top + rowPixels;
+    if (known && std::memcmp(top, previous.data() + first, pairBytes) == 0) continue;
+    std::memcpy(previous.data() + first, top, pairBytes);
+    lumaRow(top, width, frame.data[0] + static_cast<std::ptrdiff_t>(y) * frame.linesize[0]);
+    lumaRow(bottom, width, frame.data[0] + static_cast<std::ptrdiff_t>(y + 1) * frame.linesize[0]);
+    chromaRow(top, bottom, width, frame.data[1] + static_cast<std::ptrdiff_t>(y / 2) * frame.linesize[1],
+              frame.data[2] + static_cast<std::ptrdiff_t>(y / 2) * frame.linesize[2]);
+  }
+}
+
+// The container's bytes handed to the target's writer, for a file that the libraries cannot open by
+// name (standard output); a failed write shows as the I/O context's error.
+#if LIBAVFORMAT_VERSION_MAJOR < 61
+int writeToOutputFile(void* opaque, std::uint8_t* data, int size) {
+#else
+int writeToOutputFile(void* opaque, const std::uint8_t* data, int size) {
+#endif
+  const auto& write = *static_cast<const std::function<Status(std::string_view)>*>(opaque);
+  const Status written = write({reinterpret_cast<const char*>(data), static_cast<std::size_t>(size)});
+  return written.ok() ? size : AVERROR(EIO);
+}
+
+// Closes the container's I/O: the file the library opened itself, or the context that writes to
+// an output file, flushed first; the library's error code, or 0.
+int closeIo(AVFormatContext& context) {
+  if (!context.pb) return 0;
+  if (!(context.flags & AVFMT_FLAG_CUSTOM_IO)) return avio_closep(&context.pb);
+  avio_flush(context.pb);
+  const int code = context.pb->error;
+  av_freep(&context.pb->buffer);
+  avio_context_free(&context.pb);
+  return code;
+}
+
+struct FormatContextFree {
+  void operator()(AVFormatContext* context) const {
+    if (context) closeIo(*context);
+    avformat_free_context(context);
+  }
+};
+struct CodecContextFree {
+  void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+};
+struct FrameFree {
+  void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+struct PacketFree {
+  void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+struct DictionaryFree {
+  void operator()(AVDictionary* dictionary) const { av_dict_free(&dictionary); }
+};
+
+using FormatContext = std::unique_ptr<AVFormatContext, FormatContextFree>;
+using CodecContext = std::unique_ptr<AVCodecContext, CodecContextFree>;
+using FramePointer = std::unique_ptr<AVFrame, FrameFree>;
+using PacketPointer = std::unique_ptr<AVPacket, PacketFree>;
+
+// Options handed to an encoder or muxer as it opens, freed whatever it leaves unused.
+class Options {
+ public:
+  Options& set(const char* key, const char* value) {
+    av_dict_set(&dictionary_, key, value, 0);
+    return *this;
+  }
+  AVDictionary** get() { return &dictionary_; }
+  ~Options() { av_dict_free(&dictionary_); }
+
+ private:
+  AVDictionary* dictionary_ = nullptr;
+};
+
+// One encoder and the stream it feeds.
+struct Encoder {
+  CodecContext context;
+  AVStream* stream = nullptr;
+};
+
+// H.264 for pixel art: tune=animation spends its bits on flat areas and hard edges (deblocking
+// turned down, more reference frames and B-frames), crf keeps the quality even from scene to scene,
+// and the veryfast preset keeps a recording quicker than the show. The show's pictures move by
+// whole screen pixels, which the simplest motion search (diamond, full-pixel refinement) finds as
+// well as a thorough one: the same quality and size, a fifth less of the encoder's time.
+void setUpX264(AVCodecContext& context, Options& options) {
+  context.thread_count = x264Threads;
+  options.set("preset", "veryfast").set("tune", "animation").set("crf", x264Crf).set("profile", "high");
+  options.set("x264-params", "me=dia:subme=1");
+}
+
+// VP9 in its constant-quality mode (crf with no bit rate). Its real-time mode at speed 6 encodes
+// the show three to four times as fast as the "good" mode at its fastest, for a file about twice
+// as large; a fixed speed keeps its choices independent of the wall clock. It splits a frame into tile
+// columns and rows over its threads, which leaves the stream the same for the same thread count.
+void setUpVp9(AVCodecContext& context, Options& options) {
+  context.thread_count = vp9Threads;
+  context.bit_rate = 0;
+  options.set("crf", vp9Crf).set("deadline", "realtime").set("cpu-used", "6").set("row-mt", "1");
+  options.set("tile-columns", "2");
+}
+
+Result<Encoder> allocateEncoder(const char* name) {
+  const AVCodec* codec = avcodec_find_encoder_by_name(name);
+  if (!codec) return Error{std::string("this FFmpeg has no ") + name + " encoder"};
+  Encoder encoder{CodecContext(avcodec_alloc_context3(codec))};
+  if (!encoder.context) return Error{"out of memory"};
+  return encoder;
+}
+
+// Opens an encoder set up by the caller and gives the container a stream for it.
+Status openEncoder(AVFormatContext& format, Encoder& encoder, Options& options) {
+  AVCodecContext& context = *encoder.context;
+  context.flags |= AV_CODEC_FLAG_BITEXACT;
+  if (format.oformat->flags & AVFMT_GLOBALHEADER) context.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  const char* name = context.codec->name;
+  if (const int code = avcodec_open2(&context, context.codec, options.get()); code < 0) {
+    return Error{std::string("the ") + name + " encoder: " + avError(code)};
+  }
+  encoder.stream = avformat_new_stream(&format, nullptr);
+  if (!encoder.stream) return Error{"out of memory"};
+  encoder.stream->time_base = context.time_base;
+  if (context.codec_type == AVMEDIA_TYPE_VIDEO) encoder.stream->avg_frame_rate = context.framerate;
+  if (const int code = avcodec_parameters_from_context(encoder.stream->codecpar, &context); code < 0) {
+    return Error{std::string("the ") + name + " stream: " + avError(code)};
+  }
+  return {};
+}
+
+Result<Encoder> openVideoEncoder(AVFormatContext& format, const ContainerRecipe& recipe,
+                                 const VideoFormat& video) {
+  Result<Encoder> allocated = allocateEncoder(recipe.videoEncoder);
+  if (!allocated) return allocated.error();
+  Encoder encoder = std::move(*allocated);
+  AVCodecContext& context = *encoder.context;
+  context.width = video.width;
+  context.height = video.height;
+  context.pix_fmt = AV_PIX_FMT_YUV420P;
+  context.time_base = {1, video.framesPerSecond};
+  context.framerate = {video.framesPerSecond, 1};
+  context.sample_aspect_ratio = {1, 1};
+  // A key frame every 5 s, so that a player can seek without decoding far.
+  context.gop_size = video.framesPerSecond * 5;
+  context.color_range = AVCOL_RANGE_MPEG;
+  context.colorspace = AVCOL_SPC_BT709;
+  context.color_primaries = AVCOL_PRI_BT709;
+  context.color_trc = AVCOL_TRC_BT709;
+  context.chroma_sample_location = AVCHROMA_LOC_CENTER;
+  Options options;
+  if (std::strcmp(recipe.videoEncoder, "libx264") == 0) {
+    setUpX264(context, options);
+  } else {
+    setUpVp9(context, options);
+  }
+  VEXOR_TRY(openEncoder(format, encoder, options));
+  return encoder;
+}
+
+// The sample format an encoder takes that we can fill: 16-bit or float, mono.
+AVSampleFormat soundFormatFor(const AVCodec& codec) {
+  for (const AVSampleFormat* format = codec.sample_fmts; format && *format != AV_SAMPLE_FMT_NONE; ++format) {
+    if (*format == AV_SAMPLE_FMT_S16 || *format == AV_SAMPLE_FMT_FLT || *format == AV_SAMPLE_FMT_FLTP)
+      return *format;
+  }
+  return AV_SAMPLE_FMT_NONE;
+}
+
+Result<Encoder> openAudioEncoder(AVFormatContext& format, const ContainerRecipe& recipe) {
+  Result<Encoder> allocated = allocateEncoder(recipe.audioEncoder);
+  if (!allocated) return allocated.error();
+  Encoder encoder = std::move(*allocated);
+  AVCodecContext& context = *encoder.context;
+  context.sample_fmt = soundFormatFor(*context.codec);
+  if (context.sample_fmt == AV_SAMPLE_FMT_NONE)
+    return Error{std::string(recipe.audioEncoder) + " takes no mono samples"};
+  context.sample_rate = videoSampleRateHz;
+  context.ch_layout = AV_CHANNEL_LAYOUT_MONO;
+  context.time_base = {1, videoSampleRateHz};
+  context.bit_rate = recipe.container == VideoContainer::mp4 ? aacBitRate : opusBitRate;
+  Options options;
+  VEXOR_TRY(openEncoder(format, encoder, options));
+  return encoder;
+}
+
+FramePointer pictureFrame(const AVCodecContext& context) {
+  FramePointer frame(av_frame_alloc());
+  if (!frame) return frame;
+  frame->format = context.pix_fmt;
+  frame->width = context.width;
+  frame->height = context.height;
+  frame->color_range = context.color_range;
+  frame->colorspace = context.colorspace;
+  frame->color_primaries = context.color_primaries;
+  frame->color_trc = context.color_trc;
+  frame->chroma_location = context.chroma_sample_location;
+  if (av_frame_get_buffer(frame.get(), 0) < 0) frame.reset();
+  return frame;
+}
+
+// An encoder with a variable frame size takes sound in frames of this many samples (20 ms).
+constexpr int variableFrameSamples = videoSampleRateHz / 50;
+
+FramePointer soundFrame(const AVCodecContext& context) {
+  FramePointer frame(av_frame_alloc());
+  if (!frame) return frame;
+  frame->format = context.sample_fmt;
+  frame->sample_rate = context.sample_rate;
+  frame->nb_samples = context.frame_size > 0 ? context.frame_size : variableFrameSamples;
+  if (av_channel_layout_copy(&frame->ch_layout, &context.ch_layout) < 0 ||
+      av_frame_get_buffer(frame.get(), 0) < 0)
+    frame.reset();
+  return frame;
+}
+
+// One video's encoders and container.
+class FfmpegEncoder final : public VideoEncoder {
+ public:
+  Status open(const VideoTarget& target, const ContainerRecipe& recipe, const VideoFormat& shape);
+  Status addFrame(std::span<const std::uint32_t> pixels) override;
+  Status addSamples(std::span<const std::int16_t> samples) override;
+  Status finish() override;
+
+ private:
+  Status openIo(const VideoTarget& target);
+  static Error failure(const std::string& what, int code) { return Error{what + ": " + avError(code)}; }
+  // Hands a frame (or nullptr, to drain) to an encoder and writes what it gives back.
+  Status encode(Encoder& encoder, const AVFrame* frame);
+  Status sendSound(std::size_t count);
+  // The sound left over, the encoders' last packets and the container's index.
+  Status drain();
+
+  std::function<Status(std::string_view)> write_;  // the target's writer, when it has one
+  VideoFormat shape_;
+  FormatContext format_;
+  Encoder video_;
+  Encoder audio_;
+  FramePointer picture_;
+  FramePointer sound_;
+  PacketPointer packet_;
+  int soundFrameSamples_ = 0;
+  std::vector<std::int16_t> pendingSamples_;  // less than one sound frame, waiting for the rest
+  std::int64_t samplesSent_ = 0;
+  std::int64_t framesSent_ = 0;
+  std::vector<std::uint32_t> previousPixels_;  // the picture the frame holds, empty before the first
+};
+
+Status FfmpegEncoder::open(const VideoTarget& target, const ContainerRecipe& recipe, const VideoFormat& shape) {
+  shape_ = shape;
+  const char* path = target.path.c_str();
+  AVFormatContext* raw = nullptr;
+  if (const int code = avformat_alloc_output_context2(&raw, nullptr, recipe.muxer, path); code < 0) {
+    return Error{"the " + std::string(recipe.muxer) + " container: " + avError(code)};
+  }
+  format_.reset(raw);
+  // No library versions or time of writing in the file.
+  format_->flags |= AVFMT_FLAG_BITEXACT;
+  Result<Encoder> openedVideo = openVideoEncoder(*format_, recipe, shape);
+  if (!openedVideo) return openedVideo.error();
+  video_ = std::move(*openedVideo);
+  Result<Encoder> openedAudio = openAudioEncoder(*format_, recipe);
+  if (!openedAudio) return openedAudio.error();
+  audio_ = std::move(*openedAudio);
+  picture_ = pictureFrame(*video_.context);
+  sound_ = soundFrame(*audio_.context);
+  packet_.reset(av_packet_alloc());
+  if (!picture_ || !sound_ || !packet_) return Error{"out of memory"};
+  soundFrameSamples_ = sound_->nb_samples;
+  VEXOR_TRY(openIo(target));
+  Options muxer;
+  // The index at the front, so that a browser can play the file while it downloads.
+  if (recipe.container == VideoContainer::mp4) muxer.set("movflags", "+faststart");
+  if (const int code = avformat_write_header(format_.get(), muxer.get()); code < 0) {
+    return Error{"the container's header: " + avError(code)};
+  }
+  return {};
+}
+
+Status FfmpegEncoder::openIo(const VideoTarget& target) {
+  if (!target.write) {
+    if (const int code = avio_open(&format_->pb, target.path.c_str(), AVIO_FLAG_WRITE); code < 0)
+      return Error{avError(code)};
+    return {};
+  }
+  write_ = target.write;
+  constexpr int bufferBytes = 1 << 16;
+  auto* buffer = static_cast<unsigned char*>(av_malloc(bufferBytes));
+  if (buffer)
+    format_->pb = avio_alloc_context(buffer, bufferBytes, 1, &write_, nullptr, writeToOutputFile, nullptr);
+  if (!format_->pb) {
+    av_free(buffer);
+    return Error{"out of memory"};
+  }
+  format_->flags |= AVFMT_FLAG_CUSTOM_IO;
+  return {};
+}
+
+Status FfmpegEncoder::encode(Encoder& encoder, const AVFrame* frame) {
+  const std::string encoderName = std::string("the ") + encoder.context->codec->name + " encoder";
+  if (const int code = avcodec_send_frame(encoder.context.get(), frame); code < 0) {
+    return failure(encoderName, code);
+  }
+  for (;;) {
+    const int code = avcodec_receive_packet(encoder.context.get(), packet_.get());
+    if (code == AVERROR(EAGAIN) || code == AVERROR_EOF) return {};
+    if (code < 0) return failure(encoderName, code);
+    av_packet_rescale_ts(packet_.get(), encoder.context->time_base, encoder.stream->time_base);
+    packet_->stream_index = encoder.stream->index;
+    if (const int packetWritten = av_interleaved_write_frame(format_.get(), packet_.get()); packetWritten < 0) {
+      return failure("the file", packetWritten);
+    }
+  }
+}
+
+Status FfmpegEncoder::addFrame(std::span<const std::uint32_t> pixels) {
+  if (pixels.size() != static_cast<std::size_t>(shape_.width) * static_cast<std::size_t>(shape_.height)) {
+    return Error{"a picture of the wrong size"};
+  }
+  // The encoder may still hold the last picture.
+  if (const int code = av_frame_make_writable(picture_.get()); code < 0) return failure("a picture", code);
+  toYuv420(pixels, previousPixels_, shape_.width, shape_.height, *picture_);
+  picture_->pts = framesSent_;
+  VEXOR_TRY(encode(video_, picture_.get()));
+  ++framesSent_;
+  return {};
+}
+
+Status FfmpegEncoder::sendSound(std::size_t count) {
+  if (const int code = av_frame_make_writable(sound_.get()); code < 0) return failure("the sound", code);
+  sound_->nb_samples = static_cast<int>(count);
+  const std::int16_t* samples = pendingSamples_.data();
+  if (sound_->format == AV_SAMPLE_FMT_S16) {
+    std::memcpy(sound_->data[0], samples, count * sizeof(std::int16_t));
+  } else {
+    auto* out = reinterpret_cast<float*>(sound_->data[0]);
+    for (std::size_t i = 0; i < count; ++i)
+      out[i] = static_cast<float>(samples[i]) / 32768.0F;
+  }
+  sound_->pts = samplesSent_;
+  samplesSent_ += static_cast<std::int64_t>(count);
+  pendingSamples_.erase(pendingSamples_.begin(), pendingSamples_.begin() + static_cast<std::ptrdiff_t>(count));
+  return encode(audio_, sound_.get());
+}
+
+Status FfmpegEncoder::addSamples(std::span<const std::int16_t> samples) {
+  const auto frameSamples = static_cast<std::size_t>(soundFrameSamples_);
+  pendingSamples_.insert(pendingSamples_.end(), samples.begin(), samples.end());
+  while (pendingSamples_.size() >= frameSamples) VEXOR_TRY(sendSound(frameSamples));
+  return {};
+}
+
+Status FfmpegEncoder::drain() {
+  if (!pendingSamples_.empty()) {
+    // An encoder that takes only whole frames gets the last one padded with silence.
+    const auto count = pendingSamples_.size();
+    if (!(audio_.context->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME))
+      pendingSamples_.resize(static_cast<std::size_t>(soundFrameSamples_), 0);
+    VEXOR_TRY(sendSound(std::max(count, pendingSamples_.size())));
+  }
+  VEXOR_TRY(encode(video_, nullptr));
+  VEXOR_TRY(encode(audio_, nullptr));
+  if (const int code = av_write_trailer(format_.get()); code < 0) return failure("the file's index", code);
+  return {};
+}
+
+Status FfmpegEncoder::finish() {
+  const Status drained = drain();
+  const int closed = closeIo(*format_);
+  VEXOR_TRY(drained);
+  if (closed < 0) return failure("the file", closed);
+  return {};
+}
+
+class FfmpegModule final : public VideoModule {
+ public:
+  Result<std::unique_ptr<VideoEncoder>> open(const VideoTarget& target, VideoContainer container,
+                                             const VideoFormat& format) const override {
+    // The libraries would tell of their settings and statistics on stderr; the recorder's own
+    // progress and error lines say what the user needs.
+    av_log_set_level(AV_LOG_QUIET);
+    auto encoder = std::make_unique<FfmpegEncoder>();
+    VEXOR_TRY(encoder->open(target, recipeOf(container), format));
+    return std::unique_ptr<VideoEncoder>(std::move(encoder));
+  }
+};
+
+}  // namespace
+}  // namespace vexor
+
+// The module's entry point, the one symbol it exports.
+extern "C" __attribute__((visibility("default"))) const vexor::VideoModule* vexorVideoModule1() {
+  static const vexor::FfmpegModule module;
+  return &module;
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "capture/result.hpp"
+#include "capture/videoRecording.hpp"
+
+// The boundary between vexor-capture and its video module, vexor-video.so. The module alone links
+// FFmpeg's libraries, so that a run without --video never loads them; vexor-capture opens it with
+// dlopen at the first video. Both sides are built together from these declarations.
+
+namespace vexor {
+
+// Where the encoders put the container's bytes: a file the module opens by name, or, when `write`
+// is set, each piece handed to it in order (standard output, which cannot be opened or seeked).
+struct VideoTarget {
+  std::string path;
+  std::function<Status(std::string_view)> write;
+};
+
+// The encoders and the container of one video, inside the module. Closing the file without
+// finish() leaves it incomplete, for the caller to throw away.
+class VideoEncoder {
+ public:
+  virtual ~VideoEncoder() = default;
+  // The next picture, width x height pixels 0xXXRRGGBB, row by row.
+  virtual Status addFrame(std::span<const std::uint32_t> pixels) = 0;
+  // More sound, mono 16-bit at 48 kHz.
+  virtual Status addSamples(std::span<const std::int16_t> samples) = 0;
+  // Drains the encoders, writes the container's index and closes the file.
+  virtual Status finish() = 0;
+};
+
+// What the module's entry point gives: the encoders of one container opened on a target.
+class VideoModule {
+ public:
+  virtual Result<std::unique_ptr<VideoEncoder>> open(const VideoTarget& target, VideoContainer container,
+                                                     const VideoFormat& format) const = 0;
+
+ protected:
+  ~VideoModule() = default;
+};
+
+// The module's one exported symbol: a C function returning the module's VideoModule. The number in
+// the name changes whenever the classes above do, so that a stale module is refused by name.
+constexpr const char* videoModuleEntryName = "vexorVideoModule1";
+using VideoModuleEntry = const VideoModule* (*)();
+
+// The module's file name, and where it is installed relative to the folder of vexor-capture.
+constexpr const char* videoModuleFileName = "vexor-video.so";
+
+}  // namespace vexor
