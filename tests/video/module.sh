@@ -1,0 +1,77 @@
+#!/bin/bash
+# FFmpeg's libraries reach vexor-capture only through its video module, opened at the first
+# --video: a run without a video loads neither the module nor libavcodec (the dynamic loader's own
+# log of the files it opens, LD_DEBUG=files, tells), a run with one loads both, and a copy of the
+# program whose module is missing or broken says so in one line and ends with status 1, leaving
+# no video behind.
+# Usage: module.sh VEXOR_CAPTURE WORK_FOLDER
+set -euo pipefail
+capture=$(realpath "$1")
+work=$(realpath -m "$2")
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work"
+
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# Whether a run of vexor-capture with ARGS (after "--") loads the video module and libavcodec
+# (yes or no), from the files the dynamic loader opens; the run must succeed, and libc is always
+# among them.
+checkLoads() {
+  local expected=$1
+  shift 2
+  LD_DEBUG=files LD_DEBUG_OUTPUT="$work/loader" "$capture" --quiet "$@" >/dev/null ||
+    fail "vexor-capture $* failed"
+  cat "$work"/loader.* | sed -n 's/.*file=\([^ ]*\) .*/\1/p' | sort -u >loaded
+  rm -f "$work"/loader.*
+  grep -q "libc\.so" loaded || fail "vexor-capture $*: no log of the loader"
+  for library in vexor-video.so libavcodec.so; do
+    if grep -q "$library" loaded; then
+      [[ $expected == yes ]] || fail "vexor-capture $* loads $library"
+    else
+      [[ $expected == no ]] || fail "vexor-capture $* does not load $library"
+    fi
+  done
+}
+
+checkLoads no -- --until pass:1000
+checkLoads no -- --until pass:1000 --gif "$work/show.gif" --wav "$work/show.wav" --snap end:end.png
+checkLoads yes -- --until pass:100 --video "$work/show.mp4"
+
+# A copy of the program in a layout of its own, with the module's place given CONTENTS: none, a
+# file that is no library, or a library without the module's entry point.
+copy="$work/copy"
+mkdir -p "$copy/bin" "$copy/lib"
+cp "$capture" "$copy/bin/"
+otherLibrary=$(ldd "$capture" | awk '/libpng/ { print $3 }')
+while read -r contents expected; do
+  module=$(find "$copy" -name vexor-video.so)
+  [[ -z $module ]] || rm "$module"
+  case $contents in
+    none) ;;
+    text) mkdir -p "$copy/lib/vexor-advert" && echo "not a library" >"$copy/lib/vexor-advert/vexor-video.so" ;;
+    other) mkdir -p "$copy/lib/vexor-advert" && cp "$otherLibrary" "$copy/lib/vexor-advert/vexor-video.so" ;;
+  esac
+  status=0
+  "$copy/bin/vexor-capture" --until pass:100 --video "$work/copy.mp4" >stdout 2>stderr || status=$?
+  [[ $status -eq 1 ]] || fail "module $contents: status $status, not 1"
+  [[ $(wc -l <stderr) -eq 1 ]] || fail "module $contents: not one line: $(cat stderr)"
+  grep -q "^vexor-capture: --video: cannot load the video module: .*$expected" stderr ||
+    fail "module $contents: the line does not say \"$expected\": $(cat stderr)"
+  [[ ! -e $work/copy.mp4 ]] || fail "module $contents: a video was left behind"
+  [[ ! -s stdout ]] || fail "module $contents: wrote to standard output"
+done <<'CASES'
+none lib/vexor-advert/vexor-video.so is missing
+text lib/vexor-advert/vexor-video.so: .*
+other is not this vexor-capture's
+CASES
+
+if ((failures > 0)); then
+  echo "$failures failures"
+  exit 1
+fi
+echo "the video module is loaded for --video only, and its absence is one line"
