@@ -77,6 +77,11 @@ said=$(/usr/games/vexor-advert --version) || fail "/usr/games/vexor-advert --ver
 [ "$(man -w vexor-advert)" = /usr/share/man/man6/vexor-advert.6.gz ] || fail "man finds no vexor-advert(6)"
 [ "$(man -w vexor-capture)" = /usr/share/man/man1/vexor-capture.1.gz ] || fail "man finds no vexor-capture(1)"
 echo "ok: dpkg -i installed it; both programs say version $version; man finds both pages"
+# --video through the installed module, found from /usr/bin.
+/usr/bin/vexor-capture --quiet --until pass:100 --video "$work/installed.mp4" ||
+  fail "/usr/bin/vexor-capture --video failed"
+[ -s "$work/installed.mp4" ] || fail "/usr/bin/vexor-capture --video wrote nothing"
+echo "ok: the installed vexor-capture writes a video with its installed module"
 
 dpkgOnce -r vexor-advert || fail "dpkg -r failed: $(cat "$work/dpkg.log")"
 left=()

@@ -42,7 +42,9 @@ echo "ok: cmake --install put the programs, the man pages, the desktop entry, th
 # programs search no library path of their own.
 named=$(grep -rlF -e "$build" -e "$sourceFolder" "$prefix" || true)
 [ -z "$named" ] || fail "installed files name the build or source folder: $named"
-for program in "$prefix"/bin/*; do
+module=$(find "$prefix" -name vexor-video.so)
+[ -n "$module" ] || fail "cmake --install left no vexor-video.so"
+for program in "$prefix"/bin/* $module; do
   ! readelf -d "$program" | grep -qE 'RPATH|RUNPATH' || fail "$program has a library path of its own"
 done
 echo "ok: no installed file names the build or the source folder"
@@ -78,6 +80,12 @@ cp "$stage/snap.png" "$work/staged-snap.png"
 "$build/vexor-capture" "${snap[@]}" "pass:2100:$work/built-snap.png" || fail "the built vexor-capture failed"
 cmp -s "$work/staged-snap.png" "$work/built-snap.png" || fail "the staged vexor-capture's snap differs from the built one's"
 echo "ok: the staged vexor-capture makes the built one's snap with the build folder out of sight"
+# The video module, found from the staged program's folder, makes the built one's bytes.
+video=(--clock 36000 --until pass:700 --quiet --video)
+"$hidden" "$prefix/bin/vexor-capture" "${video[@]}" "$stage/show.webm" || fail "the staged vexor-capture --video failed"
+"$build/vexor-capture" "${video[@]}" "$work/built-show.webm" || fail "the built vexor-capture --video failed"
+cmp -s "$stage/show.webm" "$work/built-show.webm" || fail "the staged vexor-capture's video differs from the built one's"
+echo "ok: the staged vexor-capture writes the built one's video with its installed module"
 
 # commandOf ENTRY: the command line of a group of the installed desktop entry.
 commandOf() {
