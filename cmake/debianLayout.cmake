@@ -9,7 +9,8 @@ if(EXISTS "${staged}/bin/vexor-advert")
 endif()
 
 # What dh_strip takes out besides the symbols: the compilers' notes, which no one reads.
-foreach(program bin/vexor-capture games/vexor-advert)
+file(GLOB_RECURSE modules RELATIVE "${staged}" "${staged}/lib/*/vexor-advert/*.so")
+foreach(program bin/vexor-capture games/vexor-advert ${modules})
   if(EXISTS "${staged}/${program}")
     execute_process(COMMAND "${CPACK_VEXOR_STRIP}" --remove-section=.comment --remove-section=.note
                             "${staged}/${program}" COMMAND_ERROR_IS_FATAL ANY)

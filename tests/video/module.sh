@@ -4,10 +4,12 @@
 # log of the files it opens, LD_DEBUG=files, tells), a run with one loads both, and a copy of the
 # program whose module is missing or broken says so in one line and ends with status 1, leaving
 # no video behind.
-# Usage: module.sh VEXOR_CAPTURE WORK_FOLDER
+# Usage: module.sh VEXOR_CAPTURE WORK_FOLDER MODULE_FOLDER (the module's installed folder
+# relative to the prefix, as bin/ is)
 set -euo pipefail
 capture=$(realpath "$1")
 work=$(realpath -m "$2")
+moduleFolder=$3
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work"
@@ -45,7 +47,7 @@ checkLoads yes -- --until pass:100 --video "$work/show.mp4"
 # A copy of the program in a layout of its own, with the module's place given CONTENTS: none, a
 # file that is no library, or a library without the module's entry point.
 copy="$work/copy"
-mkdir -p "$copy/bin" "$copy/lib"
+mkdir -p "$copy/bin"
 cp "$capture" "$copy/bin/"
 otherLibrary=$(ldd "$capture" | awk '/libpng/ { print $3 }')
 while read -r contents expected; do
@@ -53,8 +55,8 @@ while read -r contents expected; do
   [[ -z $module ]] || rm "$module"
   case $contents in
     none) ;;
-    text) mkdir -p "$copy/lib/vexor-advert" && echo "not a library" >"$copy/lib/vexor-advert/vexor-video.so" ;;
-    other) mkdir -p "$copy/lib/vexor-advert" && cp "$otherLibrary" "$copy/lib/vexor-advert/vexor-video.so" ;;
+    text) mkdir -p "$copy/$moduleFolder" && echo "not a library" >"$copy/$moduleFolder/vexor-video.so" ;;
+    other) mkdir -p "$copy/$moduleFolder" && cp "$otherLibrary" "$copy/$moduleFolder/vexor-video.so" ;;
   esac
   status=0
   "$copy/bin/vexor-capture" --until pass:100 --video "$work/copy.mp4" >stdout 2>stderr || status=$?
@@ -64,9 +66,9 @@ while read -r contents expected; do
     fail "module $contents: the line does not say \"$expected\": $(cat stderr)"
   [[ ! -e $work/copy.mp4 ]] || fail "module $contents: a video was left behind"
   [[ ! -s stdout ]] || fail "module $contents: wrote to standard output"
-done <<'CASES'
-none lib/vexor-advert/vexor-video.so is missing
-text lib/vexor-advert/vexor-video.so: .*
+done <<CASES
+none $moduleFolder/vexor-video.so is missing
+text $moduleFolder/vexor-video.so: .*
 other is not this vexor-capture's
 CASES
 
