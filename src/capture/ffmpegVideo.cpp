@@ -1,13 +1,13 @@
 // vexor-video.so: the video module, the one part of vexor-capture that links FFmpeg's libraries.
 // It turns the recorder's pictures and sound into a container file; vexor-capture loads it at the
 // first --video (see videoEncoder.hpp).
-#include "capture/videoEncoder.hpp"
-
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <utility>
 #include <vector>
+
+#include "capture/videoEncoder.hpp"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -395,7 +395,8 @@ class FfmpegEncoder final : public VideoEncoder {
   std::vector<std::uint32_t> previousPixels_;  // the picture the frame holds, empty before the first
 };
 
-Status FfmpegEncoder::open(const VideoTarget& target, const ContainerRecipe& recipe, const VideoFormat& shape) {
+Status FfmpegEncoder::open(const VideoTarget& target, const ContainerRecipe& recipe,
+                           const VideoFormat& shape) {
   shape_ = shape;
   const char* path = target.path.c_str();
   AVFormatContext* raw = nullptr;
@@ -456,7 +457,8 @@ Status FfmpegEncoder::encode(Encoder& encoder, const AVFrame* frame) {
     if (code < 0) return failure(encoderName, code);
     av_packet_rescale_ts(packet_.get(), encoder.context->time_base, encoder.stream->time_base);
     packet_->stream_index = encoder.stream->index;
-    if (const int packetWritten = av_interleaved_write_frame(format_.get(), packet_.get()); packetWritten < 0) {
+    if (const int packetWritten = av_interleaved_write_frame(format_.get(), packet_.get());
+        packetWritten < 0) {
       return failure("the file", packetWritten);
     }
   }
@@ -488,14 +490,16 @@ Status FfmpegEncoder::sendSound(std::size_t count) {
   }
   sound_->pts = samplesSent_;
   samplesSent_ += static_cast<std::int64_t>(count);
-  pendingSamples_.erase(pendingSamples_.begin(), pendingSamples_.begin() + static_cast<std::ptrdiff_t>(count));
+  pendingSamples_.erase(pendingSamples_.begin(),
+                        pendingSamples_.begin() + static_cast<std::ptrdiff_t>(count));
   return encode(audio_, sound_.get());
 }
 
 Status FfmpegEncoder::addSamples(std::span<const std::int16_t> samples) {
   const auto frameSamples = static_cast<std::size_t>(soundFrameSamples_);
   pendingSamples_.insert(pendingSamples_.end(), samples.begin(), samples.end());
-  while (pendingSamples_.size() >= frameSamples) VEXOR_TRY(sendSound(frameSamples));
+  while (pendingSamples_.size() >= frameSamples)
+    VEXOR_TRY(sendSound(frameSamples));
   return {};
 }
 

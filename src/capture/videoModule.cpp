@@ -1,9 +1,9 @@
 #include "capture/videoModule.hpp"
 
-#include <dlfcn.h>
-
 #include <filesystem>
 #include <system_error>
+
+#include <dlfcn.h>
 
 namespace vexor {
 namespace {

@@ -60,7 +60,8 @@ VideoWriter::VideoWriter(std::string path, VideoFormat format)
 
 VideoWriter::~VideoWriter() = default;
 
-Status VideoWriter::Streams::open(const std::string& path, VideoContainer container, const VideoFormat& shape) {
+Status VideoWriter::Streams::open(const std::string& path, VideoContainer container,
+                                  const VideoFormat& shape) {
   Result<const VideoModule*> module = videoModule();
   if (!module) return module.error();
   Result<OutputFile> created = OutputFile::create(path);
