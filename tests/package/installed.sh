@@ -42,7 +42,9 @@ echo "ok: cmake --install put the programs, the man pages, the desktop entry, th
 named=$(grep -rlF -e "$build" -e "$sourceFolder" "$prefix" || true)
 [ -z "$named" ] || fail "installed files name the build or source folder: $named"
 for program in "$prefix"/bin/*; do
-  ! readelf -d "$program" | grep -qE 'RPATH|RUNPATH' || fail "$program has a library path of its own"
+  # grep reads all of readelf's output (no -q), so that under pipefail readelf never dies of
+  # SIGPIPE, which would hide the very match this looks for.
+  ! readelf -d "$program" | grep -E 'RPATH|RUNPATH' >/dev/null || fail "$program has a library path of its own"
 done
 echo "ok: no installed file names the build or the source folder"
 
