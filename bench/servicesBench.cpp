@@ -100,6 +100,17 @@ void BM_GrabAndPut(benchmark::State& state) {
 }
 BENCHMARK(BM_GrabAndPut)->Args({23, 23})->Args({15, 53})->Args({138, 19})->Args({296, 20});
 
+// The ticker's shift as the show makes it now: the band moved one pixel left in place, one
+// overlapping move per row, beside the grab and put it stands for.
+void BM_MoveTickerBand(benchmark::State& state) {
+  Bench bench;
+  BlockBuffer room(2497);
+  for (auto _ : state)
+    bench.services.moveBlock(16, 180, 311, 199, 15, 180, room);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 296 * 20));
+}
+BENCHMARK(BM_MoveTickerBand);
+
 void BM_PutBlock(benchmark::State& state) {
   Bench bench;
   const auto width = static_cast<Number>(state.range(0));

@@ -4,8 +4,9 @@
 # of their own lays an empty folder over each), so that nothing they need can come from there.
 # The staged vexor-capture makes the same snap as the built one; the staged vexor-advert, started
 # by the desktop entry's two command lines on a virtual X screen, shows with the installed icon,
-# takes Esc, holds the listing and ends with status 0. The installed desktop entry, AppStream metadata and man pages
-# pass their validators, the icons have their sizes, and no installed file names either folder.
+# takes Esc, holds the listing and ends with status 0. The installed desktop entry, AppStream
+# metadata and man pages pass their validators, the icons have their sizes, and no installed file
+# names either folder.
 # Arguments: cmake, the build folder, the source folder, the project's version, the probe of the
 # window tests, a work folder.
 cmake=$1

@@ -11,7 +11,7 @@ startWindowManager
 startShow -- --mute
 waitForWindow
 # The manager's shortcuts act on its active window: a key sent before the show's window is that
-# one goes elsewhere (the race behind an occasional failure here when the machine was loaded).
+# one goes elsewhere.
 waitForFocus
 waitForPicture 60 fullScreen 0 0 1600 1000
 

@@ -12,7 +12,9 @@ startScreen 1600x1000
 # lines of their own; only the show's one line about the sound may reach stderr.
 startShow XDG_RUNTIME_DIR= -- 
 waitForWindow
-xprop -id "$window" _NET_WM_ICON | grep -q "Icon (64 x 64)" || fail "the window has no 64 x 64 icon"
+# Without a window manager SDL may map a full screen window as it makes it, just before the icon.
+hasIcon() { xprop -id "$window" _NET_WM_ICON 2>/dev/null | grep -q "Icon (64 x 64)"; }
+waitFor 10 "a 64 x 64 icon on the window" hasIcon
 echo "ok: the window's icon"
 waitForFocus
 xdotool key alt+Return

@@ -21,12 +21,16 @@ waitFor() {
 
 # startScreen WIDTHxHEIGHT: an Xvfb server of this test's own. Xvfb takes a display number by
 # creating its lock file, which only one server can do, and gives up when the number is taken;
-# so numbers are tried from a random start until one server keeps its own.
+# so numbers are tried from a random start until one server keeps its own. -noreset: by default
+# the server starts over whenever its last client leaves, and a client that connects meanwhile
+# (the window manager after the check below, the show after the one before it) is refused, about
+# once in three hundred connections on a loaded machine: the race behind the window tests' rare
+# failures.
 startScreen() {
   needTools Xvfb xdotool xdpyinfo
   local first=$((100 + RANDOM % 800)) number
   for ((number = first; number < first + 20; ++number)); do
-    Xvfb ":$number" -screen 0 "$1x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    Xvfb ":$number" -screen 0 "$1x24" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
     screenPid=$!
     waitFor 20 "the virtual screen starting" screenSettled "$number"
     if ownsDisplay "$number"; then
@@ -62,23 +66,16 @@ managerRunning() {
   [[ $property == *"window id"* ]]
 }
 
-# startWindowManager: a minimal one, without title bars, so that full screen fills the screen. On
-# a loaded machine the manager now and then fails to open a display that has just answered a
-# client ("can't open display"); it is started again then, a few times.
+# startWindowManager: a minimal one, without title bars, so that full screen fills the screen.
 startWindowManager() {
   needTools matchbox-window-manager xprop
-  local attempt
-  for attempt in 1 2 3; do
-    matchbox-window-manager -use_titlebar no >>"$work/manager.log" 2>&1 &
-    managerPid=$!
-    waitFor 20 "the window manager starting" managerUpOrGone
-    if managerRunning; then return 0; fi
-    wait "$managerPid" 2>/dev/null || true
-    managerPid=""
-  done
-  fail "the window manager did not start: $(cat "$work/manager.log")"
+  matchbox-window-manager -use_titlebar no >"$work/manager.log" 2>&1 &
+  managerPid=$!
+  waitFor 20 "the window manager starting" managerUp
 }
 
-managerUpOrGone() {
-  ! kill -0 "$managerPid" 2>/dev/null || managerRunning
+# The manager has taken the screen; one that could not start fails the wait at once.
+managerUp() {
+  kill -0 "$managerPid" 2>/dev/null || fail "the window manager ended: $(cat "$work/manager.log")"
+  managerRunning
 }

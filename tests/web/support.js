@@ -19,6 +19,8 @@ const contentTypes = {
   '.mp4': 'video/mp4',
   '.webm': 'video/webm',
   '.mkv': 'video/x-matroska',
+  '.gif': 'image/gif',
+  '.png': 'image/png',
 };
 
 // Serves a folder (the built site unless told), and nothing outside it, on an ephemeral port of

@@ -6,7 +6,7 @@
 #include "frame/platform.hpp"
 #include "platform/sdl/desktopSettings.hpp"
 #include "platform/sdl/display.hpp"
-#include "platform/sdl/showClock.hpp"
+#include "platform/clock/showClock.hpp"
 #include "platform/sdl/speaker.hpp"
 #include "platform/sdl/windowTimings.hpp"
 

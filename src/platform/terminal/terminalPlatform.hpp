@@ -9,7 +9,7 @@
 
 #include "frame/platform.hpp"
 #include "picture/presentedScreen.hpp"
-#include "platform/sdl/showClock.hpp"
+#include "platform/clock/showClock.hpp"
 #include "platform/terminal/blockPicture.hpp"
 #include "platform/terminal/cellWriter.hpp"
 #include "platform/terminal/keyDecoder.hpp"

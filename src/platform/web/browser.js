@@ -28,8 +28,11 @@ mergeInto(LibraryManager.library, {
       var rect = HEAP32.slice(out >> 2, (out >> 2) + 6);
       stackRestore(top);
       if (rect[2] <= 0 || rect[3] <= 0) return;
-      canvas.style.width = rect[2] / ratio + 'px';
-      canvas.style.height = rect[3] / ratio + 'px';
+      // The page's style fits the 4:3 box at once on any resize; only whole-number factors need
+      // a size of their own.
+      var integer = vexorPage.scaleMode === 1;
+      canvas.style.width = integer ? rect[2] / ratio + 'px' : '';
+      canvas.style.height = integer ? rect[3] / ratio + 'px' : '';
       canvas.style.imageRendering = vexorPage.scaleMode === 0 ? 'auto' : 'pixelated';
       var width = source.width * rect[4];
       var height = source.height * rect[5];
