@@ -125,6 +125,12 @@ class CaptureProcess {
   }
   void signal(int number) const { ::kill(pid_, number); }
   pid_t pid() const { return pid_; }
+  // Whether the program has not ended yet; it is left to wait() to collect.
+  bool running() const {
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == 0;
+  }
   // The wait status once the program has ended; stderr read to its end first.
   int wait() {
     char buffer[4096];
@@ -374,9 +380,11 @@ TEST(OutputFiles, AClosedStandardErrorNeverTakesTheOutputsPlace) {
     }
     return {};
   };
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  // The GIF is opened only after a first run through the whole show has planned it, which under
+  // the sanitizers on a loaded machine can take more than a minute: the wait lasts as long as the
+  // program runs, and the test's own time limit catches a program that hangs.
   std::string writing;
-  while ((writing = gifDescriptor()).empty() && std::chrono::steady_clock::now() < deadline)
+  while ((writing = gifDescriptor()).empty() && process.running())
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   ASSERT_FALSE(writing.empty()) << "the GIF was never opened";
   EXPECT_NE(writing, "2");

@@ -42,8 +42,10 @@ done
 echo "ok: section games, Depends worked out ($depends), owned by root, man pages compressed"
 
 # lintian's own exit status counts errors; warnings, notes and the package's overrides are listed
-# for the reader.
-lintian --info --display-info --pedantic --show-overrides "$deb" >"$work/lintian.txt" 2>&1 || true
+# for the reader. Its temporary files go to the work folder: lintian leaves one of its indexes
+# (mldbm-elf-*) behind in TMPDIR.
+mkdir -p "$work/tmp"
+TMPDIR=$PWD/$work/tmp lintian --info --display-info --pedantic --show-overrides "$deb" >"$work/lintian.txt" 2>&1 || true
 grep -v '^running with root privileges' "$work/lintian.txt" || true
 ! grep -q '^E: ' "$work/lintian.txt" || fail "lintian reports errors"
 echo "ok: lintian reports no error"

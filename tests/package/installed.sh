@@ -45,7 +45,9 @@ named=$(grep -rlF -e "$build" -e "$sourceFolder" "$prefix" || true)
 module=$(find "$prefix" -name vexor-video.so)
 [ -n "$module" ] || fail "cmake --install left no vexor-video.so"
 for program in "$prefix"/bin/* $module; do
-  ! readelf -d "$program" | grep -qE 'RPATH|RUNPATH' || fail "$program has a library path of its own"
+  # grep reads all of readelf's output (no -q), so that under pipefail readelf never dies of
+  # SIGPIPE, which would hide the very match this looks for.
+  ! readelf -d "$program" | grep -E 'RPATH|RUNPATH' >/dev/null || fail "$program has a library path of its own"
 done
 echo "ok: no installed file names the build or the source folder"
 

@@ -34,9 +34,12 @@ echo "ok: $page has an item for each of ${options[*]}"
 # And the other way: every option the page describes is one that --help lists, so that a page
 # cannot keep an option that is gone.
 mapfile -t described < <(grep -oE -- '(^|[^[:alnum:]-])--?[[:alpha:]][[:alnum:]-]*' <<<"$tags" | sed -E 's/^[^-]+//' | sort -u)
+# The lookup reads a here-string, not a pipe: under pipefail a grep -q that stops at its match
+# could fail the writer with SIGPIPE, and a listed option would be taken for a stale one.
+listed=$(printf '%s\n' "${options[@]}")
 stale=()
 for option in "${described[@]}"; do
-  printf '%s\n' "${options[@]}" | grep -qxF -- "$option" || stale+=("$option")
+  grep -qxF -- "$option" <<<"$listed" || stale+=("$option")
 done
 [ "${#stale[@]}" -eq 0 ] || fail "$page describes ${stale[*]}, which $name --help does not list"
 echo "ok: every option $page describes is one of $name's"

@@ -43,8 +43,11 @@ windowArea() {
   [ -n "$area" ]
 }
 waitFor 30 "the xterm's window" windowArea
+# The area is read again for each screenshot: a window found as soon as it exists may not have
+# its final place and size yet.
 pictureUp() {
   [ ! -s "$work/status" ] || fail "the show ended (status $(cat "$work/status")) before its picture was up"
+  windowArea || return 1
   import -window root -depth 8 "$work/shot.ppm"
   # shellcheck disable=SC2086
   "$probe" shot "$work/shot.ppm" $area >"$work/shot.txt"

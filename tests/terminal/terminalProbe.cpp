@@ -264,7 +264,9 @@ std::optional<PixelGrid> readShot(const std::string& path) {
 // percent carry it) and red side bands at both edges.
 int shot(const std::string& path, int x, int y, int width, int height) {
   const std::optional<PixelGrid> read = readShot(path);
-  if (!read || x < 0 || y < 0 || x + width > read->columns || y + height > read->rows) {
+  // An area narrower than the border it skips (a window not at its size yet) is no area.
+  if (!read || x < 0 || y < 0 || width < 8 || height < 8 || x + width > read->columns ||
+      y + height > read->rows) {
     std::cout << "no screenshot with that area in " << path << "\n";
     return 2;
   }
