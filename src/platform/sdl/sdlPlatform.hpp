@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "frame/platform.hpp"
+#include "platform/clock/showClock.hpp"
 #include "platform/sdl/desktopSettings.hpp"
 #include "platform/sdl/display.hpp"
-#include "platform/clock/showClock.hpp"
 #include "platform/sdl/speaker.hpp"
 #include "platform/sdl/windowTimings.hpp"
 
