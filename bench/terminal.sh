@@ -50,15 +50,7 @@ fail() {
   exit 1
 }
 
-waitFor() {
-  local seconds=$1 what=$2
-  shift 2
-  local deadline=$((SECONDS + seconds))
-  until "$@"; do
-    [ $SECONDS -lt $deadline ] || fail "$what: not within $seconds s"
-    sleep 0.05
-  done
-}
+source "$root/tests/support/waitFor.sh"
 
 # The show time of the last refresh in the log.
 showTime() {

@@ -8,16 +8,8 @@ needTools() {
   done
 }
 
-# waitFor SECONDS WHAT COMMAND...: runs COMMAND every 0.1 s until it succeeds.
-waitFor() {
-  local seconds=$1 what=$2
-  shift 2
-  local deadline=$((SECONDS + seconds))
-  until "$@"; do
-    [ $SECONDS -lt $deadline ] || fail "$what: not within $seconds s"
-    sleep 0.1
-  done
-}
+# waitFor SECONDS WHAT COMMAND..., shared with the terminal tests.
+source "$(dirname "${BASH_SOURCE[0]}")/../support/waitFor.sh"
 
 # startScreen WIDTHxHEIGHT: an Xvfb server of this test's own. Xvfb takes a display number by
 # creating its lock file, which only one server can do, and gives up when the number is taken;

@@ -39,15 +39,7 @@ cleanUp() {
 }
 trap cleanUp EXIT
 
-waitFor() {
-  local seconds=$1 what=$2
-  shift 2
-  local deadline=$((SECONDS + seconds))
-  until "$@"; do
-    [ $SECONDS -lt $deadline ] || fail "$what: not within $seconds s"
-    sleep 0.1
-  done
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/waitFor.sh"
 
 # startPane COMMAND...: a pane of 160 x 60 cells running the command through the wrapper, in a
 # UTF-8 locale. The wrapper keeps the pane after the command ends, so that what it left can be
