@@ -6,37 +6,29 @@
 
 const assert = require('node:assert/strict');
 const { execFileSync } = require('node:child_process');
-const fs = require('node:fs');
 const path = require('node:path');
 const { after, before, test } = require('node:test');
-const { launchBrowser, openShow, outputFolder, repository, startServer } = require('./support');
+const { captureProgram, openScratchPage, openShow } = require('./support');
 
-const capture = process.env.VEXOR_CAPTURE || path.join(repository, 'build', 'default', 'vexor-capture');
 const moments = ['0.5', '1.5', '3', '5.2', '7.9'];
 
-const folder = path.join(outputFolder, 'gif');
-let server;
-let url;
-let browser;
+let scratch;
+let folder;
 
 before(async () => {
-  fs.rmSync(folder, { recursive: true, force: true });
-  fs.mkdirSync(folder, { recursive: true });
-  fs.writeFileSync(path.join(folder, 'index.html'), '<!doctype html><meta charset="utf-8"><link rel="icon" href="data:,"><title>gif</title><body></body>\n');
-  ({ server, url } = await startServer({ folder, required: ['index.html'] }));
-  browser = await launchBrowser();
+  scratch = await openScratchPage('gif');
+  ({ folder } = scratch);
 });
 
 after(async () => {
-  await browser?.close();
-  server?.close();
+  await scratch?.close();
 });
 
 test('Chromium decodes the GIF to the snaps of its moments', { timeout: 120000 }, async () => {
   const snaps = moments.flatMap((moment) => ['--snap', `time:${moment}:${path.join(folder, `snap-${moment}.png`)}`]);
-  execFileSync(capture, ['--quiet', '--clock', '36000', '--until', 'time:8', '--gif', path.join(folder, 'show.gif'),
+  execFileSync(captureProgram, ['--quiet', '--clock', '36000', '--until', 'time:8', '--gif', path.join(folder, 'show.gif'),
                          ...snaps, '--snap', `end:${path.join(folder, 'snap-end.png')}`], { stdio: 'inherit' });
-  const { page, problems } = await openShow(browser.context, url);
+  const { page, problems } = await openShow(scratch.context, scratch.url);
   const result = await page.evaluate(async (moments) => {
     const pixelsOf = (image, width, height) => {
       const canvas = new OffscreenCanvas(width, height);

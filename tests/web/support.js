@@ -11,6 +11,8 @@ const { chromium } = require('playwright-core');
 const repository = path.resolve(__dirname, '..', '..');
 const siteFolder = path.resolve(process.env.VEXOR_WEB_SITE || path.join(repository, 'build', 'web', 'site'));
 const outputFolder = path.resolve(process.env.VEXOR_WEB_OUTPUT || path.join(siteFolder, '..', 'test-output'));
+// vexor-capture of the default build, for the tests of what it writes.
+const captureProgram = process.env.VEXOR_CAPTURE || path.join(repository, 'build', 'default', 'vexor-capture');
 
 const contentTypes = {
   '.html': 'text/html; charset=utf-8',
@@ -174,6 +176,27 @@ async function waitFor(what, condition, timeoutMs) {
   }
 }
 
+// A fresh folder `name` under the test output holding an empty page, served on 127.0.0.1, and a
+// browser opened with `browserArgs`: for the tests that make their own files for the page to load.
+async function openScratchPage(name, browserArgs = []) {
+  const folder = path.join(outputFolder, name);
+  fs.rmSync(folder, { recursive: true, force: true });
+  fs.mkdirSync(folder, { recursive: true });
+  fs.writeFileSync(path.join(folder, 'index.html'),
+                   `<!doctype html><meta charset="utf-8"><link rel="icon" href="data:,"><title>${name}</title><body></body>\n`);
+  const { server, url } = await startServer({ folder, required: ['index.html'] });
+  const browser = await launchBrowser(browserArgs);
+  return {
+    folder,
+    url,
+    context: browser.context,
+    close: async () => {
+      await browser.close();
+      server.close();
+    },
+  };
+}
+
 function saveOutput(name, bytes) {
   fs.mkdirSync(outputFolder, { recursive: true });
   const file = path.join(outputFolder, name);
@@ -182,5 +205,5 @@ function saveOutput(name, bytes) {
 }
 
 module.exports = {
-  startServer, launchBrowser, openShow, readCanvas, decodePng, waitFor, saveOutput, repository, outputFolder,
+  startServer, launchBrowser, openShow, openScratchPage, readCanvas, decodePng, waitFor, saveOutput, captureProgram,
 };

@@ -5,35 +5,27 @@
 
 const assert = require('node:assert/strict');
 const { execFileSync } = require('node:child_process');
-const fs = require('node:fs');
 const path = require('node:path');
 const { after, before, test } = require('node:test');
-const { launchBrowser, openShow, outputFolder, repository, startServer } = require('./support');
+const { captureProgram, openScratchPage, openShow } = require('./support');
 
-const capture = process.env.VEXOR_CAPTURE || path.join(repository, 'build', 'default', 'vexor-capture');
 const showSeconds = 36;
 // One frame at every 1/70 s from 0, the last the one in which the run ends.
 const videoSeconds = (Math.floor(showSeconds * 70) + 1) / 70;
 // Played four times as fast, so that the test takes 9 s instead of 36.
 const playbackRate = 4;
 
-const folder = path.join(outputFolder, 'video');
-let server;
-let url;
-let browser;
+let scratch;
+let folder;
 
 before(async () => {
-  fs.rmSync(folder, { recursive: true, force: true });
-  fs.mkdirSync(folder, { recursive: true });
-  fs.writeFileSync(path.join(folder, 'index.html'), '<!doctype html><meta charset="utf-8"><link rel="icon" href="data:,"><title>video</title><body></body>\n');
-  ({ server, url } = await startServer({ folder, required: ['index.html'] }));
   // The page may start the sound without a click, as a user's click would let it.
-  browser = await launchBrowser(['--autoplay-policy=no-user-gesture-required']);
+  scratch = await openScratchPage('video', ['--autoplay-policy=no-user-gesture-required']);
+  ({ folder } = scratch);
 });
 
 after(async () => {
-  await browser?.close();
-  server?.close();
+  await scratch?.close();
 });
 
 // The container this Chromium plays: MP4 with H.264 and AAC when it can, else WebM.
@@ -44,10 +36,10 @@ async function playableContainer(page) {
 }
 
 test('the README\'s video plays through in Chromium with its clicks', { timeout: 180000 }, async () => {
-  const { page, problems } = await openShow(browser.context, url);
+  const { page, problems } = await openShow(scratch.context, scratch.url);
   const container = await playableContainer(page);
   const name = `show.${container}`;
-  execFileSync(capture, ['--quiet', '--clock', '36000', '--until', `time:${showSeconds}`, '--video',
+  execFileSync(captureProgram, ['--quiet', '--clock', '36000', '--until', `time:${showSeconds}`, '--video',
                          path.join(folder, name)], { stdio: 'inherit' });
 
   const played = await page.evaluate(async ({ name, playbackRate }) => {
