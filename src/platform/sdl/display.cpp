@@ -12,11 +12,12 @@
 #include "platform/sdl/platformError.hpp"
 
 namespace vexor {
-namespace {
 
-[[noreturn]] void failWith(const std::string& what) {
+void failWithSdlError(const std::string& what) {
   throw PlatformError(what + " (" + SDL_GetError() + ")");
 }
+
+namespace {
 
 // The renderer SDL chose, and for an OpenGL one the GL implementation's own name for itself, as
 // "opengl (llvmpipe ...)"; the renderer's context is the current one right after it is made.
@@ -133,7 +134,7 @@ Display::Display(const DesktopSettings& settings)
       SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | (fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   window_ = SDL_CreateWindow("vexor-advert", position, position, settings.windowWidth, settings.windowHeight,
                              flags);
-  if (!window_) failWith("the window could not be opened");
+  if (!window_) failWithSdlError("the window could not be opened");
   try {
     presenter_ = makePresenter(window_, settings.scale);
   } catch (...) {

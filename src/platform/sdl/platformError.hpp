@@ -19,4 +19,7 @@ class PlatformError : public std::runtime_error {
   int status_ = 1;
 };
 
+// Throws a PlatformError for `what` went wrong, followed by SDL's own reason in brackets.
+[[noreturn]] void failWithSdlError(const std::string& what);
+
 }  // namespace vexor

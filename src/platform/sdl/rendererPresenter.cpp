@@ -4,10 +4,6 @@
 namespace vexor {
 namespace {
 
-[[noreturn]] void failWith(const std::string& what) {
-  throw PlatformError(what + " (" + SDL_GetError() + ")");
-}
-
 // The texture format the renderer takes first among the 32-bit ones, so that an upload is a copy.
 std::uint32_t textureFormat(SDL_Renderer* renderer) {
   SDL_RendererInfo info{};
@@ -27,7 +23,7 @@ class RendererPresenter final : public Presenter {
         mode_(mode),
         description_(std::move(description)),
         format_(SDL_AllocFormat(textureFormat(renderer))) {
-    if (!format_) failWith("the picture could not be made");
+    if (!format_) failWithSdlError("the picture could not be made");
   }
   ~RendererPresenter() override {
     if (target_) SDL_DestroyTexture(target_);
@@ -44,7 +40,7 @@ class RendererPresenter final : public Presenter {
     if (changed.count > 0) {
       const SDL_Rect rows{0, changed.first, frame_.width(), changed.count};
       if (SDL_UpdateTexture(texture_, &rows, frame_.row(changed.first), frame_.width() * 4) != 0)
-        failWith("the picture could not be updated");
+        failWithSdlError("the picture could not be updated");
     } else if (!repaintAll) {
       return {};
     }
@@ -59,7 +55,7 @@ class RendererPresenter final : public Presenter {
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = SDL_CreateTexture(renderer_, format_->format, SDL_TEXTUREACCESS_STREAMING, frame_.width(),
                                  frame_.height());
-    if (!texture_) failWith("the picture could not be made");
+    if (!texture_) failWithSdlError("the picture could not be made");
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
     textureWidth_ = frame_.width();
     textureHeight_ = frame_.height();

@@ -27,8 +27,7 @@ class SurfacePresenter final : public Presenter {
   Presented present(const Screen& screen, bool repaintAll) override {
     // Valid until the window changes size; SDL makes a new one then.
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (!surface)
-      throw PlatformError(std::string("the window could not be drawn in (") + SDL_GetError() + ")");
+    if (!surface) failWithSdlError("the window could not be drawn in");
     SDL_Surface* canvas = canvasFor(surface);
     const RowBand changed = frame_.update(screen, *canvas->format);
     const ScaleSizes sizes{frame_.width(), frame_.height(), surface->w, surface->h};
@@ -45,7 +44,7 @@ class SurfacePresenter final : public Presenter {
                           : SDL_Rect{picture.x, rows.first, picture.width, rows.count};
     if (canvas != surface) SDL_BlitSurface(canvas, &area, surface, &area);
     if (SDL_UpdateWindowSurfaceRects(window_, &area, 1) != 0)
-      throw PlatformError(std::string("the window could not be updated (") + SDL_GetError() + ")");
+      failWithSdlError("the window could not be updated");
     return {true, true};
   }
 
@@ -59,8 +58,7 @@ class SurfacePresenter final : public Presenter {
     if (!shadow_ || shadow_->w != surface->w || shadow_->h != surface->h) {
       if (shadow_) SDL_FreeSurface(shadow_);
       shadow_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_XRGB8888);
-      if (!shadow_)
-        throw PlatformError(std::string("the picture could not be made (") + SDL_GetError() + ")");
+      if (!shadow_) failWithSdlError("the picture could not be made");
     }
     return shadow_;
   }
