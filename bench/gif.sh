@@ -16,9 +16,8 @@ build=${BUILD:-$root/build/default}
 cpu=${CPU:-3}
 runs=${RUNS:-5}
 
-for tool in hyperfine taskset gifsicle python3; do
-  command -v "$tool" >/dev/null || { echo "gif.sh: $tool is missing (scripts/packages.sh lists it)" >&2; exit 1; }
-done
+source "$root/bench/common.sh"
+requireTools gif.sh hyperfine taskset gifsicle python3
 [ -f "$build/build.ninja" ] || cmake --preset default >/dev/null
 cmake --build "$build" --target vexor-capture >/dev/null
 capture=$build/vexor-capture

@@ -21,9 +21,8 @@ forms=("$@")
 [ ${#forms[@]} -gt 0 ] || forms=(truecolor 256 16 sixel sixel-own-pixels)
 startSeconds=8
 
-for tool in tmux Xvfb xterm; do
-  command -v "$tool" >/dev/null || { echo "terminal.sh: $tool is missing (scripts/packages.sh lists it)" >&2; exit 1; }
-done
+source "$root/bench/common.sh"
+requireTools terminal.sh tmux Xvfb xterm
 if [ ! -x "$build/vexor-advert" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEXOR_BENCH_TIMESTAMPS=ON \
     -DVEXOR_BUILD_TESTS=OFF -DVEXOR_BUILD_BENCH=OFF >/dev/null
@@ -36,12 +35,7 @@ socket=$work/tmux.socket
 screenPid="" xtermPid="" filePid=""
 cleanUp() {
   tmux -S "$socket" kill-server 2>/dev/null || true
-  for pid in "$filePid" "$xtermPid" "$screenPid"; do
-    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-      kill "$pid" 2>/dev/null || true
-      wait "$pid" 2>/dev/null || true
-    fi
-  done
+  stopProcesses "$filePid" "$xtermPid" "$screenPid"
 }
 trap 'cleanUp; rm -rf "$work"' EXIT
 

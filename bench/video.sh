@@ -18,9 +18,8 @@ build=${BUILD:-$root/build/default}
 cpus=${CPUS:-0,1}
 runs=${RUNS:-3}
 
-for tool in hyperfine taskset python3; do
-  command -v "$tool" >/dev/null || { echo "video.sh: $tool is missing (scripts/packages.sh lists it)" >&2; exit 1; }
-done
+source "$root/bench/common.sh"
+requireTools video.sh hyperfine taskset python3
 [ -f "$build/build.ninja" ] || cmake --preset default >/dev/null
 cmake --build "$build" --target vexor-capture >/dev/null
 capture=$build/vexor-capture

@@ -31,9 +31,8 @@ read -r -a options <<<"${OPTIONS:-}"
 label=${LABEL:-vexor-advert}
 player=${PLAYER:-}
 
-for tool in Xvfb xdotool xdpyinfo xprop matchbox-window-manager /usr/bin/time; do
-  command -v "$tool" >/dev/null || { echo "window.sh: $tool is missing (scripts/packages.sh lists it)" >&2; exit 1; }
-done
+source "$root/bench/common.sh"
+requireTools window.sh Xvfb xdotool xdpyinfo xprop matchbox-window-manager /usr/bin/time
 
 advert=${ADVERT:-}
 if [ -z "$advert" ]; then
@@ -45,18 +44,13 @@ if [ -z "$advert" ]; then
   advert=$build/vexor-advert
 fi
 if [ "$player" = mpv ]; then
-  command -v mpv >/dev/null || { echo "window.sh: mpv is missing (scripts/packages.sh lists it)" >&2; exit 1; }
+  requireTools window.sh mpv
 fi
 
 work=$(mktemp -d)
 screenPid="" managerPid="" timePid=""
 cleanUp() {
-  for pid in "$timePid" "$managerPid" "$screenPid"; do
-    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-      kill "$pid" 2>/dev/null || true
-      wait "$pid" 2>/dev/null || true
-    fi
-  done
+  stopProcesses "$timePid" "$managerPid" "$screenPid"
 }
 trap 'cleanUp; rm -rf "$work"' EXIT
 
@@ -70,10 +64,7 @@ fail() {
 source "$root/tests/sdl/xScreen.sh"
 
 stopScreen() {
-  for pid in "$managerPid" "$screenPid"; do
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
+  stopProcesses "$managerPid" "$screenPid"
   managerPid="" screenPid=""
 }
 
