@@ -139,10 +139,8 @@ IconSource iconSource() {
   IndexedImage& image = source.image;
   image.width = image.height = side;
   image.pixels.resize(static_cast<std::size_t>(side * side));
-  for (std::size_t i = 0; i < 256; ++i) {
-    const Rgb6& colour = defaultPalette()[i];
-    image.palette[i] = {to8Bit(colour.red), to8Bit(colour.green), to8Bit(colour.blue)};
-  }
+  for (std::size_t i = 0; i < 256; ++i)
+    image.palette[i] = to8Bit(defaultPalette()[i]);
   for (int y = 0; y < side; ++y) {
     const int screenRow = source.screenTop + y;
     const int stripe = static_cast<int>(builtInSettings.gradientColour) + screenRow -

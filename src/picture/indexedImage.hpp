@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "frame/palette.hpp"
+
 namespace vexor {
 
 // An 8-bit colour of a written picture.
@@ -13,6 +15,11 @@ struct Rgb8 {
   std::uint8_t blue = 0;
   friend bool operator==(const Rgb8&, const Rgb8&) = default;
 };
+
+// A palette colour of the screen (components 0-63) as a picture's 8-bit colour.
+inline Rgb8 to8Bit(const Rgb6& colour) {
+  return {to8Bit(colour.red), to8Bit(colour.green), to8Bit(colour.blue)};
+}
 
 // A picture of palette indices, as the show's screens are and as PNG and GIF files store them.
 struct IndexedImage {

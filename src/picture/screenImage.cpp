@@ -8,10 +8,6 @@
 namespace vexor {
 namespace {
 
-Rgb8 to8Bit(const Rgb6& colour) {
-  return {vexor::to8Bit(colour.red), vexor::to8Bit(colour.green), vexor::to8Bit(colour.blue)};
-}
-
 IndexedImage graphicsImage(const Screen& screen) {
   IndexedImage image;
   image.width = screen.width;

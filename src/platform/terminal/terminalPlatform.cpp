@@ -219,7 +219,7 @@ void TerminalPlatform::refit(std::string& out) {
 // picture's size or palette changed.
 std::vector<bool> TerminalPlatform::changedRows(const IndexedImage& image) const {
   std::vector<bool> changed(static_cast<std::size_t>(image.height), true);
-  if (!cellsKnown_ || lastImage_.width != image.width || lastImage_.height != image.height ||
+  if (lastImage_.width != image.width || lastImage_.height != image.height ||
       lastImage_.palette != image.palette)
     return changed;
   const auto width = static_cast<std::size_t>(image.width);
@@ -244,10 +244,11 @@ std::string TerminalPlatform::picture(const Screen& screen) {
   }
   // Only the cell rows that show a changed row of the screen are worked out again.
   const CellColours colours = cellWriter_->form();
-  const std::vector<bool> changed = changedRows(image);
-  if (!cellsKnown_) reducer_->reduce(image, blocks_);
   std::vector<bool> redone(static_cast<std::size_t>(fit.rows), true);
-  if (cellsKnown_) reducer_->reduceChanged(image, changed, blocks_, redone);
+  if (cellsKnown_)
+    reducer_->reduceChanged(image, changedRows(image), blocks_, redone);
+  else
+    reducer_->reduce(image, blocks_);
   cells_.resize(blocks_.cells.size());
   for (int row = 0; row < fit.rows; ++row) {
     if (!redone[static_cast<std::size_t>(row)]) continue;
