@@ -19,7 +19,7 @@
 #include "picture/screenImage.hpp"
 #include "platform/headless/headlessPlatform.hpp"
 #include "show/program.hpp"
-#include "support/testOutput.hpp"
+#include "support/captureRun.hpp"
 
 namespace vexor {
 namespace {
@@ -29,36 +29,9 @@ namespace fs = std::filesystem;
 constexpr double testClock = 36000;
 
 // One run of vexor-capture in-process, in a folder of its own.
-class CaptureTest : public ::testing::Test {
+class CaptureTest : public testing::CaptureRunTest {
  protected:
-  void SetUp() override {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = testing::testOutputFolder() / (std::string("capture-") + test->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-
-  std::string file(const std::string& name) const { return (folder_ / name).string(); }
-
-  // The names of the files in the folder, temporaries included.
-  std::set<std::string> written() const {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder_))
-      names.insert(entry.path().filename().string());
-    return names;
-  }
-
-  int capture(std::vector<std::string> arguments, const CaptureEnvironment& environment = {}) {
-    std::ostringstream out, err;
-    const int status = runCapture(arguments, out, err, environment);
-    err_ = err.str();
-    return status;
-  }
-  const std::string& err() const { return err_; }
-
- private:
-  fs::path folder_;
-  std::string err_;
+  CaptureTest() : CaptureRunTest("capture") {}
 };
 
 // The same show run in the test on the headless platform, as a reference for what the files

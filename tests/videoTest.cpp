@@ -25,7 +25,7 @@
 #include "picture/toneRenderer.hpp"
 #include "platform/headless/headlessPlatform.hpp"
 #include "show/program.hpp"
-#include "support/testOutput.hpp"
+#include "support/captureRun.hpp"
 
 namespace vexor {
 namespace {
@@ -110,30 +110,13 @@ std::vector<std::int16_t> decodedSound(const std::string& path) {
   return samples;
 }
 
-// One run of vexor-capture in-process, with its files in a folder of its own.
-class VideoTest : public ::testing::Test {
+// One run of vexor-capture in-process, with its files in a folder of its own, kept only when the
+// test fails.
+class VideoTest : public testing::CaptureRunTest {
  protected:
-  void SetUp() override {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("video-") + test->name();
-    for (char& c : name) {
-      if (c == '/') c = '-';
-    }
-    folder_ = testing::testOutputFolder() / name;
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
+  VideoTest() : CaptureRunTest("video") {}
   void TearDown() override {
-    if (!HasFailure()) fs::remove_all(folder_);
-  }
-
-  std::string file(const std::string& name) const { return (folder_ / name).string(); }
-
-  std::set<std::string> written() const {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder_))
-      names.insert(entry.path().filename().string());
-    return names;
+    if (!HasFailure()) fs::remove_all(folder());
   }
 
   int capture(std::vector<std::string> arguments) {
@@ -142,16 +125,8 @@ class VideoTest : public ::testing::Test {
   }
   int captureWith(std::vector<std::string> arguments, const CaptureEnvironment& environment) {
     arguments.insert(arguments.begin(), {"--clock", "36000"});
-    std::ostringstream out, err;
-    const int status = runCapture(arguments, out, err, environment);
-    err_ = err.str();
-    return status;
+    return CaptureRunTest::capture(arguments, environment);
   }
-  const std::string& err() const { return err_; }
-
- private:
-  fs::path folder_;
-  std::string err_;
 };
 
 std::string fileBytes(const std::string& path) {

@@ -53,7 +53,6 @@ class OutputFile {
   Status open(Temporary temporary);
   Status openTemporary(Temporary temporary);
   Error failure(int code) const;
-  Status placeInFolder();
   void abandon();
 
   std::string name_;    // the path as given, for messages
