@@ -85,8 +85,9 @@ void WebPlatform::queueTone(const Tone& tone) {
   // Browsers let a page sound only after a gesture; until then the show is silent.
   const int rateHz = vexorAudioRate();
   if (rateHz <= 0) return;
-  toneSamples_.assign(static_cast<std::size_t>(toneLength(tone, rateHz)), 0);
-  renderTone(tone.frequencyHz, toneLength(tone, rateHz), rateHz, 0, toneSamples_.data(), toneSamples_.size());
+  const std::int64_t length = toneLength(tone, rateHz);
+  toneSamples_.assign(static_cast<std::size_t>(length), 0);
+  renderTone(tone.frequencyHz, length, rateHz, 0, toneSamples_.data(), toneSamples_.size());
   const double delaySeconds = showSeconds(tone.start) - pacer_.allowedSeconds() + toneLatencySeconds;
   vexorPlaySamples(toneSamples_.data(), static_cast<int>(toneSamples_.size()), rateHz,
                    std::max(delaySeconds, 0.0));
