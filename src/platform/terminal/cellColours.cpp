@@ -32,7 +32,7 @@ std::array<Rgb8, 16> ansiColours() {
   for (int text = 0; text < 16; ++text) {
     const Rgb6& colour = textColour(text);
     const int ansi = ansiOfText[text & 7] | (text & 8);
-    colours[static_cast<std::size_t>(ansi)] = {to8Bit(colour.red), to8Bit(colour.green), to8Bit(colour.blue)};
+    colours[static_cast<std::size_t>(ansi)] = to8Bit(colour);
   }
   return colours;
 }
