@@ -61,12 +61,13 @@ int showOnDesktop(const vexor::AdvertOptions& options) {
 int main(int argc, char** argv) {
   vexor::openClosedStandardStreams();
   vexor::holdEndSignals();
-  const vexor::AdvertCommandLine line =
+  const vexor::Result<vexor::AdvertCommandLine> parsed =
       vexor::parseAdvertOptions(std::vector<std::string>(argv + 1, argv + argc));
-  if (!line.error.empty()) {
-    std::cerr << "vexor-advert: " << line.error << '\n';
+  if (!parsed) {
+    std::cerr << "vexor-advert: " << parsed.error().message << '\n';
     return 2;
   }
+  const vexor::AdvertCommandLine& line = *parsed;
   if (line.help || line.version) {
     std::cout << (line.help ? vexor::advertHelp() : vexor::advertVersion()) << std::flush;
     return 0;
