@@ -308,7 +308,8 @@ A moment, WHEN, is one of:
 )",
     groups, 24,
     R"(
-The show never ends by itself: a run needs --until, or --esc without --esc-mods.
+The show never ends by itself: a run needs --until, or an Esc the show takes: --esc
+without --esc-mods, or --key WHEN:esc.
 
 The GIF shows the 320 x 200 screen like a snap: 320 x 200 at --scale 1, 320N x 240N at
 --scale N. When the run shows a picture with detail in all 640 columns (the listing after
@@ -368,13 +369,21 @@ Status checkTheRunEnds(const CaptureOptions& options) {
                "give --esc WHEN"};
 }
 
+// Whether a --key presses a plain Esc, which the show takes as it takes --esc.
+bool anyEscKey(const CaptureOptions& options) {
+  for (const ScriptedKey& key : options.keys) {
+    if (key.key.scanCode == scanCode::escape && key.key.state == 0) return true;
+  }
+  return false;
+}
+
 // What no single option can say: options that need another, outputs that are one file, a run
 // that never ends.
 Status checkCombination(const GivenOptions& given, const CaptureOptions& options) {
   if (options.help || options.version) return {};
   if (given.has("esc-mods") && !options.esc) return Error{"--esc-mods needs --esc"};
-  if (!options.until && (!options.esc || options.escState != 0)) {
-    return Error{"the show never ends by itself: give --until WHEN, or --esc WHEN without --esc-mods"};
+  if (!options.until && !options.esc && !anyEscKey(options)) {
+    return Error{"the show never ends by itself: give --until WHEN, or an Esc: --esc WHEN or --key WHEN:esc"};
   }
   if (given.has("fps") && options.videoPath.empty()) return Error{"--fps needs --video"};
   // At one pixel per screen pixel, 4:2:0 video would give every two pixels one colour, and the
