@@ -9,6 +9,7 @@ src=$1/src
 
 # room: the rooms it may include besides itself.
 declare -A below=(
+  [base]=""
   [version]=""
   [frame]="version"
   [picture]="frame"
@@ -18,11 +19,11 @@ declare -A below=(
   [show]="frame picture effects messages animation"
   [platform/clock]="frame"
   [platform/headless]="frame picture effects messages animation show"
-  [platform/sdl]="frame picture effects messages animation show platform/clock version"
+  [platform/sdl]="base frame picture effects messages animation show platform/clock version"
   [platform/terminal]="frame picture effects messages animation show platform/clock version"
   [platform/web]="frame picture effects messages animation show platform/clock version"
   [files]="frame picture"
-  [capture]="frame picture effects messages animation show platform/clock platform/headless files version"
+  [capture]="base frame picture effects messages animation show platform/clock platform/headless files version"
   [programs]="*"
 )
 
