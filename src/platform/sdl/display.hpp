@@ -31,6 +31,10 @@ class Display {
   // The window changed size or lost its contents: the next show() draws all of it again, at the
   // size the window has then.
   void windowChanged() { repaintAll_ = true; }
+  // Full screen or a window, and the window's last size (0 x 0 when there never was a window),
+  // as the user left them; the sound is not the display's to know.
+  DesktopState state() const;
+
   // A word after the program's name in the window's title ("" for none).
   void setTitleNote(const std::string& note);
   // What draws in the window, as a benchmark reports it.
@@ -45,6 +49,8 @@ class Display {
   PresentedScreen presented_;
   bool repaintAll_ = true;
   bool fullScreen_ = true;
+  int lastWindowWidth_ = 0;  // the window's size when it last went full screen
+  int lastWindowHeight_ = 0;
 };
 
 }  // namespace vexor
