@@ -96,6 +96,40 @@ std::string baud(AdvertCommandLine& line, std::string_view value) {
   return {};
 }
 
+std::string terminalSize(AdvertCommandLine& line, std::string_view value) {
+  const std::size_t by = value.find('x');
+  const std::optional<long> columns = numberFrom(value.substr(0, by));
+  const std::optional<long> rows =
+      by == std::string_view::npos ? std::nullopt : numberFrom(value.substr(by + 1));
+  if (!columns || !rows || *columns < 1 || *rows < 1 || *columns > TelnetProtocol::largestSide ||
+      *rows > TelnetProtocol::largestSide)
+    return "not a size COLSxROWS, such as 80x25, each side from 1 to " +
+           std::to_string(TelnetProtocol::largestSide);
+  line.options.inTerminal = true;
+  line.options.terminal.size = TerminalSize{static_cast<int>(*columns), static_cast<int>(*rows), 0, 0};
+  return {};
+}
+
+std::string timeLimit(AdvertCommandLine& line, std::string_view value) {
+  const std::optional<long> seconds = numberFrom(value);
+  if (!seconds || *seconds < 1 || *seconds > 86400) return "not a whole number of seconds from 1 to 86400";
+  line.options.terminal.timeLimitSeconds = *seconds;
+  return {};
+}
+
+std::string telnet(AdvertCommandLine& line, std::string_view) {
+  line.options.inTerminal = true;
+  line.options.terminal.line.protocol = LineProtocol::telnet;
+  line.options.terminal.line.caller = true;
+  return {};
+}
+
+std::string door(AdvertCommandLine& line, std::string_view value) {
+  line.options.inTerminal = true;
+  line.options.doorFile = std::string(value);
+  return {};
+}
+
 constexpr Option options[] = {
     {"help", 'h', Value::none,
      [](AdvertCommandLine& line, std::string_view) { return line.help = true, std::string(); }},
@@ -123,6 +157,10 @@ constexpr Option options[] = {
      [](AdvertCommandLine& line, std::string_view) {
        return line.options.terminal.bell = true, std::string();
      }},
+    {"size", 0, Value::required, terminalSize},
+    {"time-limit", 0, Value::required, timeLimit},
+    {"telnet", 0, Value::none, telnet},
+    {"door", 0, Value::required, door},
 };
 
 const Option* optionNamed(std::string_view name) {
@@ -165,6 +203,10 @@ class Parser {
         unexpected(argument);
       }
     }
+    // A drop file says what its line speaks.
+    if (line_.error.empty() && !line_.options.doorFile.empty() &&
+        line_.options.terminal.line.protocol == LineProtocol::telnet)
+      fail("--telnet and --door do not go together: the drop file says whether the line is telnet");
     return std::move(line_);
   }
 
@@ -264,6 +306,22 @@ In the terminal:
   --baud N                 in the terminal, the line's speed in bits per second (10 bits a
                            byte): pictures that would exceed it are dropped (default: no limit)
   --bell                   in the terminal, the bell at every rebound (default: silent)
+  --size COLSxROWS         the size of a terminal that cannot tell it (a pipe, a socket, a
+                           door): the picture is made for it (default 80x25)
+  --time-limit SECONDS     in the terminal, the show ends after SECONDS as Esc ends it, with
+                           the fade and the listing
+
+For a bulletin board:
+  --telnet                 the caller's telnet connection is on stdin and stdout (from inetd,
+                           xinetd or systemd's socket activation): the show negotiates
+                           character at a time, binary, the window size (a resize refits the
+                           picture) and the terminal type (which chooses the form)
+  --door FILE              run as a door with the board's drop file: DOOR32.SYS (the caller's
+                           socket by its descriptor, the speed as --baud, the time left as
+                           --time-limit, ANSI as the 16 colours of code page 437) or DOOR.SYS
+                           (on stdin and stdout, its page length as the size)
+  On a pipe, a socket or a door, the end of the input means that the caller has gone: the
+  show ends at once with status 0 and sends nothing more.
   In the terminal every Esc counts as a plain one (a terminal sends no lock or Shift state
   with it); Ctrl+C, SIGTERM and SIGHUP end the show at once, the terminal as it was.
 
@@ -271,8 +329,9 @@ Information:
   -h, --help               this text, then end
   --version                the version, then end
 
-Exit status: 0 after Esc or a close, 1 when there is no display to show on or a run-time
-error, 2 on a bad option (one line on stderr names it).
+Exit status: 0 after Esc, a close or a caller who hung up, 1 when there is no display to show
+on, a door's caller without ANSI, or a run-time error, 2 on a bad option or drop file (one line
+on stderr names it).
 )";
 }
 
