@@ -39,12 +39,7 @@ cleanUp() {
 }
 trap 'cleanUp; rm -rf "$work"' EXIT
 
-fail() {
-  echo "terminal.sh: $*" >&2
-  exit 1
-}
-
-source "$root/tests/support/waitFor.sh"
+failPrefix=terminal.sh:
 
 # The show time of the last refresh in the log.
 showTime() {
@@ -119,7 +114,9 @@ inXterm() {
 }
 
 toFile() {
-  "$advert" --terminal=sixel ${ARGS:-} >"$work/out.six" 2>"$work/log" &
+  # A background job's stdin is /dev/null, whose end would mean a caller who hung up: the input
+  # here is a pipe that stays open for the run.
+  "$advert" --terminal=sixel ${ARGS:-} >"$work/out.six" 2>"$work/log" < <(sleep $((measured + 120))) &
   filePid=$!
   measure "sixel, own pixels, to a file" "$filePid"
   wait "$filePid" 2>/dev/null || true

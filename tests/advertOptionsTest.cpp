@@ -32,34 +32,41 @@ DesktopSettings with(void (*change)(DesktopSettings&)) {
   return options;
 }
 
+// The one line that refuses a command line, or "" when it is taken.
+std::string errorOf(const Result<AdvertCommandLine>& line) {
+  return line ? std::string() : line.error().message;
+}
+
 // The terminal's options, taken in each form.
 TEST(AdvertOptions, takesTheTerminalsOptions) {
-  const AdvertCommandLine plain = parseAdvertOptions({"--terminal"});
-  EXPECT_EQ(plain.error, "");
-  EXPECT_TRUE(plain.options.inTerminal);
-  EXPECT_FALSE(plain.options.terminal.form.has_value());
-  const AdvertCommandLine full =
-      parseAdvertOptions({"--terminal=256", "--fps", "20", "--baud=38400", "--bell"});
-  EXPECT_EQ(full.error, "");
-  EXPECT_TRUE(full.options.inTerminal);
-  EXPECT_EQ(full.options.terminal.form, TerminalForm::xterm256);
-  EXPECT_EQ(full.options.terminal.framesPerSecond, 20);
-  EXPECT_EQ(full.options.terminal.baud, 38400);
-  EXPECT_TRUE(full.options.terminal.bell);
-  EXPECT_FALSE(parseAdvertOptions({"--fps", "20"}).options.inTerminal);
-  // A board's options each mean the terminal.
-  const AdvertCommandLine board = parseAdvertOptions({"--telnet", "--size", "132x50", "--time-limit=90"});
-  EXPECT_EQ(board.error, "");
-  EXPECT_TRUE(board.options.inTerminal);
-  EXPECT_EQ(board.options.terminal.line.protocol, LineProtocol::telnet);
-  EXPECT_TRUE(board.options.terminal.line.caller);
-  ASSERT_TRUE(board.options.terminal.size.has_value());
-  EXPECT_EQ(board.options.terminal.size->columns, 132);
-  EXPECT_EQ(board.options.terminal.size->rows, 50);
-  EXPECT_EQ(board.options.terminal.timeLimitSeconds, 90);
-  const AdvertCommandLine door = parseAdvertOptions({"--door", "door32.sys"});
-  EXPECT_TRUE(door.options.inTerminal);
-  EXPECT_EQ(door.options.doorFile, "door32.sys");
+  const Result<AdvertCommandLine> plain = parseAdvertOptions({"--terminal"});
+  ASSERT_EQ(errorOf(plain), "");
+  EXPECT_TRUE(plain->options.inTerminal);
+  EXPECT_FALSE(plain->options.terminal.form.has_value());
+  const Result<AdvertCommandLine> full =
+      parseAdvertOptions({"--fps", "20", "--terminal=256", "--baud=38400", "--bell"});
+  ASSERT_EQ(errorOf(full), "");
+  EXPECT_TRUE(full->options.inTerminal);
+  EXPECT_EQ(full->options.terminal.form, TerminalForm::xterm256);
+  EXPECT_EQ(full->options.terminal.framesPerSecond, 20);
+  EXPECT_EQ(full->options.terminal.baud, 38400);
+  EXPECT_TRUE(full->options.terminal.bell);
+  EXPECT_FALSE(parseAdvertOptions({}).value().options.inTerminal);
+  // A board's options each mean the terminal, and take the terminal's options without it.
+  const Result<AdvertCommandLine> board =
+      parseAdvertOptions({"--telnet", "--size", "132x50", "--time-limit=90"});
+  ASSERT_EQ(errorOf(board), "");
+  EXPECT_TRUE(board->options.inTerminal);
+  EXPECT_EQ(board->options.terminal.line.protocol, LineProtocol::telnet);
+  EXPECT_TRUE(board->options.terminal.line.caller);
+  ASSERT_TRUE(board->options.terminal.size.has_value());
+  EXPECT_EQ(board->options.terminal.size->columns, 132);
+  EXPECT_EQ(board->options.terminal.size->rows, 50);
+  EXPECT_EQ(board->options.terminal.timeLimitSeconds, 90);
+  const Result<AdvertCommandLine> door = parseAdvertOptions({"--door", "door32.sys", "--fps=12"});
+  ASSERT_EQ(errorOf(door), "");
+  EXPECT_TRUE(door->options.inTerminal);
+  EXPECT_EQ(door->options.doorFile, "door32.sys");
 }
 
 // Command lines that must be taken, with what each asks for.
@@ -88,11 +95,11 @@ TEST(AdvertOptions, takesEveryOptionInEachOfItsForms) {
     for (const std::string& argument : c.arguments)
       line += argument + " ";
     SCOPED_TRACE(line);
-    const AdvertCommandLine got = parseAdvertOptions(c.arguments);
-    EXPECT_EQ(got.error, "");
-    EXPECT_TRUE(got.options.desktop == c.options);
-    EXPECT_EQ(got.help, c.help);
-    EXPECT_EQ(got.version, c.version);
+    const Result<AdvertCommandLine> got = parseAdvertOptions(c.arguments);
+    ASSERT_EQ(errorOf(got), "");
+    EXPECT_TRUE(got->options.desktop == c.options);
+    EXPECT_EQ(got->help, c.help);
+    EXPECT_EQ(got->version, c.version);
   }
 }
 
@@ -106,7 +113,7 @@ TEST(AdvertOptions, refusesBadCommandLinesWithOneLineThatSaysWhy) {
       {{"show"}, "unexpected argument \"show\" (it takes options only; see --help)"},
       {{"--", "--mute"}, "unexpected argument \"--mute\" (it takes options only; see --help)"},
       {{"--window", "800x600"},
-       "unexpected argument \"800x600\" (a window size goes with '=': --window=800x600)"},
+       "unexpected argument \"800x600\" (a value of --window goes with '=': --window=800x600)"},
       {{"--window=800"}, "--window \"800\": not a size WIDTHxHEIGHT, such as 1280x960"},
       {{"--window=800x"}, "--window \"800x\": not a size WIDTHxHEIGHT, such as 1280x960"},
       {{"--window=-800x600"}, "--window \"-800x600\": not a size WIDTHxHEIGHT, such as 1280x960"},
@@ -114,13 +121,14 @@ TEST(AdvertOptions, refusesBadCommandLinesWithOneLineThatSaysWhy) {
       {{"--window=800x16385"}, "--window \"800x16385\": each side from 64 to 16384"},
       {{"--window=99999999999x600"},
        "--window \"99999999999x600\": not a size WIDTHxHEIGHT, such as 1280x960"},
-      {{"--display"}, "--display needs a value (see --help)"},
-      {{"--display="}, "--display needs a value (see --help)"},
+      {{"--display"}, "--display needs N (see --help)"},
+      {{"--display="}, "--display needs N (see --help)"},
+      {{"--display", "--mute"}, "--display needs N (see --help)"},
       {{"--display", "one"}, "--display \"one\": not a monitor number (0 is the first)"},
       {{"--display", "+1"}, "--display \"+1\": not a monitor number (0 is the first)"},
       {{"--display=64"}, "--display \"64\": not a monitor number (0 is the first)"},
       {{"--scale", "smooth"}, "--scale \"smooth\": not one of sharp, integer, nearest"},
-      {{"--scale"}, "--scale needs a value (see --help)"},
+      {{"--scale"}, "--scale needs MODE (see --help)"},
       {{"--mute=yes"}, "--mute takes no value"},
       {{"--help=me"}, "--help takes no value"},
       {{"--mute", "--bad", "--worse"}, "unknown option \"--bad\" (see --help)"},
@@ -128,33 +136,61 @@ TEST(AdvertOptions, refusesBadCommandLinesWithOneLineThatSaysWhy) {
       {{"--fps", "0"}, "--fps \"0\": not a whole number from 1 to 70"},
       {{"--fps=71"}, "--fps \"71\": not a whole number from 1 to 70"},
       {{"--baud", "49"}, "--baud \"49\": not a whole number from 50 to 1000000000"},
-      {{"--baud"}, "--baud needs a value (see --help)"},
+      {{"--baud"}, "--baud needs N (see --help)"},
       {{"--bell=1"}, "--bell takes no value"},
-      {{"--size", "80"}, "--size \"80\": not a size COLSxROWS, such as 80x25, each side from 1 to 1000"},
-      {{"--size=0x25"}, "--size \"0x25\": not a size COLSxROWS, such as 80x25, each side from 1 to 1000"},
-      {{"--size=80x1001"},
+      {{"--terminal", "--size", "80"},
+       "--size \"80\": not a size COLSxROWS, such as 80x25, each side from 1 to 1000"},
+      {{"--terminal", "--size=0x25"},
+       "--size \"0x25\": not a size COLSxROWS, such as 80x25, each side from 1 to 1000"},
+      {{"--terminal", "--size=80x1001"},
        "--size \"80x1001\": not a size COLSxROWS, such as 80x25, each side from 1 to 1000"},
-      {{"--time-limit", "0"}, "--time-limit \"0\": not a whole number of seconds from 1 to 86400"},
+      {{"--telnet", "--time-limit", "0"},
+       "--time-limit \"0\": not a whole number of seconds from 1 to 86400"},
       {{"--telnet=yes"}, "--telnet takes no value"},
-      {{"--door"}, "--door needs a value (see --help)"},
+      {{"--door"}, "--door needs FILE (see --help)"},
       {{"--telnet", "--door", "f"},
        "--telnet and --door do not go together: the drop file says whether the line is telnet"},
+      {{"--size=80x25"}, "--size needs --terminal"},
+      {{"--telnet", "--mute"}, "--mute cannot go with --terminal (it is for the desktop)"},
+      // Options that would do nothing where the show is going.
+      {{"--fps", "20"}, "--fps needs --terminal"},
+      {{"--baud=9600", "--mute"}, "--baud needs --terminal"},
+      {{"--window", "--bell"}, "--bell needs --terminal"},
+      {{"--terminal", "--scale", "integer"}, "--scale cannot go with --terminal (it is for the desktop)"},
+      {{"--mute", "--terminal=16"}, "--mute cannot go with --terminal (it is for the desktop)"},
+      {{"--window=800x600", "--terminal"}, "--window cannot go with --terminal (it is for the desktop)"},
   };
   for (const auto& [arguments, message] : cases) {
     SCOPED_TRACE(message);
-    const AdvertCommandLine got = parseAdvertOptions(arguments);
-    EXPECT_EQ(got.error, message);
-    EXPECT_EQ(got.error.find('\n'), std::string::npos);
+    const Result<AdvertCommandLine> got = parseAdvertOptions(arguments);
+    EXPECT_EQ(errorOf(got), message);
+    EXPECT_EQ(errorOf(got).find('\n'), std::string::npos);
   }
 }
 
 // --help names every option it takes and the exit statuses; --version names the program.
 TEST(AdvertOptions, helpListsEveryOptionAndVersionNamesTheProgram) {
   const std::string help = advertHelp();
-  for (const char* option :
-       {"--fullscreen", "--window[=WIDTHxHEIGHT]", "--display N", "--scale MODE", "sharp", "integer",
-        "nearest", "--mute", "--no-hold", "-h, --help", "--version", "Exit status", "Esc", "Alt+Enter",
-        "--size COLSxROWS", "--time-limit SECONDS", "--telnet", "--door FILE"}) {
+  for (const char* option : {"--fullscreen",
+                             "--window[=WIDTHxHEIGHT]",
+                             "--display N",
+                             "--scale MODE",
+                             "sharp",
+                             "integer",
+                             "nearest",
+                             "--mute",
+                             "--no-hold",
+                             "-h, --help",
+                             "--version",
+                             "Exit status",
+                             "Esc",
+                             "Alt+Enter",
+                             "the last one given counts",
+                             "the picture's shape\n",
+                             "--size COLSxROWS",
+                             "--time-limit SECONDS",
+                             "--telnet",
+                             "--door FILE"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(advertVersion(), std::string("vexor-advert ") + VEXOR_PROJECT_VERSION + "\n");

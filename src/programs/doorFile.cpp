@@ -153,8 +153,7 @@ DoorFileRead doorSys(DoorLines& lines) {
   if (graphics == "NG" || graphics == "7E")
     return lines.fail(20, "the caller's terminal is plain ASCII (" + graphics + "); the show needs ANSI (GR)",
                       1);
-  if (graphics != "GR")
-    return lines.fail(20, quoted(graphics) + " is not a graphics mode (GR, NG or 7E)");
+  if (graphics != "GR") return lines.fail(20, quoted(graphics) + " is not a graphics mode (GR, NG or 7E)");
   const std::optional<long> rows = lines.number(21, 1, TelnetProtocol::largestSide, "a page length");
   if (!rows) return *lines.failure();
   door.rows = static_cast<int>(*rows);
