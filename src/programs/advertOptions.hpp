@@ -16,6 +16,8 @@ struct AdvertOptions {
   DesktopSettings desktop;
   bool inTerminal = false;  // --terminal was given
   TerminalOptions terminal;
+  // --door: the board's drop file, read before the show starts.
+  std::string doorFile;
   bool remember = false;  // --remember: how the desktop was left goes into the settings file
 };
 

@@ -17,14 +17,14 @@ declare -A below=(
   [messages]="frame picture"
   [animation]="frame picture effects messages"
   [show]="frame picture effects messages animation"
-  [options]="frame"
   [platform/clock]="frame"
   [platform/headless]="frame picture effects messages animation show"
   [platform/sdl]="base frame picture effects messages animation show platform/clock version"
   [platform/terminal]="frame picture effects messages animation show platform/clock version"
   [platform/web]="frame picture effects messages animation show platform/clock version"
   [files]="frame picture"
-  [capture]="base frame options picture effects messages animation show platform/clock platform/headless files version"
+  [options]="base frame"
+  [capture]="base frame picture effects messages animation show platform/clock platform/headless files options version"
   [programs]="*"
 )
 
