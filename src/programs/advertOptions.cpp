@@ -50,6 +50,7 @@ std::string windowSize(AdvertCommandLine& line, std::string_view value) {
       return "each side from " + std::to_string(minWindowSide) + " to " + std::to_string(maxWindowSide);
   line.options.desktop.windowWidth = *width;
   line.options.desktop.windowHeight = *height;
+  line.options.desktop.windowSizeAsked = true;
   return {};
 }
 
@@ -242,7 +243,8 @@ Keys:
 
 Options on the desktop:
   --fullscreen             start on the whole screen, letterboxed at 4:3 (the default)
-  --window[=WIDTHxHEIGHT]  start in a window, 1280x960 unless given
+  --window[=WIDTHxHEIGHT]  start in a window, 1280x960 unless given; a window whose frame
+                           would not fit on the monitor is made smaller, in its shape
   --display N              the monitor full screen uses, 0 the first (default 0)
   --scale MODE             how the screen's pixels are scaled:
                              sharp    whole-number pre-scale, then a linear filter: every

@@ -9,12 +9,14 @@
 #include "picture/presentedScreen.hpp"
 #include "platform/sdl/desktopSettings.hpp"
 #include "platform/sdl/presenter.hpp"
+#include "platform/sdl/windowFit.hpp"
 
 namespace vexor {
 
-// The show's window: full screen on the chosen monitor or a window of the chosen size, switched
-// with Alt+Enter; the picture scaled as the settings say into the size the window really has, on
-// black, redrawn only where it has changed, and all of it when the window has changed.
+// The show's window: full screen on the chosen monitor or a window of the chosen size (made
+// smaller where its frame would not fit on the monitor), switched with Alt+Enter; the picture scaled as the
+// settings say into the size the window really has, on black, redrawn only where it has changed, and all of
+// it when the window has changed.
 class Display {
  public:
   // Opens the window and what draws in it; throws PlatformError when either cannot be made, or
@@ -38,6 +40,9 @@ class Display {
 
  private:
   void followRealSize();
+  void enterFullScreen();
+  void placeWindow();
+  DesktopArea usableArea() const;
 
   DesktopSettings settings_;
   SDL_Window* window_ = nullptr;
@@ -45,6 +50,8 @@ class Display {
   PresentedScreen presented_;
   bool repaintAll_ = true;
   bool fullScreen_ = true;
+  bool managed_ = true;  // a window manager looks after the window
+  bool shrinkSaid_ = false;
 };
 
 }  // namespace vexor
