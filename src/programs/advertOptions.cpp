@@ -236,7 +236,8 @@ standard output (in colour on a terminal, as plain text to a file or a pipe).
 Keys:
   Esc             ends the show: the fade, then the listing; the listing stays until a key,
                   a click or a close. The show only takes a plain Esc: with Num Lock or
-                  Caps Lock on, or Shift, Ctrl or Alt held, it says so in the window's title
+                  Caps Lock on, or Shift, Ctrl or Alt held, it says so on the screen for
+                  3 seconds and in the window's title
   Alt+Enter       full screen <-> window
   close button    ends the show at once, without the fade or the listing (as do the
                   desktop's close shortcut, Ctrl+C in the terminal and SIGTERM)

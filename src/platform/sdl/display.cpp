@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "picture/icon.hpp"
+#include "picture/screenImage.hpp"
 #include "platform/sdl/platformError.hpp"
 #include "platform/sdl/windowFit.hpp"
 
@@ -144,10 +145,11 @@ bool managed(SDL_Window* window) {
 }
 
 // The frame the window manager puts around the window, as it says in the window's
-// _NET_FRAME_EXTENTS once it has taken the window on, which may come a moment after the window
-// is mapped; a manager that draws no frame may never say, and the frame is then taken as none.
-// SDL learns the frame from the same property as it reads its events, and places the window's
-// contents by it.
+// _NET_FRAME_EXTENTS once it has taken the window on. That may come a moment after the window is
+// mapped, and a window just out of full screen says "no frame" until the manager has framed it
+// again, so an empty frame is waited on for a moment too; a manager that draws no frame may never
+// say, and the frame is then taken as none. SDL learns the frame from the same property as it
+// reads its events, and places the window's contents by it.
 FrameBorders frameBorders(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
   SDL_SysWMinfo info;
@@ -157,6 +159,7 @@ FrameBorders frameBorders(SDL_Window* window) {
     const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
     constexpr int waitMilliseconds = 500;
     constexpr int pollMilliseconds = 10;
+    FrameBorders borders;
     for (int waited = 0; waited <= waitMilliseconds; waited += pollMilliseconds) {
       XSync(display, False);
       Atom type = None;
@@ -168,17 +171,15 @@ FrameBorders frameBorders(SDL_Window* window) {
                                            &type, &format, &count, &after, &data) == Success;
       if (read && data && type == XA_CARDINAL && format == 32 && count == 4) {
         const auto* sides = reinterpret_cast<const long*>(data);
-        const FrameBorders borders{static_cast<int>(sides[2]), static_cast<int>(sides[0]),
-                                   static_cast<int>(sides[3]), static_cast<int>(sides[1])};
-        XFree(data);
-        // SDL reads the frame too when it sees the property change, and places the window by it.
-        SDL_PumpEvents();
-        return borders;
+        borders = {static_cast<int>(sides[2]), static_cast<int>(sides[0]), static_cast<int>(sides[3]),
+                   static_cast<int>(sides[1])};
       }
       if (data) XFree(data);
+      if (borders.top != 0 || borders.left != 0 || borders.bottom != 0 || borders.right != 0) break;
       SDL_Delay(pollMilliseconds);
     }
-    return {};
+    SDL_PumpEvents();
+    return borders;
   }
 #endif
   FrameBorders borders;
@@ -239,7 +240,10 @@ Display::~Display() {
 
 Presented Display::show(const Screen& screen) {
   if (!repaintAll_ && !presented_.differs(screen)) return {};
-  if (repaintAll_) followRealSize();
+  if (repaintAll_) {
+    followRealSize();
+    layOutOverlay(screen);
+  }
   const Presented presented = presenter_->present(screen, repaintAll_);
   presented_.remember(screen);
   repaintAll_ = false;
@@ -318,6 +322,28 @@ void Display::followRealSize() {
   // Asking for the size the window already has changes nothing on the screen; SDL learns it.
   if (real && (real->first != width || real->second != height))
     SDL_SetWindowSize(window_, real->first, real->second);
+}
+
+void Display::setOverlay(OverlayKind kind, std::vector<std::string> lines) {
+  if (kind == overlayKind_ && lines == overlayLines_) return;
+  overlayKind_ = kind;
+  overlayLines_ = std::move(lines);
+  repaintAll_ = true;
+}
+
+// The overlay is laid out afresh whenever the window is drawn whole: its text, the window's size
+// or the picture's place in it may have changed.
+void Display::layOutOverlay(const Screen& screen) {
+  if (overlayLines_.empty()) {
+    presenter_->setOverlay({});
+    return;
+  }
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  const IndexedImage image = screenImage(screen);
+  const PictureRect picture = scaledRect(settings_.scale, image.width, image.height, width, height);
+  presenter_->setOverlay(vexor::layOutOverlay(overlayKind_, overlayLines_, width, height, picture));
 }
 
 void Display::setTitleNote(const std::string& note) {
