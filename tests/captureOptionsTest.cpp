@@ -144,11 +144,14 @@ TEST(CaptureOptions, CommandLinesInASandboxGetTheirStatusOneLineAndTheirFiles) {
       {{"--esc", "scene:runExitSequence"}, 2, "--esc scene:runExitSequence cannot end the run", {}},
       {{"--esc", "step:2", "--until", "end"}, 2, "--esc step:2 cannot end the run", {}},
       {{"--key", "step:2:esc", "--until", "end"}, 2, "--key step:2:esc cannot end the run", {}},
+      {{"--key", "step:2:esc"}, 2, "--key step:2:esc cannot end the run", {}},
+      {{"--key", "pass:5:a", "--key", "pass:6:enter"}, 2, "the show never ends by itself", {}},
       {{"--esc", "pass:5", "--esc-mods", "shift", "--until", "scene:runExitSequence"}, 2, "keys held", {}},
       // ... and their neighbours that end.
       {{"--esc", "step:3", "--text", "{dir}/t.txt"}, 0, "", {"t.txt"}},
       {{"--esc", "time:0.00042", "--text", "{dir}/t.txt"}, 0, "", {"t.txt"}},
       {{"--key", "pass:1:esc", "--until", "end", "--text", "{dir}/t.txt"}, 0, "", {"t.txt"}},
+      {{"--key", "pass:100:esc", "--text", "{dir}/k.txt"}, 0, "", {"k.txt"}},
       {{"--esc", "scene:captureTitle", "--until", "scene:runExitSequence", "--text", "{dir}/t.txt"},
        0,
        "",
@@ -315,6 +318,41 @@ TEST(CaptureOptions, HelpAndReadmeNameTheScenesAsTheShowDoes) {
     std::ostringstream out, error;
     EXPECT_EQ(runCapture(arguments, out, error), 0) << moment << ": " << error.str();
   }
+}
+
+std::string readmeText() {
+  std::ifstream readmeFile(fs::path(VEXOR_TEST_DATA_DIR).parent_path() / "README.md");
+  return {std::istreambuf_iterator<char>(readmeFile), std::istreambuf_iterator<char>()};
+}
+
+// A plain Esc from --key ends the run as --esc does, with the same listing; the help says so, and
+// the README shows the help as the program prints it.
+TEST(CaptureOptions, AnEscFromKeyEndsTheRunAsEscDoesAndTheHelpAndReadmeSaySo) {
+  const fs::path folder = testing::testOutputFolder() / "capture-key-esc";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  std::string listings[2];
+  const std::string presses[2][2] = {{"--key", "pass:100:esc"}, {"--esc", "pass:100"}};
+  for (int i = 0; i < 2; ++i) {
+    const std::string text = (folder / ("listing-" + std::to_string(i) + ".txt")).string();
+    std::ostringstream out, err;
+    EXPECT_EQ(
+        runCapture({"--clock", "100", presses[i][0], presses[i][1], "--text", text, "--quiet"}, out, err), 0)
+        << err.str();
+    std::ifstream in(text);
+    listings[i].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  EXPECT_NE(listings[0].find("VEXOR"), std::string::npos) << "the listing after the Esc: " << listings[0];
+  EXPECT_EQ(listings[0], listings[1]);
+
+  std::ostringstream help, err;
+  ASSERT_EQ(runCapture({"--help"}, help, err), 0);
+  EXPECT_NE(help.str().find("or --key WHEN:esc."), std::string::npos);
+  const std::string readme = readmeText();
+  const std::size_t start = readme.find("```text\nUsage: vexor-capture ");
+  ASSERT_NE(start, std::string::npos) << "no copy of vexor-capture --help in the README";
+  const std::size_t first = start + std::string("```text\n").size();
+  EXPECT_EQ(readme.substr(first, readme.find("```", first) - first), help.str());
 }
 
 TEST(CaptureOptions, VersionPrintsTheProjectsVersionAndRunsNothing) {

@@ -6,7 +6,7 @@
 
 #include "capture/captureOptions.hpp"
 #include "capture/gifRecording.hpp"
-#include "capture/oneLine.hpp"
+#include "base/oneLine.hpp"
 #include "capture/outputFile.hpp"
 #include "capture/recorderOutput.hpp"
 #include "capture/runFileOutput.hpp"

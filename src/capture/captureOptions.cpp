@@ -312,8 +312,9 @@ class Parser {
   Status checkCombination() const {
     if (options_.help || options_.version) return {};
     if (escModsGiven_ && !options_.esc) return fail("--esc-mods needs --esc");
-    if (!options_.until && (!options_.esc || options_.escState != 0)) {
-      return fail("the show never ends by itself: give --until WHEN, or --esc WHEN without --esc-mods");
+    if (!options_.until && !options_.esc && !anyEscKey()) {
+      return fail(
+          "the show never ends by itself: give --until WHEN, or an Esc: --esc WHEN or --key WHEN:esc");
     }
     if (fpsGiven_ && options_.videoPath.empty()) return fail("--fps needs --video");
     // At one pixel per screen pixel, 4:2:0 video would give every two pixels one colour, and the
@@ -331,6 +332,14 @@ class Parser {
       }
     }
     return checkTheRunEnds();
+  }
+
+  // Whether a --key presses a plain Esc, which the show takes as it takes --esc.
+  bool anyEscKey() const {
+    for (const ScriptedKey& key : options_.keys) {
+      if (key.key.scanCode == scanCode::escape && key.key.state == 0) return true;
+    }
+    return false;
   }
 
   // A run ends at an --until that comes by itself, or at an Esc the show takes. An --until at the
@@ -476,7 +485,8 @@ Options:
   --help                this text
   --version             the program's version
 
-The show never ends by itself: a run needs --until, or --esc without --esc-mods.
+The show never ends by itself: a run needs --until, or an Esc the show takes: --esc
+without --esc-mods, or --key WHEN:esc.
 
 The GIF shows the 320 x 200 screen like a snap: 320 x 200 at --scale 1, 320N x 240N at
 --scale N. When the run shows a picture with detail in all 640 columns (the listing after

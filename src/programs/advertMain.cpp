@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include "base/oneLine.hpp"
 #include "picture/textListing.hpp"
 #include "platform/sdl/platformError.hpp"
 #include "platform/sdl/sdlPlatform.hpp"
@@ -13,6 +14,12 @@
 #include "show/program.hpp"
 
 namespace {
+
+// One line on stderr that names the program and stays one line, whatever the message quotes (an
+// argument, DISPLAY, a library's error text), as vexor-capture's do.
+void report(const std::string& message) {
+  std::cerr << "vexor-advert: " << vexor::oneLine(message) << '\n';
+}
 
 std::string listingOf(const vexor::Screen* screen) {
   if (!screen) return {};
@@ -47,10 +54,10 @@ int showOnDesktop(const vexor::AdvertOptions& options) {
     listing = listingOf(platform.listingScreen());
   } catch (const vexor::PlatformError& error) {
     if (error.status() == 1 && isatty(STDOUT_FILENO)) {
-      std::cerr << "vexor-advert: " << error.what() << "; showing in this terminal instead\n";
+      report(std::string(error.what()) + "; showing in this terminal instead");
       return showInTerminal(options.terminal);
     }
-    std::cerr << "vexor-advert: " << error.what() << '\n';
+    report(error.what());
     return error.status();
   }
   return vexor::writeListing(listing, status);
@@ -64,7 +71,7 @@ int main(int argc, char** argv) {
   const vexor::AdvertCommandLine line =
       vexor::parseAdvertOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (!line.error.empty()) {
-    std::cerr << "vexor-advert: " << line.error << '\n';
+    report(line.error);
     return 2;
   }
   if (line.help || line.version) {

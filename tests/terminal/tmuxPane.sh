@@ -19,14 +19,8 @@ runs=0
 run=$work/run-0
 mkdir -p "$run"
 
-fail() {
-  echo "FAIL: $*" >&2
-  if [ -s "$run/stderr" ]; then
-    echo "--- vexor-advert's stderr:" >&2
-    cat "$run/stderr" >&2
-  fi
-  exit 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/prelude.sh"
+failDetails() { showLog "vexor-advert's stderr" "$run/stderr"; }
 
 pane() {
   tmux -S "$socket" "$@"
@@ -38,8 +32,6 @@ cleanUp() {
   pane kill-server 2>/dev/null || true
 }
 trap cleanUp EXIT
-
-source "$(dirname "${BASH_SOURCE[0]}")/../support/waitFor.sh"
 
 # startPane COMMAND...: a pane of 160 x 60 cells running the command through the wrapper, in a
 # UTF-8 locale. The wrapper keeps the pane after the command ends, so that what it left can be
