@@ -11,7 +11,7 @@
 #include "capture/gifEncoding.hpp"
 #include "capture/gifPlanner.hpp"
 #include "capture/outputFile.hpp"
-#include "capture/result.hpp"
+#include "frame/result.hpp"
 #include "picture/indexedImage.hpp"
 
 namespace vexor {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "capture/result.hpp"
 #include "capture/scriptedShow.hpp"
 #include "frame/number.hpp"
+#include "frame/result.hpp"
 #include "frame/screen.hpp"
 #include "frame/toneQueue.hpp"
 

@@ -8,8 +8,8 @@
 
 #include "capture/frameSampler.hpp"
 #include "capture/recorderOutput.hpp"
-#include "capture/result.hpp"
 #include "capture/videoRecording.hpp"
+#include "frame/result.hpp"
 #include "frame/screen.hpp"
 #include "frame/toneQueue.hpp"
 #include "picture/scaler.hpp"
