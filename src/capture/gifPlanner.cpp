@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bitset>
-#include <cstring>
 #include <utility>
 
 #include "capture/gifColours.hpp"
@@ -27,33 +26,27 @@ struct GifPlanner::Covered {
 
 void GifPlanner::frame(const IndexedImage& image) {
   fullColumns_ = fullColumns_ || needsFullColumns(image);
-  std::array<std::uint32_t, 256> colours{};
-  for (std::size_t i = 0; i < colours.size(); ++i)
-    colours[i] = packedColour(colourOf(image, static_cast<std::uint8_t>(i)));
-  const std::vector<std::uint32_t> drawn = drawnColours(image, colours);
+  const PictureChange change = picture_.take(image);
+  const std::vector<std::uint32_t> drawn = drawnColours(change);
   if (!drawn.empty()) ++framesByColours_[drawn];
-  previousPixels_ = image.pixels;
-  previousColours_ = colours;
 }
 
 // The colours, sorted and each once, of the pixels that show another colour than in the frame
-// before, as the writer finds them; with the palette as before, a pixel whose index stayed cannot
-// have changed.
-std::vector<std::uint32_t> GifPlanner::drawnColours(const IndexedImage& image,
-                                                    const std::array<std::uint32_t, 256>& colours) const {
+// before, as the writer finds them; only the rows the picture says changed are looked at.
+std::vector<std::uint32_t> GifPlanner::drawnColours(const PictureChange& change) const {
   std::array<bool, 256> drawn{};
-  const bool comparable = previousPixels_.size() == image.pixels.size();
-  const bool samePalette = comparable && previousColours_ == colours;
-  const auto width = static_cast<std::size_t>(image.width);
-  for (std::size_t row = 0; row < image.pixels.size(); row += width) {
-    if (samePalette && std::memcmp(&image.pixels[row], &previousPixels_[row], width) == 0) continue;
-    for (std::size_t i = row; i < row + width; ++i) {
-      const std::uint8_t index = image.pixels[i];
-      const bool changed = !comparable || ((index != previousPixels_[i] || !samePalette) &&
-                                           colours[index] != previousColours_[previousPixels_[i]]);
-      if (changed) drawn[index] = true;
+  const auto width = static_cast<std::size_t>(picture_.width());
+  const std::uint8_t* indices = picture_.image().pixels.data();
+  for (int y = change.rows.first; y < change.rows.first + change.rows.count; ++y) {
+    if (!picture_.rowChanged(y)) continue;
+    const std::uint8_t* row = indices + static_cast<std::size_t>(y) * width;
+    const std::uint32_t* now = picture_.row(y);
+    const std::uint32_t* before = change.whole ? nullptr : picture_.previousRow(y);
+    for (std::size_t x = 0; x < width; ++x) {
+      if (!before || now[x] != before[x]) drawn[row[x]] = true;
     }
   }
+  const ColourTable& colours = picture_.colours();
   std::vector<std::uint32_t> drawnColours;
   for (std::size_t i = 0; i < drawn.size(); ++i) {
     if (drawn[i]) drawnColours.push_back(colours[i]);

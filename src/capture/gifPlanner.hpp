@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "picture/indexedImage.hpp"
+#include "picture/picturePipeline.hpp"
 
 namespace vexor {
 
@@ -55,8 +56,7 @@ class GifPlanner {
   // A frame's set of colours, all of them kept, as the ranks of its colours.
   struct Covered;
 
-  std::vector<std::uint32_t> drawnColours(const IndexedImage& image,
-                                          const std::array<std::uint32_t, 256>& colours) const;
+  std::vector<std::uint32_t> drawnColours(const PictureChange& change) const;
   std::vector<std::uint32_t> globalColours() const;
   std::vector<Ranked> rankedColours() const;
   std::vector<Covered> coveredFrames(const std::vector<Ranked>& ranked) const;
@@ -66,8 +66,8 @@ class GifPlanner {
   bool fullColumns_ = false;
   // How many frames draw each set of colours (as 0xRRGGBB, sorted).
   std::map<std::vector<std::uint32_t>, std::uint64_t> framesByColours_;
-  std::vector<std::uint8_t> previousPixels_;
-  std::array<std::uint32_t, 256> previousColours_{};
+  // The frames as the writer will see them: what changed from one to the next, by colour.
+  PicturePipeline picture_{PixelLayout::rgb()};
 };
 
 }  // namespace vexor

@@ -74,9 +74,6 @@ GifWriter::GifWriter(OutputFile file, const GifPlan& plan)
     globalTableSize_ = powerOfTwoAtLeast(static_cast<int>(globalColours_.size()) + 1);
   for (std::size_t i = 0; i < globalColours_.size(); ++i)
     globalIndexOf_[packedColour(globalColours_[i])] = static_cast<std::uint8_t>(i);
-  const auto pixels = static_cast<std::size_t>(layout_.baseWidth * layout_.baseHeight);
-  base_.resize(pixels);
-  shown_.resize(pixels);
 }
 
 GifWriter::~GifWriter() = default;
@@ -103,13 +100,10 @@ Result<std::unique_ptr<GifWriter>> GifWriter::open(const std::string& path, cons
 
 Status GifWriter::addFrame(const IndexedImage& image) {
   drawOnBase(image);
-  const std::optional<Change> change = findChange();
-  const Status written = change ? writeChange(*change) : holdFrame();
   // From now on the GIF shows this frame.
-  std::swap(base_, shown_);
-  shownColours_ = colours_;
-  started_ = true;
-  return written;
+  change_ = picture_.take(std::move(base_));
+  const std::optional<Change> change = findChange();
+  return change ? writeChange(*change) : holdFrame();
 }
 
 Status GifWriter::writeChange(const Change& change) {
@@ -130,56 +124,41 @@ Status GifWriter::writeChange(const Change& change) {
   return {};
 }
 
-// The picture on the base raster, doubled or halved as the base needs; a row the same as the one
-// above (a doubled row) is copied whole.
+// The picture on the base raster, doubled or halved as the base needs, in the recorder's stretch
+// mode.
 void GifWriter::drawOnBase(const IndexedImage& image) {
-  for (std::size_t i = 0; i < colours_.size(); ++i)
-    colours_[i] = packedColour(colourOf(image, static_cast<std::uint8_t>(i)));
   const int baseWidth = layout_.baseWidth;
   const int baseHeight = layout_.baseHeight;
-  const auto rowBytes = static_cast<std::size_t>(baseWidth);
-  int previousSourceY = -1;
-  for (int y = 0; y < baseHeight; ++y) {
-    std::uint8_t* row = base_.data() + static_cast<std::size_t>(y) * rowBytes;
-    const int sourceY = y * image.height / baseHeight;
-    if (sourceY == previousSourceY) {
-      std::memcpy(row, row - rowBytes, rowBytes);
-      continue;
-    }
-    previousSourceY = sourceY;
-    const std::uint8_t* source = image.pixels.data() + static_cast<std::size_t>(sourceY * image.width);
-    if (image.width == baseWidth) {
-      std::memcpy(row, source, rowBytes);
-    } else if (image.width * 2 == baseWidth) {
-      for (int x = 0; x < image.width; ++x)
-        row[2 * x] = row[2 * x + 1] = source[x];
-    } else {
-      for (int x = 0; x < baseWidth; ++x)
-        row[x] = source[x * image.width / baseWidth];
-    }
+  if (!toBase_ || toBaseFrom_.width != image.width || toBaseFrom_.height != image.height) {
+    toBase_.emplace(ScaleMode::stretch, image.width, image.height, baseWidth, baseHeight);
+    toBaseFrom_ = {0, 0, image.width, image.height};
   }
+  base_.width = baseWidth;
+  base_.height = baseHeight;
+  base_.pixels.resize(static_cast<std::size_t>(baseWidth) * static_cast<std::size_t>(baseHeight));
+  toBase_->scale(image.pixels.data(), image.width, base_.pixels.data(), baseWidth);
+  base_.palette = image.palette;
+  base_.paletteSize = image.paletteSize;
 }
 
-// Whether a base pixel shows another colour than the GIF shows there.
-bool GifWriter::changedAt(std::size_t i) const {
-  return !started_ || colours_[base_[i]] != shownColours_[shown_[i]];
+// Whether a base pixel shows another colour than the GIF showed there before this frame, in a
+// row that the picture says changed.
+bool GifWriter::changedAt(int x, int y) const {
+  return change_.whole || picture_.row(y)[x] != picture_.previousRow(y)[x];
 }
 
 // The rectangle of pixels whose colour changed, by colour rather than by index, since a palette
-// change recolours pixels whose index stays the same. With the palette as before, rows whose
-// indices are all the same are passed over whole.
+// change recolours pixels whose index stays the same; only the rows the picture says changed are
+// looked at.
 std::optional<GifWriter::Change> GifWriter::findChange() const {
   const int width = layout_.baseWidth;
-  const bool samePalette = started_ && colours_ == shownColours_;
   Change change{width, layout_.baseHeight, -1, -1};
-  for (int y = 0; y < layout_.baseHeight; ++y) {
-    const std::size_t rowStart = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-    if (samePalette && std::memcmp(&base_[rowStart], &shown_[rowStart], static_cast<std::size_t>(width)) == 0)
-      continue;
+  for (int y = change_.rows.first; y < change_.rows.first + change_.rows.count; ++y) {
+    if (!picture_.rowChanged(y)) continue;
     int first = -1;
     int last = -1;
     for (int x = 0; x < width; ++x) {
-      if (!changedAt(rowStart + static_cast<std::size_t>(x))) continue;
+      if (!changedAt(x, y)) continue;
       if (first < 0) first = x;
       last = x;
     }
@@ -226,23 +205,21 @@ bool GifWriter::takeRectangle(const Change& change, std::array<bool, 256>& drawn
   const auto width = static_cast<std::size_t>(change.right - change.left + 1);
   rectangle_.resize(width * static_cast<std::size_t>(change.bottom - change.top + 1));
   std::uint16_t* out = rectangle_.data();
-  const bool samePalette = started_ && colours_ == shownColours_;
+  const std::vector<std::uint8_t>& base = picture_.image().pixels;
   for (int y = change.top; y <= change.bottom; ++y) {
     const std::size_t rowStart = static_cast<std::size_t>(y) * static_cast<std::size_t>(layout_.baseWidth);
     const std::size_t first = rowStart + static_cast<std::size_t>(change.left);
-    // A row of the rectangle whose indices are all as shown, under the same palette, is unchanged
-    // whole.
-    if (samePalette && std::memcmp(&base_[first], &shown_[first], width) == 0) {
+    // A row that the picture says is unchanged is unchanged whole.
+    if (!picture_.rowChanged(y)) {
       for (std::size_t x = 0; x < width; ++x)
-        out[x] = static_cast<std::uint16_t>(unchangedPixel | base_[first + x]);
+        out[x] = static_cast<std::uint16_t>(unchangedPixel | base[first + x]);
       out += width;
       anyUnchanged = true;
       continue;
     }
     for (int x = change.left; x <= change.right; ++x) {
-      const std::size_t i = rowStart + static_cast<std::size_t>(x);
-      const std::uint8_t index = base_[i];
-      if (changedAt(i)) {
+      const std::uint8_t index = base[rowStart + static_cast<std::size_t>(x)];
+      if (changedAt(x, y)) {
         drawn[index] = true;
         *out++ = index;
       } else {
@@ -279,7 +256,7 @@ GifWriter::FrameColours GifWriter::localTableColours(const std::array<bool, 256>
   FrameColours colours;
   std::vector<std::uint32_t> seen;
   for (std::size_t i = 0; i < drawn.size(); ++i) {
-    if (drawn[i]) seen.push_back(colours_[i]);
+    if (drawn[i]) seen.push_back(picture_.colours()[i]);
   }
   std::sort(seen.begin(), seen.end());
   const auto drawnColours = std::unique(seen.begin(), seen.end()) - seen.begin();
@@ -290,11 +267,12 @@ GifWriter::FrameColours GifWriter::localTableColours(const std::array<bool, 256>
   std::unordered_map<std::uint32_t, int> localIndexOf;
   for (std::size_t i = 0; i < drawn.size(); ++i) {
     if (!drawn[i]) continue;
-    const auto [at, added] = localIndexOf.emplace(colours_[i], static_cast<int>(colours.localTable.size()));
-    if (added) colours.localTable.push_back(unpackedColour(colours_[i]));
+    const auto [at, added] =
+        localIndexOf.emplace(picture_.colours()[i], static_cast<int>(colours.localTable.size()));
+    if (added) colours.localTable.push_back(unpackedColour(picture_.colours()[i]));
   }
   for (std::size_t i = 0; i < drawn.size(); ++i) {
-    const auto found = localIndexOf.find(colours_[i]);
+    const auto found = localIndexOf.find(picture_.colours()[i]);
     colours.tableIndex[i] = found == localIndexOf.end() ? -1 : found->second;
   }
   colours.localTable.resize(
@@ -315,12 +293,13 @@ int GifWriter::highestDrawn(const std::array<bool, 256>& drawn, const FrameColou
 // Whether every drawn index's colour is in the global table. The look-up of each index's global
 // index is made again only when the palette changed.
 bool GifWriter::inGlobalTable(const std::array<bool, 256>& drawn) {
-  if (!globalLookupMade_ || globalLookupColours_ != colours_) {
-    for (std::size_t i = 0; i < colours_.size(); ++i) {
-      const auto found = globalIndexOf_.find(colours_[i]);
+  const ColourTable& colours = picture_.colours();
+  if (!globalLookupMade_ || globalLookupColours_ != colours) {
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+      const auto found = globalIndexOf_.find(colours[i]);
       globalLookup_[i] = found == globalIndexOf_.end() ? -1 : found->second;
     }
-    globalLookupColours_ = colours_;
+    globalLookupColours_ = colours;
     globalLookupMade_ = true;
   }
   for (std::size_t i = 0; i < drawn.size(); ++i) {
@@ -336,23 +315,27 @@ bool GifWriter::inGlobalTable(const std::array<bool, 256>& drawn) {
 // runs of its colours.
 void GifWriter::encodeFrame(const Change& change, const FrameColours& colours, UnchangedPixels unchanged,
                             std::string& imageData) {
-  const int highest = pickIndices(colours, unchanged);
-  drawRaster(change);
+  const int highest = pickIndices(change, colours, unchanged);
+  const std::size_t above = drawRaster(change);
   // The LZW codes start as wide as the indices the frame uses need, which the most drawn colours'
   // small indices often keep below the table's width. Decoders take the width from the image data.
-  encoder_.encode(raster_.data(), raster_.size(), std::max(minimumCodeSize, bitsFor(highest + 1)), imageData);
+  encoder_.encode(raster_.data() + above, raster_.size() - above,
+                  std::max(minimumCodeSize, bitsFor(highest + 1)), imageData);
 }
 
-int GifWriter::pickIndices(const FrameColours& colours, UnchangedPixels unchanged) {
-  picked_.resize(rectangle_.size());
+int GifWriter::pickIndices(const Change& change, const FrameColours& colours, UnchangedPixels unchanged) {
   const std::size_t count = rectangle_.size();
+  const std::size_t above =
+      static_cast<std::size_t>(change.top) * static_cast<std::size_t>(change.right - change.left + 1);
+  picked_.resize(above + count);
+  std::uint8_t* picked = picked_.data() + above;
   // Unchanged pixels are kept in their colour only where that takes no wider codes than the
   // changed pixels need.
   const int highestKept = (1 << std::max(minimumCodeSize, bitsFor(colours.highestDrawn + 1))) - 1;
   std::size_t i = 0;
   while (i < count) {
     if (rectangle_[i] < unchangedPixel) {
-      picked_[i] = static_cast<std::uint8_t>(colours.tableIndex[rectangle_[i]]);
+      picked[i] = static_cast<std::uint8_t>(colours.tableIndex[rectangle_[i]]);
       ++i;
       continue;
     }
@@ -367,10 +350,10 @@ int GifWriter::pickIndices(const FrameColours& colours, UnchangedPixels unchange
                        end - i < keptStretchBelow && first <= highestKept && first != colours.transparent) ||
                       colours.transparent < 0;
     for (; i < end; ++i)
-      picked_[i] =
+      picked[i] =
           static_cast<std::uint8_t>(keep ? colours.tableIndex[rectangle_[i] & 0xFF] : colours.transparent);
   }
-  return *std::max_element(picked_.begin(), picked_.end());
+  return *std::max_element(picked, picked + count);
 }
 
 // The changed rectangle's indices at the GIF's scale: each base pixel repeated n times across,
@@ -385,34 +368,24 @@ void GifWriter::placeFrame(const Change& change, Pending& frame) const {
   frame.height = ((change.bottom + 1) * height + baseHeight - 1) / baseHeight - frame.top;
 }
 
-void GifWriter::drawRaster(const Change& change) {
-  const int n = layout_.scale;
-  const int baseHeight = layout_.baseHeight;
-  const int height = layout_.height();
-  Pending frame;
-  placeFrame(change, frame);
-  const auto width = static_cast<std::size_t>(frame.width);
-  const auto baseWidth = static_cast<std::size_t>(change.right - change.left + 1);
-  raster_.resize(width * static_cast<std::size_t>(frame.height));
-  int previousBaseY = -1;
-  for (int y = 0; y < frame.height; ++y) {
-    std::uint8_t* row = raster_.data() + static_cast<std::size_t>(y) * width;
-    const int baseY = (frame.top + y) * baseHeight / height;
-    if (baseY == previousBaseY) {
-      std::memcpy(row, row - width, width);
-      continue;
-    }
-    previousBaseY = baseY;
-    const std::uint8_t* in = picked_.data() + static_cast<std::size_t>(baseY - change.top) * baseWidth;
-    if (n == 1) {
-      std::memcpy(row, in, baseWidth);
-      continue;
-    }
-    for (std::size_t x = 0; x < baseWidth; ++x) {
-      std::memset(row, in[x], static_cast<std::size_t>(n));
-      row += n;
-    }
+// Draws the rectangle's picked indices at the GIF's scale into raster_, at their rows of the whole
+// GIF, through the recorder's stretch mode over the rectangle's columns and all the base's rows,
+// so that every row lands where the whole picture would put it. Returns where the frame's first
+// row starts in raster_.
+std::size_t GifWriter::drawRaster(const Change& change) {
+  const int columns = change.right - change.left + 1;
+  const int width = columns * layout_.scale;
+  if (!toRaster_ || rasterColumns_ != columns) {
+    toRaster_.emplace(ScaleMode::stretch, columns, layout_.baseHeight,
+                      PictureRect{0, 0, width, layout_.height()});
+    rasterColumns_ = columns;
   }
+  const RowBand rows = toRaster_->outputRows(change.top, change.bottom - change.top + 1);
+  const auto rowPixels = static_cast<std::size_t>(width);
+  raster_.resize(rowPixels * static_cast<std::size_t>(rows.first + rows.count));
+  toRaster_->scale(picked_.data(), columns, raster_.data(), width, change.top,
+                   change.bottom - change.top + 1);
+  return rowPixels * static_cast<std::size_t>(rows.first);
 }
 
 // The frame's graphic control extension (its delay, no disposal, its transparent index), its

@@ -13,6 +13,8 @@
 #include "capture/outputFile.hpp"
 #include "frame/result.hpp"
 #include "picture/indexedImage.hpp"
+#include "picture/picturePipeline.hpp"
+#include "picture/scaler.hpp"
 
 namespace vexor {
 
@@ -57,7 +59,7 @@ class GifWriter {
 
   GifWriter(OutputFile file, const GifPlan& plan);
   void drawOnBase(const IndexedImage& image);
-  bool changedAt(std::size_t i) const;
+  bool changedAt(int x, int y) const;
   std::optional<Change> findChange() const;
   Status writeChange(const Change& change);
   Status holdFrame();
@@ -72,9 +74,9 @@ class GifWriter {
   enum class UnchangedPixels : std::uint8_t { transparent, keptInRunsOfOneColour };
   void encodeFrame(const Change& change, const FrameColours& colours, UnchangedPixels unchanged,
                    std::string& imageData);
-  int pickIndices(const FrameColours& colours, UnchangedPixels unchanged);
+  int pickIndices(const Change& change, const FrameColours& colours, UnchangedPixels unchanged);
   void placeFrame(const Change& change, Pending& frame) const;
-  void drawRaster(const Change& change);
+  std::size_t drawRaster(const Change& change);
   Status writePending();
 
   OutputFile file_;
@@ -82,13 +84,14 @@ class GifWriter {
   std::vector<Rgb8> globalColours_;
   int globalTableSize_ = 0;
   std::unordered_map<std::uint32_t, std::uint8_t> globalIndexOf_;  // by 0xRRGGBB
-  // The frame being added and the one the GIF shows, as indices on the base raster and the
-  // colours (0xRRGGBB) of those indices.
-  std::vector<std::uint8_t> base_;
-  std::array<std::uint32_t, 256> colours_{};
-  std::vector<std::uint8_t> shown_;
-  std::array<std::uint32_t, 256> shownColours_{};
-  bool started_ = false;
+  // The frame being added, drawn on the base raster from its own size by toBase_, then handed to
+  // the picture, which keeps what the GIF shows: its indices, their colours (0xRRGGBB) and the
+  // rows and pixels that the frame changed (change_).
+  IndexedImage base_;
+  std::optional<Scaler> toBase_;
+  PictureRect toBaseFrom_;  // the size toBase_ scales from
+  PicturePipeline picture_{PixelLayout::rgb()};
+  PictureChange change_;
   // The global table's index of each image index for the palette last looked up (-1: none).
   std::array<int, 256> globalLookup_{};
   std::array<std::uint32_t, 256> globalLookupColours_{};
@@ -97,8 +100,13 @@ class GifWriter {
   // those the GIF already shows in their colour.
   static constexpr std::uint16_t unchangedPixel = 256;
   std::vector<std::uint16_t> rectangle_;
-  std::vector<std::uint8_t> picked_;  // the rectangle's output indices on the base
-  std::vector<std::uint8_t> raster_;  // the same at the GIF's scale
+  // The rectangle's output indices on the base, from its top row on (rows above it unused, so
+  // that the rows keep their place on the base), and the same at the GIF's scale from the frame's
+  // top row, drawn by toRaster_ for a rectangle as wide as rasterColumns_.
+  std::vector<std::uint8_t> picked_;
+  std::vector<std::uint8_t> raster_;
+  std::optional<Scaler> toRaster_;
+  int rasterColumns_ = 0;
   std::string otherImageData_;
   GifLzwEncoder encoder_;
   std::unique_ptr<Pending> pending_;
