@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "base/oneLine.hpp"
 #include "capture/captureOptions.hpp"
 #include "capture/gifRecording.hpp"
-#include "base/oneLine.hpp"
 #include "capture/outputFile.hpp"
 #include "capture/recorderOutput.hpp"
 #include "capture/runFileOutput.hpp"
@@ -14,6 +14,7 @@
 #include "capture/showVideo.hpp"
 #include "capture/snapOutput.hpp"
 #include "capture/speakerRecording.hpp"
+#include "capture/videoRecording.hpp"
 #include "picture/textListing.hpp"
 #include "platform/clock/timeOfDay.hpp"
 #include "vexorVersion.hpp"
@@ -54,6 +55,11 @@ Status checkOutputs(const CaptureOptions& options) {
   for (const NamedOutput& output : outputs) {
     if (const Status writable = checkWritable(output.path); !writable.ok()) {
       return Error{output.option + ": " + writable.error().message};
+    }
+  }
+  if (!options.videoPath.empty()) {
+    if (const Status fits = checkVideoTarget(options.videoPath); !fits.ok()) {
+      return Error{"--video: " + fits.error().message};
     }
   }
   return {};
