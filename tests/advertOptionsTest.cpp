@@ -18,11 +18,12 @@ struct Good {
   bool version = false;
 };
 
-DesktopSettings windowOf(int width, int height) {
+DesktopSettings windowOf(int width, int height, bool asked = true) {
   DesktopSettings options;
   options.start = WindowStart::window;
   options.windowWidth = width;
   options.windowHeight = height;
+  options.windowSizeAsked = asked;
   return options;
 }
 
@@ -74,10 +75,10 @@ TEST(AdvertOptions, takesEveryOptionInEachOfItsForms) {
   const Good cases[] = {
       {{}, {}},
       {{"--fullscreen"}, {}},
-      {{"--window"}, windowOf(1280, 960)},
+      {{"--window"}, windowOf(1280, 960, false)},
       {{"--window=800x600"}, windowOf(800, 600)},
       {{"--window=800x600", "--fullscreen"},
-       with([](DesktopSettings& o) { o.windowWidth = 800, o.windowHeight = 600; })},
+       with([](DesktopSettings& o) { o.windowWidth = 800, o.windowHeight = 600, o.windowSizeAsked = true; })},
       {{"--fullscreen", "--window=64x16384"}, windowOf(64, 16384)},
       {{"--display", "1"}, with([](DesktopSettings& o) { o.display = 1; })},
       {{"--display=2"}, with([](DesktopSettings& o) { o.display = 2; })},
@@ -222,20 +223,20 @@ TEST(AdvertSettings, theFileSetsOptionsAndTheCommandLineOverridesIt) {
          o.mute = true;
        })},
       {"window = 800x600\n", {"--fullscreen"}, with([](DesktopSettings& o) {
-         o.windowWidth = 800, o.windowHeight = 600;
+         o.windowWidth = 800, o.windowHeight = 600, o.windowSizeAsked = true;
        })},
       {"# mine\n  scale=nearest   # crisp\r\n\n\t\n", {}, with([](DesktopSettings& o) {
          o.scale = ScaleMode::nearest;
        })},
       {"mute = no\nno-hold = yes\n", {}, with([](DesktopSettings& o) { o.hold = ListingHold::none; })},
-      {"fullscreen = yes\nwindow\n", {}, windowOf(1280, 960)},
+      {"fullscreen = yes\nwindow\n", {}, windowOf(1280, 960, false)},
       {"window = 900x700\n", {"--window=800x600"}, windowOf(800, 600)},
       {"scale = integer\nterminal = 256\n",
        {},
        with([](DesktopSettings& o) { o.scale = ScaleMode::integer; }),
        true},
       // A desktop option on the command line takes the show to the desktop over the file's terminal.
-      {"terminal\n", {"--window"}, windowOf(1280, 960), false},
+      {"terminal\n", {"--window"}, windowOf(1280, 960, false), false},
       {"terminal\n", {"--fps", "20"}, {}, true},
   };
   for (const Case& c : cases) {
@@ -292,8 +293,9 @@ TEST(AdvertSettings, rememberedSettingsKeepTheUsersOtherLines) {
   const Result<AdvertCommandLine> back =
       parseAdvertOptions({}, {"a.conf", rememberedSettings("", {WindowStart::fullScreen, 1000, 750, true})});
   ASSERT_EQ(errorOf(back), "");
-  EXPECT_TRUE(back->options.desktop ==
-              with([](DesktopSettings& o) { o.windowWidth = 1000, o.windowHeight = 750, o.mute = true; }));
+  EXPECT_TRUE(back->options.desktop == with([](DesktopSettings& o) {
+                o.windowWidth = 1000, o.windowHeight = 750, o.windowSizeAsked = true, o.mute = true;
+              }));
 }
 
 }  // namespace
