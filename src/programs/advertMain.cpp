@@ -17,7 +17,7 @@ namespace {
 std::string listingOf(const vexor::Screen* screen) {
   if (!screen) return {};
   return vexor::textListing(
-      *screen, isatty(STDOUT_FILENO) ? vexor::ListingColours::ansi : vexor::ListingColours::none);
+      *screen, isatty(STDOUT_FILENO) ? vexor::ListingColours::screen : vexor::ListingColours::none);
 }
 
 // The show in the terminal; the listing follows once the terminal has been given back.
