@@ -1,4 +1,6 @@
-# Sourced by the benchmark scripts for what they all do before and after a measurement.
+# Sourced by the benchmark scripts for what they all do before and after a measurement, on top of
+# the tests' prelude (fail, waitFor).
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/support/prelude.sh"
 
 # requireTools SCRIPT TOOL...: ends the sourcing script with one line naming the first TOOL that
 # is not installed.

@@ -39,12 +39,7 @@ cleanUp() {
 }
 trap 'cleanUp; rm -rf "$work"' EXIT
 
-fail() {
-  echo "terminal.sh: $*" >&2
-  exit 1
-}
-
-source "$root/tests/support/waitFor.sh"
+failPrefix=terminal.sh:
 
 # The show time of the last refresh in the log.
 showTime() {

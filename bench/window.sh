@@ -54,11 +54,8 @@ cleanUp() {
 }
 trap 'cleanUp; rm -rf "$work"' EXIT
 
-fail() {
-  echo "window.sh: $*" >&2
-  [ -s "$work/stderr" ] && grep -v '^ALSA lib' "$work/stderr" | tail -5 >&2
-  exit 1
-}
+failPrefix=window.sh:
+failDetails() { [ -s "$work/stderr" ] && grep -v '^ALSA lib' "$work/stderr" | tail -5; }
 
 # The virtual screen, the window manager and waits on conditions, as the window tests have them.
 source "$root/tests/sdl/xScreen.sh"

@@ -34,28 +34,28 @@ TEST(CaptureOptions, ABadOptionOrValueGetsOneLineNamingItAndStatusTwo) {
   const std::string file = (folder / "out.png").string();
   const std::string missingFolder = (folder / "no-such-folder" / "x.txt").string();
   const BadCase cases[] = {
-      {{"--gift", "a.gif", "--until", "end"}, "unknown option --gift"},
+      {{"--gift", "a.gif", "--until", "end"}, "unknown option \"--gift\""},
       {{"stray", "--until", "end"}, "\"stray\""},
       {{"--until"}, "--until needs WHEN"},
       {{"--until", "--quiet"}, "--until needs WHEN"},
-      {{"--until", "step:0"}, "--until step:0"},
-      {{"--until", "pass:two"}, "--until pass:two"},
-      {{"--until", "scene:mainLoop"}, "--until scene:mainLoop"},
-      {{"--until", "time:-1"}, "--until time:-1"},
-      {{"--until", "time:1e3"}, "--until time:1e3"},
-      {{"--until", "later"}, "--until later"},
+      {{"--until", "step:0"}, "--until \"step:0\""},
+      {{"--until", "pass:two"}, "--until \"pass:two\""},
+      {{"--until", "scene:mainLoop"}, "--until \"scene:mainLoop\""},
+      {{"--until", "time:-1"}, "--until \"time:-1\""},
+      {{"--until", "time:1e3"}, "--until \"time:1e3\""},
+      {{"--until", "later"}, "--until \"later\""},
       {{"--until", "end", "--until", "end"}, "--until is given twice"},
-      {{"--clock", "86400", "--until", "end"}, "--clock 86400"},
-      {{"--clock", "12.345", "--until", "end"}, "--clock 12.345"},
-      {{"--clock", "noon", "--until", "end"}, "--clock noon"},
-      {{"--esc", "step:9", "--esc-mods", "shift,meta", "--until", "end"}, "--esc-mods shift,meta"},
+      {{"--clock", "86400", "--until", "end"}, "--clock \"86400\""},
+      {{"--clock", "12.345", "--until", "end"}, "--clock \"12.345\""},
+      {{"--clock", "noon", "--until", "end"}, "--clock \"noon\""},
+      {{"--esc", "step:9", "--esc-mods", "shift,meta", "--until", "end"}, "--esc-mods \"shift,meta\""},
       {{"--esc-mods", "shift", "--until", "end"}, "--esc-mods needs --esc"},
-      {{"--key", "step:5:hyper", "--until", "end"}, "--key step:5:hyper"},
-      {{"--key", "step:5", "--until", "end"}, "--key step:5"},
-      {{"--snap", "pass:2", "--until", "end"}, "--snap pass:2"},
-      {{"--snap", "end:", "--until", "end"}, "--snap end:"},
-      {{"--scale", "0", "--until", "end"}, "--scale 0"},
-      {{"--scale", "11", "--until", "end"}, "--scale 11"},
+      {{"--key", "step:5:hyper", "--until", "end"}, "--key \"step:5:hyper\""},
+      {{"--key", "step:5", "--until", "end"}, "--key \"step:5\""},
+      {{"--snap", "pass:2", "--until", "end"}, "--snap \"pass:2\""},
+      {{"--snap", "end:", "--until", "end"}, "--snap \"end:\""},
+      {{"--scale", "0", "--until", "end"}, "--scale \"0\""},
+      {{"--scale", "11", "--until", "end"}, "--scale \"11\""},
       {{"--gif", file, "--gif", file, "--until", "end"}, "--gif is given twice"},
       {{"--wav", file, "--snap", "end:" + file, "--until", "end"}, "--wav " + file},
       {{"--quiet=yes", "--until", "end"}, "--quiet takes no value"},
@@ -144,11 +144,14 @@ TEST(CaptureOptions, CommandLinesInASandboxGetTheirStatusOneLineAndTheirFiles) {
       {{"--esc", "scene:runExitSequence"}, 2, "--esc scene:runExitSequence cannot end the run", {}},
       {{"--esc", "step:2", "--until", "end"}, 2, "--esc step:2 cannot end the run", {}},
       {{"--key", "step:2:esc", "--until", "end"}, 2, "--key step:2:esc cannot end the run", {}},
+      {{"--key", "step:2:esc"}, 2, "--key step:2:esc cannot end the run", {}},
+      {{"--key", "pass:5:a", "--key", "pass:6:enter"}, 2, "the show never ends by itself", {}},
       {{"--esc", "pass:5", "--esc-mods", "shift", "--until", "scene:runExitSequence"}, 2, "keys held", {}},
       // ... and their neighbours that end.
       {{"--esc", "step:3", "--text", "{dir}/t.txt"}, 0, "", {"t.txt"}},
       {{"--esc", "time:0.00042", "--text", "{dir}/t.txt"}, 0, "", {"t.txt"}},
       {{"--key", "pass:1:esc", "--until", "end", "--text", "{dir}/t.txt"}, 0, "", {"t.txt"}},
+      {{"--key", "pass:100:esc", "--text", "{dir}/k.txt"}, 0, "", {"k.txt"}},
       {{"--esc", "scene:captureTitle", "--until", "scene:runExitSequence", "--text", "{dir}/t.txt"},
        0,
        "",
@@ -182,10 +185,10 @@ TEST(CaptureOptions, CommandLinesInASandboxGetTheirStatusOneLineAndTheirFiles) {
       {{"--until", "pass:1", "--text", "{dir}/" + longest + ".txt"}, 0, "", {longest + ".txt"}},
       {{"--until", "pass:1", "--text", "{dir}/" + longest + "x.txt"}, 2, "File name too long", {}},
       // Control characters in what the message echoes.
-      {{"--until", "pass:1", "--key", "pass:2:\n"}, 2, "--key pass:2:\\n: unknown key \"\\n\"", {}},
-      {{"--until", "pass:\x1b[31m"}, 2, "--until pass:\\x1b[31m", {}},
-      {{"--until", "pass:\xc2\x9b"}, 2, "--until pass:\\u009b", {}},
-      {{"--until", "pass:1\xff"}, 2, "--until pass:1\\xff", {}},
+      {{"--until", "pass:1", "--key", "pass:2:\n"}, 2, "--key \"pass:2:\\n\": unknown key \"\\n\"", {}},
+      {{"--until", "pass:\x1b[31m"}, 2, "--until \"pass:\\x1b[31m\"", {}},
+      {{"--until", "pass:\xc2\x9b"}, 2, "--until \"pass:\\u009b\"", {}},
+      {{"--until", "pass:1\xff"}, 2, "--until \"pass:1\\xff\"", {}},
       {{"--until", "pass:1", "--snap", "end:{dir}/none/a\rb.png"}, 2, "{dir}/none/a\\rb.png", {}},
   };
   SandboxLine sandbox;
@@ -315,6 +318,41 @@ TEST(CaptureOptions, HelpAndReadmeNameTheScenesAsTheShowDoes) {
     std::ostringstream out, error;
     EXPECT_EQ(runCapture(arguments, out, error), 0) << moment << ": " << error.str();
   }
+}
+
+std::string readmeText() {
+  std::ifstream readmeFile(fs::path(VEXOR_TEST_DATA_DIR).parent_path() / "README.md");
+  return {std::istreambuf_iterator<char>(readmeFile), std::istreambuf_iterator<char>()};
+}
+
+// A plain Esc from --key ends the run as --esc does, with the same listing; the help says so, and
+// the README shows the help as the program prints it.
+TEST(CaptureOptions, AnEscFromKeyEndsTheRunAsEscDoesAndTheHelpAndReadmeSaySo) {
+  const fs::path folder = testing::testOutputFolder() / "capture-key-esc";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  std::string listings[2];
+  const std::string presses[2][2] = {{"--key", "pass:100:esc"}, {"--esc", "pass:100"}};
+  for (int i = 0; i < 2; ++i) {
+    const std::string text = (folder / ("listing-" + std::to_string(i) + ".txt")).string();
+    std::ostringstream out, err;
+    EXPECT_EQ(
+        runCapture({"--clock", "100", presses[i][0], presses[i][1], "--text", text, "--quiet"}, out, err), 0)
+        << err.str();
+    std::ifstream in(text);
+    listings[i].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  EXPECT_NE(listings[0].find("VEXOR"), std::string::npos) << "the listing after the Esc: " << listings[0];
+  EXPECT_EQ(listings[0], listings[1]);
+
+  std::ostringstream help, err;
+  ASSERT_EQ(runCapture({"--help"}, help, err), 0);
+  EXPECT_NE(help.str().find("or --key WHEN:esc."), std::string::npos);
+  const std::string readme = readmeText();
+  const std::size_t start = readme.find("```text\nUsage: vexor-capture ");
+  ASSERT_NE(start, std::string::npos) << "no copy of vexor-capture --help in the README";
+  const std::size_t first = start + std::string("```text\n").size();
+  EXPECT_EQ(readme.substr(first, readme.find("```", first) - first), help.str());
 }
 
 TEST(CaptureOptions, VersionPrintsTheProjectsVersionAndRunsNothing) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ostream>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ const char* modeName(ScaleMode mode) {
       return "integer";
     case ScaleMode::nearest:
       return "nearest";
+    case ScaleMode::stretch:
+      return "stretch";
   }
   return "?";
 }
@@ -96,9 +99,10 @@ std::uint32_t sharpReference(const Picture& source, const PictureRect& rect, int
   return result;
 }
 
-// The source pixel under an output pixel's centre, or in integer mode the one of its whole block.
+// The source pixel under an output pixel's centre, or in the integer and stretch modes the one under
+// its top-left corner.
 std::uint32_t pointReference(ScaleMode mode, const Picture& source, const PictureRect& rect, int x, int y) {
-  if (mode == ScaleMode::integer)
+  if (mode == ScaleMode::integer || mode == ScaleMode::stretch)
     return source.at(x * source.width / rect.width, y * source.height / rect.height);
   const auto sx = static_cast<int>(std::floor((x + 0.5) * source.width / rect.width));
   const auto sy = static_cast<int>(std::floor((y + 0.5) * source.height / rect.height));
@@ -148,6 +152,11 @@ const Case cases[] = {
     {ScaleMode::nearest, 320, 200, 1280, 960, {0, 0, 1280, 960}},
     {ScaleMode::nearest, 640, 200, 1920, 1080, {240, 0, 1440, 1080}},
     {ScaleMode::nearest, 3, 2, 10, 7, {0, 0, 9, 7}},
+    // The recorder's n across and 1.2 n down fills its output, whatever the shape.
+    {ScaleMode::stretch, 320, 200, 640, 480, {0, 0, 640, 480}},
+    {ScaleMode::stretch, 320, 200, 960, 720, {0, 0, 960, 720}},
+    {ScaleMode::stretch, 640, 200, 1280, 480, {0, 0, 1280, 480}},
+    {ScaleMode::stretch, 3, 2, 7, 5, {0, 0, 7, 5}},
 };
 
 class ScalerCase : public testing::TestWithParam<Case> {};
@@ -297,6 +306,47 @@ TEST(Scaler, aBandOfRowsRedrawsOnlyWhereItShows) {
       }
     }
   }
+}
+
+// Palette indices scale as the 32-bit pixels of the same picture would in every mode that does not
+// mix them, a band of rows as much as the whole, and the sharp mode refuses them.
+TEST(Scaler, scalesIndicesAsItScalesPixels) {
+  struct IndexCase {
+    ScaleMode mode;
+    int outputWidth;
+    int outputHeight;
+  };
+  for (const IndexCase& c :
+       {IndexCase{ScaleMode::stretch, 960, 720}, IndexCase{ScaleMode::nearest, 1000, 700},
+        IndexCase{ScaleMode::integer, 1920, 1080}}) {
+    SCOPED_TRACE(modeName(c.mode));
+    const Picture noisy = noise(320, 200, 3);
+    std::vector<std::uint8_t> indices(noisy.pixels.size());
+    for (std::size_t i = 0; i < indices.size(); ++i)
+      indices[i] = static_cast<std::uint8_t>(noisy.pixels[i]);
+    Picture asPixels(320, 200, 0);
+    for (std::size_t i = 0; i < indices.size(); ++i)
+      asPixels.pixels[i] = indices[i];
+    Scaler scaler(c.mode, 320, 200, c.outputWidth, c.outputHeight);
+    const Picture expected = scaled(scaler, asPixels, c.outputWidth, c.outputHeight);
+    std::vector<std::uint8_t> output(static_cast<std::size_t>(c.outputWidth * c.outputHeight), 0x78);
+    scaler.scale(indices.data(), 320, output.data(), c.outputWidth);
+    std::vector<std::uint8_t> banded(output.size(), 0x78);
+    scaler.scale(indices.data(), 320, banded.data(), c.outputWidth, 0, 120);
+    scaler.scale(indices.data(), 320, banded.data(), c.outputWidth, 120, 80);
+    int wrong = 0;
+    for (std::size_t i = 0; i < output.size(); ++i) {
+      if (output[i] != static_cast<std::uint8_t>(expected.pixels[i]) && ++wrong <= 5)
+        ADD_FAILURE() << "at " << i % static_cast<std::size_t>(c.outputWidth) << ','
+                      << i / static_cast<std::size_t>(c.outputWidth);
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(banded, output);
+  }
+  const Scaler sharp(ScaleMode::sharp, 320, 200, 1280, 960);
+  std::vector<std::uint8_t> source(320 * 200);
+  std::vector<std::uint8_t> output(1280 * 960);
+  EXPECT_THROW(sharp.scale(source.data(), 320, output.data(), 1280), std::logic_error);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include "capture/captureOptions.hpp"
 #include "capture/gifRecording.hpp"
-#include "capture/oneLine.hpp"
+#include "base/oneLine.hpp"
 #include "capture/outputFile.hpp"
 #include "capture/pngFile.hpp"
 #include "capture/showVideo.hpp"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
 
 namespace vexor {
 namespace {
@@ -65,6 +66,7 @@ std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
 
 PictureRect scaledRect(ScaleMode mode, int sourceWidth, int sourceHeight, int outputWidth, int outputHeight) {
   if (sourceWidth <= 0 || sourceHeight <= 0 || outputWidth <= 0 || outputHeight <= 0) return {};
+  if (mode == ScaleMode::stretch) return {0, 0, outputWidth, outputHeight};
   if (mode == ScaleMode::integer) {
     const Factors factors = integerFactors(sourceWidth, sourceHeight, outputWidth, outputHeight);
     if (factors.x > 0)
@@ -78,9 +80,12 @@ int sharpPrescale(int sourceLength, int outputLength) {
 }
 
 Scaler::Scaler(ScaleMode mode, int sourceWidth, int sourceHeight, int outputWidth, int outputHeight)
-    : sourceWidth_(sourceWidth),
-      sourceHeight_(sourceHeight),
-      rect_(scaledRect(mode, sourceWidth, sourceHeight, outputWidth, outputHeight)) {
+    : Scaler(mode, sourceWidth, sourceHeight,
+             scaledRect(mode, sourceWidth, sourceHeight, outputWidth, outputHeight)) {}
+
+Scaler::Scaler(ScaleMode mode, int sourceWidth, int sourceHeight, const PictureRect& rect)
+    : sourceWidth_(sourceWidth), sourceHeight_(sourceHeight), rect_(rect) {
+  if (sourceWidth <= 0 || sourceHeight <= 0) rect_ = {};
   if (rect_.width <= 0 || rect_.height <= 0) return;
   // An output too small for one whole multiple gets the nearest pixels in the letterbox instead.
   if (mode == ScaleMode::integer && (rect_.width % sourceWidth != 0 || rect_.height % sourceHeight != 0))
@@ -88,6 +93,7 @@ Scaler::Scaler(ScaleMode mode, int sourceWidth, int sourceHeight, int outputWidt
   if (mode == ScaleMode::sharp) {
     prescaleX_ = sharpPrescale(sourceWidth, rect_.width);
     prescaleY_ = sharpPrescale(sourceHeight, rect_.height);
+    mixes_ = true;
   }
   columns_ = taps(mode, sourceWidth, rect_.width, prescaleX_);
   rows_ = taps(mode, sourceHeight, rect_.height, prescaleY_);
@@ -106,7 +112,7 @@ std::vector<Scaler::Tap> Scaler::taps(ScaleMode mode, int sourceLength, int outp
   for (int j = 0; j < outputLength; ++j) {
     Tap& tap = taps[static_cast<std::size_t>(j)];
     const std::int64_t position = (2 * static_cast<std::int64_t>(j) + 1) * n;
-    if (mode == ScaleMode::integer) {
+    if (mode == ScaleMode::integer || mode == ScaleMode::stretch) {
       tap.index = static_cast<int>(j * n / outputLength);
     } else if (mode == ScaleMode::nearest) {
       tap.index = static_cast<int>(std::min(position / doubleL, n - 1));
@@ -179,6 +185,27 @@ void Scaler::scale(const std::uint32_t* source, int sourcePitch, std::uint32_t* 
     const auto weight = static_cast<std::uint32_t>(tap.weight);
     for (std::size_t x = 0; x < width; ++x)
       out[x] = mix(upper[x], lower[x], weight);
+  }
+}
+
+void Scaler::scale(const std::uint8_t* source, int sourcePitch, std::uint8_t* output, int outputPitch,
+                   int firstRow, int rowCount) const {
+  if (mixes_) throw std::logic_error("palette indices cannot be scaled in a mode that mixes pixels");
+  const RowBand band = outputRows(firstRow, rowCount);
+  const auto width = static_cast<std::size_t>(rect_.width);
+  int previousRow = -1;
+  for (int y = band.first; y < band.first + band.count; ++y) {
+    std::uint8_t* out = output + static_cast<std::ptrdiff_t>(y) * outputPitch + rect_.x;
+    const int row = rows_[static_cast<std::size_t>(y - rect_.y)].index;
+    // A row that shows the same source row as the one above is a copy of it.
+    if (row == previousRow) {
+      std::memcpy(out, out - outputPitch, width);
+      continue;
+    }
+    previousRow = row;
+    const std::uint8_t* in = source + static_cast<std::ptrdiff_t>(row) * sourcePitch;
+    for (std::size_t x = 0; x < width; ++x)
+      out[x] = in[columns_[x].index];
   }
 }
 

@@ -1,9 +1,12 @@
 #include "picture/screenImage.hpp"
 
 #include <cstddef>
+#include <cstring>
 
 #include "frame/font.hpp"
 #include "frame/palette.hpp"
+#include "picture/pixelLayout.hpp"
+#include "picture/scaler.hpp"
 
 namespace vexor {
 namespace {
@@ -64,22 +67,13 @@ IndexedImage scaleForDisplay(const IndexedImage& image, int n) {
   scaled.width = image.width * n;
   scaled.height = image.height * n * 6 / 5;
   scaled.pixels.resize(static_cast<std::size_t>(scaled.width * scaled.height));
-  for (int y = 0; y < scaled.height; ++y) {
-    const int sourceY = y * image.height / scaled.height;
-    for (int x = 0; x < scaled.width; ++x) {
-      scaled.pixels[static_cast<std::size_t>(y * scaled.width + x)] = image.at(x / n, sourceY);
-    }
-  }
+  const Scaler scaler(ScaleMode::stretch, image.width, image.height, scaled.width, scaled.height);
+  scaler.scale(image.pixels.data(), image.width, scaled.pixels.data(), scaled.width);
   return scaled;
 }
 
 void drawArgb(const IndexedImage& image, std::uint32_t* pixels, int pitch) {
-  std::uint32_t colours[256];
-  for (std::size_t i = 0; i < 256; ++i) {
-    const Rgb8& colour = image.palette[i];
-    colours[i] = 0xFF000000u | static_cast<std::uint32_t>(colour.red) << 16 |
-                 static_cast<std::uint32_t>(colour.green) << 8 | colour.blue;
-  }
+  const ColourTable colours = colourTable(image.palette, PixelLayout::argb());
   const std::uint8_t* source = image.pixels.data();
   for (int y = 0; y < image.height; ++y) {
     std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
@@ -93,13 +87,11 @@ void drawRgba(const Screen& screen, RgbaPicture& picture) {
   picture.width = image.width;
   picture.height = image.height;
   picture.rgba.resize(image.pixels.size() * 4);
+  const ColourTable colours = colourTable(image.palette, PixelLayout::rgbaBytes());
   std::uint8_t* out = picture.rgba.data();
   for (const std::uint8_t index : image.pixels) {
-    const Rgb8& colour = image.palette[index];
-    *out++ = colour.red;
-    *out++ = colour.green;
-    *out++ = colour.blue;
-    *out++ = 255;
+    std::memcpy(out, &colours[index], 4);
+    out += 4;
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include "base/oneLine.hpp"
 #include "picture/textListing.hpp"
 #include "platform/sdl/platformError.hpp"
 #include "platform/sdl/sdlPlatform.hpp"
@@ -13,6 +14,12 @@
 #include "show/program.hpp"
 
 namespace {
+
+// One line on stderr that names the program and stays one line, whatever the message quotes (an
+// argument, DISPLAY, a library's error text), as vexor-capture's do.
+void report(const std::string& message) {
+  std::cerr << "vexor-advert: " << vexor::oneLine(message) << '\n';
+}
 
 std::string listingOf(const vexor::Screen* screen) {
   if (!screen) return {};
@@ -47,10 +54,10 @@ int showOnDesktop(const vexor::AdvertOptions& options) {
     listing = listingOf(platform.listingScreen());
   } catch (const vexor::PlatformError& error) {
     if (error.status() == 1 && isatty(STDOUT_FILENO)) {
-      std::cerr << "vexor-advert: " << error.what() << "; showing in this terminal instead\n";
+      report(std::string(error.what()) + "; showing in this terminal instead");
       return showInTerminal(options.terminal);
     }
-    std::cerr << "vexor-advert: " << error.what() << '\n';
+    report(error.what());
     return error.status();
   }
   return vexor::writeListing(listing, status);
@@ -61,12 +68,13 @@ int showOnDesktop(const vexor::AdvertOptions& options) {
 int main(int argc, char** argv) {
   vexor::openClosedStandardStreams();
   vexor::holdEndSignals();
-  const vexor::AdvertCommandLine line =
+  const vexor::Result<vexor::AdvertCommandLine> parsed =
       vexor::parseAdvertOptions(std::vector<std::string>(argv + 1, argv + argc));
-  if (!line.error.empty()) {
-    std::cerr << "vexor-advert: " << line.error << '\n';
+  if (!parsed) {
+    report(parsed.error().message);
     return 2;
   }
+  const vexor::AdvertCommandLine& line = *parsed;
   if (line.help || line.version) {
     std::cout << (line.help ? vexor::advertHelp() : vexor::advertVersion()) << std::flush;
     return 0;

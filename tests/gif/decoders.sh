@@ -11,11 +11,7 @@ rm -rf "$work"
 mkdir -p "$work"
 cd "$work"
 
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/../support/prelude.sh"
 
 # The start time of every frame in hundredths of a second, one a line, from the frames' delays.
 frameStarts() {
@@ -41,7 +37,7 @@ check() {
   local differing
   differing=$(compare -metric AE "$frame" "drawn-$(basename "$snap")" null: 2>&1 || true)
   if [ "$differing" != "0" ]; then
-    fail "$decoder: $frame differs from $snap in $differing pixels"
+    failLater "$decoder: $frame differs from $snap in $differing pixels"
   fi
 }
 
@@ -77,7 +73,7 @@ record() {
     local frames
     frames=$(ls "$run-$decoder"/*.png | wc -l)
     if [ "$frames" != "$(wc -l < "$run-$decoder/starts")" ]; then
-      fail "$decoder: $frames pictures of $(wc -l < "$run-$decoder/starts") frames"
+      failLater "$decoder: $frames pictures of $(wc -l < "$run-$decoder/starts") frames"
     fi
     for moment in "${moments[@]}"; do
       local shown
@@ -94,8 +90,5 @@ record plain 0.5 1.5 3 5.2 7.9 -- --until time:8
 # Esc at 3 s: the fade and the listing, on the 640 x 400 raster.
 record listing 1 2.5 3.5 -- --esc time:3
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures failures"
-  exit 1
-fi
+endChecks
 echo "every moment decodes to its snap in ffmpeg and ImageMagick"

@@ -11,10 +11,7 @@ work=$build/tests/package/debian
 rm -rf "$work"
 mkdir -p "$work"
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+source tests/support/prelude.sh
 [ "$(id -u)" = 0 ] || fail "dpkg -i needs root: run this as root"
 for tool in cpack lintian dpkg dpkg-deb; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/packages.sh lists its package)"

@@ -10,10 +10,7 @@ page=$2
 version=$3
 name=$(basename "$program")
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+source "$(dirname "$0")/../support/prelude.sh"
 
 help=$("$program" --help) || fail "$name --help ended with status $?"
 # The options as --help writes them: -x or --name, not part of a longer word such as 16-bit.

@@ -14,14 +14,8 @@ managerPid=""
 showPid=""
 showStatus=""
 
-fail() {
-  echo "FAIL: $*" >&2
-  if [ -s "$work/stderr" ]; then
-    echo "--- vexor-advert's stderr:" >&2
-    grep -v '^ALSA lib' "$work/stderr" >&2 || true
-  fi
-  exit 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/prelude.sh"
+failDetails() { showLog "vexor-advert's stderr" "$work/stderr"; }
 
 cleanUp() {
   for pid in "$showPid" "$managerPid" "$screenPid"; do

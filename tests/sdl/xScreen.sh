@@ -1,15 +1,13 @@
 # Sourced by scripts that run the show on a virtual X screen (the window tests and
 # bench/window.sh): an Xvfb server of the script's own, a minimal window manager, and waits that
-# end as soon as their condition holds. The sourcing script provides `fail MESSAGE`, a folder
-# `work` for the servers' logs, and the variables `screenPid` and `managerPid`, which it stops.
+# end as soon as their condition holds. The sourcing script sources tests/support/prelude.sh
+# first, and provides a folder `work` for the servers' logs and the variables `screenPid` and
+# `managerPid`, which it stops.
 needTools() {
   for tool in "$@"; do
     command -v "$tool" >/dev/null || fail "$tool is missing (scripts/packages.sh lists the package)"
   done
 }
-
-# waitFor SECONDS WHAT COMMAND..., shared with the terminal tests.
-source "$(dirname "${BASH_SOURCE[0]}")/../support/waitFor.sh"
 
 # startScreen WIDTHxHEIGHT: an Xvfb server of this test's own. Xvfb takes a display number by
 # creating its lock file, which only one server can do, and gives up when the number is taken;

@@ -10,11 +10,8 @@ rm -rf "$work"
 mkdir -p "$work"
 
 screenPid="" managerPid="" xtermPid=""
-fail() {
-  echo "FAIL: $*" >&2
-  [ -s "$work/stderr" ] && cat "$work/stderr" >&2
-  exit 1
-}
+source "$(dirname "$0")/../support/prelude.sh"
+failDetails() { showLog "vexor-advert's stderr" "$work/stderr"; }
 cleanUp() {
   for pid in "$xtermPid" "$screenPid"; do
     if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then

@@ -20,14 +20,8 @@ runs=0
 run=$work/run-0
 mkdir -p "$run"
 
-fail() {
-  echo "FAIL: $*" >&2
-  if [ -s "$run/stderr" ]; then
-    echo "--- vexor-advert's stderr:" >&2
-    cat "$run/stderr" >&2
-  fi
-  exit 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/prelude.sh"
+failDetails() { showLog "vexor-advert's stderr" "$run/stderr"; }
 
 pane() {
   tmux -S "$socket" "$@"
@@ -39,8 +33,6 @@ cleanUp() {
   pane kill-server 2>/dev/null || true
 }
 trap cleanUp EXIT
-
-source "$(dirname "${BASH_SOURCE[0]}")/../support/waitFor.sh"
 
 # The size of the panes startPane makes; a test may set other values before it calls it.
 paneColumns=160

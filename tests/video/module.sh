@@ -14,11 +14,7 @@ rm -rf "$work"
 mkdir -p "$work"
 cd "$work"
 
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/../support/prelude.sh"
 
 # Whether a run of vexor-capture with ARGS (after "--") loads the video module and libavcodec
 # (yes or no), from the files the dynamic loader opens; the run must succeed, and libc is always
@@ -27,15 +23,15 @@ checkLoads() {
   local expected=$1
   shift 2
   LD_DEBUG=files LD_DEBUG_OUTPUT="$work/loader" "$capture" --quiet "$@" >/dev/null ||
-    fail "vexor-capture $* failed"
+    failLater "vexor-capture $* failed"
   cat "$work"/loader.* | sed -n 's/.*file=\([^ ]*\) .*/\1/p' | sort -u >loaded
   rm -f "$work"/loader.*
-  grep -q "libc\.so" loaded || fail "vexor-capture $*: no log of the loader"
+  grep -q "libc\.so" loaded || failLater "vexor-capture $*: no log of the loader"
   for library in vexor-video.so libavcodec.so; do
     if grep -q "$library" loaded; then
-      [[ $expected == yes ]] || fail "vexor-capture $* loads $library"
+      [[ $expected == yes ]] || failLater "vexor-capture $* loads $library"
     else
-      [[ $expected == no ]] || fail "vexor-capture $* does not load $library"
+      [[ $expected == no ]] || failLater "vexor-capture $* does not load $library"
     fi
   done
 }
@@ -60,20 +56,17 @@ while read -r contents expected; do
   esac
   status=0
   "$copy/bin/vexor-capture" --until pass:100 --video "$work/copy.mp4" >stdout 2>stderr || status=$?
-  [[ $status -eq 1 ]] || fail "module $contents: status $status, not 1"
-  [[ $(wc -l <stderr) -eq 1 ]] || fail "module $contents: not one line: $(cat stderr)"
+  [[ $status -eq 1 ]] || failLater "module $contents: status $status, not 1"
+  [[ $(wc -l <stderr) -eq 1 ]] || failLater "module $contents: not one line: $(cat stderr)"
   grep -q "^vexor-capture: --video: cannot load the video module: .*$expected" stderr ||
-    fail "module $contents: the line does not say \"$expected\": $(cat stderr)"
-  [[ ! -e $work/copy.mp4 ]] || fail "module $contents: a video was left behind"
-  [[ ! -s stdout ]] || fail "module $contents: wrote to standard output"
+    failLater "module $contents: the line does not say \"$expected\": $(cat stderr)"
+  [[ ! -e $work/copy.mp4 ]] || failLater "module $contents: a video was left behind"
+  [[ ! -s stdout ]] || failLater "module $contents: wrote to standard output"
 done <<CASES
 none $moduleFolder/vexor-video.so is missing
 text $moduleFolder/vexor-video.so: .*
 other is not this vexor-capture's
 CASES
 
-if ((failures > 0)); then
-  echo "$failures failures"
-  exit 1
-fi
+endChecks
 echo "the video module is loaded for --video only, and its absence is one line"

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <optional>
 
+#include "base/oneLine.hpp"
 #include "picture/toneRenderer.hpp"
 #include "platform/sdl/probeNoise.hpp"
 
@@ -10,7 +11,8 @@ namespace vexor {
 namespace {
 
 void sayNoAudio(const char* why) {
-  std::cerr << "vexor-advert: no audio device (" << why << "); the show runs silent\n";
+  // The sound library's own text, made one plain line like every other of the program's.
+  std::cerr << "vexor-advert: no audio device (" << oneLine(why) << "); the show runs silent\n";
 }
 
 }  // namespace

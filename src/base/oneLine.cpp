@@ -1,4 +1,4 @@
-#include "capture/oneLine.hpp"
+#include "base/oneLine.hpp"
 
 #include <cstdint>
 #include <cstdio>

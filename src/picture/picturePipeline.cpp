@@ -1,0 +1,86 @@
+#include "picture/picturePipeline.hpp"
+
+#include <cstring>
+
+#include "picture/screenImage.hpp"
+
+namespace vexor {
+
+PicturePipeline::PicturePipeline(const PixelLayout& layout) : layout_(layout) {}
+
+PictureChange PicturePipeline::take(const Screen& screen) {
+  if (!presented_.differs(screen)) {
+    changedRows_.assign(changedRows_.size(), false);
+    return {};
+  }
+  presented_.remember(screen);
+  return takeImage(screenImage(screen));
+}
+
+PictureChange PicturePipeline::take(IndexedImage image) {
+  presented_.forget();
+  return takeImage(std::move(image));
+}
+
+// A row changed when one of its pixels shows another colour: with the same palette table, when
+// an index changed; with another, when an index's pixel did.
+PictureChange PicturePipeline::takeImage(IndexedImage image) {
+  const bool whole = !known_ || image.width != image_.width || image.height != image_.height;
+  const ColourTable colours = colourTable(image.palette, layout_);
+  const bool sameColours = !whole && colours == colours_;
+  const auto width = static_cast<std::size_t>(image.width);
+  const std::size_t size = width * static_cast<std::size_t>(image.height);
+  pixels_.resize(size);
+  previous_.resize(size);
+  changedRows_.assign(static_cast<std::size_t>(image.height), whole);
+  std::vector<std::uint32_t> line(width);
+  int first = whole ? 0 : -1;
+  int last = whole ? image.height - 1 : -1;
+  for (int y = 0; y < image.height; ++y) {
+    const std::size_t start = static_cast<std::size_t>(y) * width;
+    if (sameColours && std::memcmp(&image.pixels[start], &image_.pixels[start], width) == 0) continue;
+    for (std::size_t x = 0; x < width; ++x)
+      line[x] = colours[image.pixels[start + x]];
+    std::uint32_t* stored = pixels_.data() + start;
+    if (!whole) {
+      if (std::memcmp(stored, line.data(), width * sizeof(std::uint32_t)) == 0) continue;
+      std::memcpy(previous_.data() + start, stored, width * sizeof(std::uint32_t));
+      changedRows_[static_cast<std::size_t>(y)] = true;
+      if (first < 0) first = y;
+      last = y;
+    }
+    std::memcpy(stored, line.data(), width * sizeof(std::uint32_t));
+  }
+  image_ = std::move(image);
+  colours_ = colours;
+  known_ = true;
+  if (first < 0) return {};
+  return {{first, last - first + 1}, whole};
+}
+
+void PicturePipeline::forget() {
+  presented_.forget();
+  known_ = false;
+}
+
+void PicturePipeline::setLayout(const PixelLayout& layout) {
+  if (layout == layout_) return;
+  layout_ = layout;
+  forget();
+}
+
+bool PicturePipeline::useScaler(ScaleMode mode, int outputWidth, int outputHeight) {
+  const ScalerSizes sizes{mode, width(), height(), outputWidth, outputHeight};
+  if (scaler_ && sizes == scalerSizes_) return false;
+  scaler_.emplace(mode, sizes.sourceWidth, sizes.sourceHeight, outputWidth, outputHeight);
+  scalerSizes_ = sizes;
+  return true;
+}
+
+RowBand PicturePipeline::scaleRows(std::uint32_t* output, int outputPitch, const RowBand& rows) {
+  if (rows.count <= 0) return {scaler_->rect().y, 0};
+  scaler_->scale(pixels(), width(), output, outputPitch, rows.first, rows.count);
+  return scaler_->outputRows(rows.first, rows.count);
+}
+
+}  // namespace vexor

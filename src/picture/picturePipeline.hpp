@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "frame/screen.hpp"
+#include "picture/indexedImage.hpp"
+#include "picture/pixelLayout.hpp"
+#include "picture/presentedScreen.hpp"
+#include "picture/scaler.hpp"
+
+namespace vexor {
+
+// What a picture taken by a pipeline changed: the band of source rows whose pixels show another
+// colour than before (a count of 0 when none does), and whether the picture is new as a whole
+// (the first one, another size or pixel layout, or the first after forget()), when every row
+// counts as changed and the picture before is not known.
+struct PictureChange {
+  RowBand rows;
+  bool whole = false;
+
+  bool any() const { return rows.count > 0; }
+};
+
+// The one way from a presented screen to an output's pixels. An output holds one, gives it each
+// screen it is to show, and gets back what changed; then it reads the picture as palette indices
+// (image()) or as 32-bit pixels in its own channel order (row()), and scales it through the one
+// Scaler (scaleRows()). It keeps the last picture, so the output keeps none.
+//
+//   const PictureChange change = pipeline.take(screen);
+//   for (int y = change.rows.first; y < change.rows.first + change.rows.count; ++y)
+//     if (pipeline.rowChanged(y)) use(pipeline.row(y));
+class PicturePipeline {
+ public:
+  // Pixels in this layout; indexed outputs may leave it as it is.
+  explicit PicturePipeline(const PixelLayout& layout = PixelLayout::argb());
+
+  // Takes the screen presented now. A screen that shows the same picture as the last one taken
+  // (samePicture) changes nothing and costs no work.
+  PictureChange take(const Screen& screen);
+  // Takes a picture that did not come as a screen (a recorder's sampled frame).
+  PictureChange take(IndexedImage image);
+  // Forgets the last picture: the next one taken is new as a whole.
+  void forget();
+  // Pixels in another layout from the next picture on, which is then new as a whole.
+  void setLayout(const PixelLayout& layout);
+
+  int width() const { return image_.width; }
+  int height() const { return image_.height; }
+  // The picture last taken, as palette indices with its 8-bit palette.
+  const IndexedImage& image() const { return image_; }
+  // Its palette as the layout's 32-bit pixels: the one palette table.
+  const ColourTable& colours() const { return colours_; }
+  const PixelLayout& layout() const { return layout_; }
+  // Its pixels in the layout, row by row, width() to a row.
+  const std::uint32_t* pixels() const { return pixels_.data(); }
+  const std::uint32_t* row(int y) const { return pixels_.data() + static_cast<std::ptrdiff_t>(y) * width(); }
+  // Whether source row y changed in the last take (every row when it was new as a whole).
+  bool rowChanged(int y) const { return changedRows_[static_cast<std::size_t>(y)]; }
+  const std::vector<bool>& changedRows() const { return changedRows_; }
+  // The pixels row y held before the last take; only for a row that changed in a take that was
+  // not new as a whole.
+  const std::uint32_t* previousRow(int y) const {
+    return previous_.data() + static_cast<std::ptrdiff_t>(y) * width();
+  }
+
+  // Gets the scaler ready for the picture's size in an output of this size; returns true when it
+  // was made anew (the first time, or a size changed), and the whole output wants drawing.
+  bool useScaler(ScaleMode mode, int outputWidth, int outputHeight);
+  // The scaler of the last useScaler().
+  const Scaler& scaler() const { return *scaler_; }
+  // Draws source rows `rows` of the picture's pixels through the scaler into `output` (its top
+  // left pixel, `outputPitch` pixels to a row); returns the output rows drawn.
+  RowBand scaleRows(std::uint32_t* output, int outputPitch, const RowBand& rows);
+  // All of the picture's rows, for a whole redraw.
+  RowBand allRows() const { return {0, height()}; }
+
+ private:
+  struct ScalerSizes {
+    ScaleMode mode = ScaleMode::sharp;
+    int sourceWidth = 0;
+    int sourceHeight = 0;
+    int outputWidth = 0;
+    int outputHeight = 0;
+    friend bool operator==(const ScalerSizes&, const ScalerSizes&) = default;
+  };
+
+  PictureChange takeImage(IndexedImage image);
+
+  PixelLayout layout_;
+  PresentedScreen presented_;
+  bool known_ = false;
+  IndexedImage image_;
+  ColourTable colours_{};
+  std::vector<std::uint32_t> pixels_;
+  std::vector<std::uint32_t> previous_;
+  std::vector<bool> changedRows_;
+  std::optional<Scaler> scaler_;
+  ScalerSizes scalerSizes_;
+};
+
+}  // namespace vexor
