@@ -4,9 +4,9 @@
 #include <memory>
 #include <optional>
 
+#include "base/oneLine.hpp"
 #include "capture/captureOptions.hpp"
 #include "capture/gifRecording.hpp"
-#include "base/oneLine.hpp"
 #include "capture/outputFile.hpp"
 #include "capture/pngFile.hpp"
 #include "capture/showVideo.hpp"

@@ -23,7 +23,8 @@ declare -A below=(
   [platform/terminal]="frame picture effects messages animation show platform/clock version"
   [platform/web]="frame picture effects messages animation show platform/clock version"
   [files]="frame picture"
-  [capture]="base frame picture effects messages animation show platform/clock platform/headless files version"
+  [options]="base frame"
+  [capture]="base frame picture effects messages animation show platform/clock platform/headless files options version"
   [programs]="*"
 )
 
