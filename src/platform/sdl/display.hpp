@@ -6,7 +6,6 @@
 #include <SDL.h>
 
 #include "frame/screen.hpp"
-#include "picture/presentedScreen.hpp"
 #include "platform/sdl/desktopSettings.hpp"
 #include "platform/sdl/presenter.hpp"
 
@@ -24,7 +23,7 @@ class Display {
   Display(const Display&) = delete;
   Display& operator=(const Display&) = delete;
 
-  // Shows the screen, unless the window already shows exactly this picture.
+  // Shows the screen, unless the window already shows exactly this picture and has not changed.
   Presented show(const Screen& screen);
   // Switches between full screen and the window.
   void toggleFullScreen();
@@ -42,7 +41,6 @@ class Display {
   DesktopSettings settings_;
   SDL_Window* window_ = nullptr;
   std::unique_ptr<Presenter> presenter_;
-  PresentedScreen presented_;
   bool repaintAll_ = true;
   bool fullScreen_ = true;
 };
