@@ -152,7 +152,7 @@ function recordFrames() {
   requestAnimationFrame(record);
 }
 
-test('Esc with Num Lock on or with Shift held leaves the show running; a plain Esc fades to red and lists', async () => {
+test('Esc with Num Lock on or with Shift held, or a made-up key of any length, leaves the show running; a plain Esc fades to red and lists', async () => {
   const { page, problems } = await openShow(browser.context, url);
   try {
     await waitForPlayfield(page);
@@ -162,6 +162,11 @@ test('Esc with Num Lock on or with Shift held leaves the show running; a plain E
         if (event.key === 'Escape') window.__escapes.push(event.defaultPrevented);
       });
     });
+
+    // A page's script may make up key codes no keyboard sends, as long as it likes.
+    const madeUp = await page.evaluate(() => ['x'.repeat(8000000), 'Key'.repeat(1000), 'NumpadMemorySubtract'].map(
+      (code) => window.dispatchEvent(new KeyboardEvent('keydown', { code, bubbles: true, cancelable: true }))));
+    assert.deepEqual(madeUp, [true, true, true], 'made-up keys are not consumed');
 
     // Num Lock's state comes from getModifierState, which a made-up event can set.
     const passedOn = await page.evaluate(() => window.dispatchEvent(new KeyboardEvent('keydown', {
@@ -311,10 +316,13 @@ for (const [gesture, makeGesture] of gestures) {
 // How each scale mode lays the screen out, in device pixels: sharp (the default) a canvas the
 // smallest whole number of times bigger than the screen that covers the 4:3 box, smoothed the
 // rest of the way; integer whole-number factors near the screen's pixel shape, unsmoothed and
-// centred; nearest the screen's own pixels stretched over the 4:3 box, unsmoothed.
-for (const mode of ['', 'sharp', 'integer', 'nearest']) {
-  test(`the page lays the screen out ${mode ? `with ?scale=${mode}` : 'sharp by default'}`, async () => {
-    const { page, problems } = await openShow(browser.context, mode ? `${url}?scale=${mode}` : url);
+// centred; nearest the screen's own pixels stretched over the 4:3 box, unsmoothed. A name that is
+// not a mode, even one that every object has as a property, shows sharp with one console line.
+const notModes = ['bogus', 'constructor', '__proto__', 'toString', 'valueOf'];
+for (const name of ['', 'sharp', 'integer', 'nearest', ...notModes]) {
+  const mode = notModes.includes(name) ? 'sharp' : name;
+  test(`the page lays the screen out ${name ? `with ?scale=${name}` : 'sharp by default'}`, async () => {
+    const { page, problems } = await openShow(browser.context, name ? `${url}?scale=${name}` : url);
     try {
       await page.setViewportSize({ width: 1400, height: 900 });
       await waitForPlayfield(page);
@@ -352,7 +360,9 @@ for (const mode of ['', 'sharp', 'integer', 'nearest']) {
                            [320 * Math.ceil(got.width / 320), 200 * Math.ceil(got.height / 200)]);
         }
       }
-      assert.deepEqual(problems, []);
+      assert.deepEqual(problems, notModes.includes(name)
+        ? [`console warning: ?scale="${name}" is not a scale mode (sharp, integer or nearest): the page shows sharp.`]
+        : []);
     } finally {
       await page.close();
     }

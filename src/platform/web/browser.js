@@ -9,6 +9,20 @@ mergeInto(LibraryManager.library, {
     // The show's latest picture at its own size, and how it is scaled to the page.
     source: null,
     scaleMode: 0,
+    // Longer than any KeyboardEvent.code a keyboard sends ("NumpadMemorySubtract" has 20).
+    longestKeyCode: 32,
+    // The scale mode's number as the core counts them, from its name in the page's address; a
+    // name that is not a mode (including those every object has, such as "constructor") gets the
+    // default, sharp, with one line saying so.
+    scaleModeNumber: function (name) {
+      var modes = ['sharp', 'integer', 'nearest'];
+      var number = modes.indexOf(name);
+      if (name === undefined || name === null || name === '') return 0;
+      if (number >= 0) return number;
+      console.warn('?scale=' + JSON.stringify(String(name).slice(0, 40)) +
+                   ' is not a scale mode (sharp, integer or nearest): the page shows sharp.');
+      return 0;
+    },
     // Lays the picture out in the stage at its size in device pixels: in the sharp mode the
     // canvas holds the picture a whole number of times bigger (drawn with nearest pixels) and the
     // browser smooths it the rest of the way, so every pixel shows the same size to within one
@@ -52,7 +66,7 @@ mergeInto(LibraryManager.library, {
     var context = canvas && canvas.getContext ? canvas.getContext('2d') : null;
     if (!context) return 0;
     vexorPage.context = context;
-    vexorPage.scaleMode = { sharp: 0, integer: 1, nearest: 2 }[Module['scaleMode']] || 0;
+    vexorPage.scaleMode = vexorPage.scaleModeNumber(Module['scaleMode']);
     if (window.ResizeObserver && canvas.parentElement) {
       new ResizeObserver(function () { vexorPage.fit(); }).observe(canvas.parentElement);
     } else {
@@ -62,6 +76,9 @@ mergeInto(LibraryManager.library, {
       // The show names keys by the codes of the key-name table; a key that a layout turns into
       // Esc counts as Esc.
       var code = event.key === 'Escape' ? 'Escape' : event.code || '';
+      // A page's script can make up events with codes of any length; none of a real keyboard's
+      // is longer than a few words, and a longer one would not fit on the stack it is passed on.
+      if (typeof code !== 'string' || code.length > vexorPage.longestKeyCode) return;
       var top = stackSave();
       var consumed = _vexorKeyDown(platform, allocateUTF8OnStack(code),
                                    event.shiftKey, event.ctrlKey, event.altKey,
