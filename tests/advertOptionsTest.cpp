@@ -32,21 +32,26 @@ DesktopSettings with(void (*change)(DesktopSettings&)) {
   return options;
 }
 
+// The one line that refuses a command line, or "" when it is taken.
+std::string errorOf(const Result<AdvertCommandLine>& line) {
+  return line ? std::string() : line.error().message;
+}
+
 // The terminal's options, taken in each form.
 TEST(AdvertOptions, takesTheTerminalsOptions) {
-  const AdvertCommandLine plain = parseAdvertOptions({"--terminal"});
-  EXPECT_EQ(plain.error, "");
-  EXPECT_TRUE(plain.options.inTerminal);
-  EXPECT_FALSE(plain.options.terminal.form.has_value());
-  const AdvertCommandLine full =
-      parseAdvertOptions({"--terminal=256", "--fps", "20", "--baud=38400", "--bell"});
-  EXPECT_EQ(full.error, "");
-  EXPECT_TRUE(full.options.inTerminal);
-  EXPECT_EQ(full.options.terminal.form, TerminalForm::xterm256);
-  EXPECT_EQ(full.options.terminal.framesPerSecond, 20);
-  EXPECT_EQ(full.options.terminal.baud, 38400);
-  EXPECT_TRUE(full.options.terminal.bell);
-  EXPECT_FALSE(parseAdvertOptions({"--fps", "20"}).options.inTerminal);
+  const Result<AdvertCommandLine> plain = parseAdvertOptions({"--terminal"});
+  ASSERT_EQ(errorOf(plain), "");
+  EXPECT_TRUE(plain->options.inTerminal);
+  EXPECT_FALSE(plain->options.terminal.form.has_value());
+  const Result<AdvertCommandLine> full =
+      parseAdvertOptions({"--fps", "20", "--terminal=256", "--baud=38400", "--bell"});
+  ASSERT_EQ(errorOf(full), "");
+  EXPECT_TRUE(full->options.inTerminal);
+  EXPECT_EQ(full->options.terminal.form, TerminalForm::xterm256);
+  EXPECT_EQ(full->options.terminal.framesPerSecond, 20);
+  EXPECT_EQ(full->options.terminal.baud, 38400);
+  EXPECT_TRUE(full->options.terminal.bell);
+  EXPECT_FALSE(parseAdvertOptions({}).value().options.inTerminal);
 }
 
 // Command lines that must be taken, with what each asks for.
@@ -75,11 +80,11 @@ TEST(AdvertOptions, takesEveryOptionInEachOfItsForms) {
     for (const std::string& argument : c.arguments)
       line += argument + " ";
     SCOPED_TRACE(line);
-    const AdvertCommandLine got = parseAdvertOptions(c.arguments);
-    EXPECT_EQ(got.error, "");
-    EXPECT_TRUE(got.options.desktop == c.options);
-    EXPECT_EQ(got.help, c.help);
-    EXPECT_EQ(got.version, c.version);
+    const Result<AdvertCommandLine> got = parseAdvertOptions(c.arguments);
+    ASSERT_EQ(errorOf(got), "");
+    EXPECT_TRUE(got->options.desktop == c.options);
+    EXPECT_EQ(got->help, c.help);
+    EXPECT_EQ(got->version, c.version);
   }
 }
 
@@ -93,7 +98,7 @@ TEST(AdvertOptions, refusesBadCommandLinesWithOneLineThatSaysWhy) {
       {{"show"}, "unexpected argument \"show\" (it takes options only; see --help)"},
       {{"--", "--mute"}, "unexpected argument \"--mute\" (it takes options only; see --help)"},
       {{"--window", "800x600"},
-       "unexpected argument \"800x600\" (a window size goes with '=': --window=800x600)"},
+       "unexpected argument \"800x600\" (a value of --window goes with '=': --window=800x600)"},
       {{"--window=800"}, "--window \"800\": not a size WIDTHxHEIGHT, such as 1280x960"},
       {{"--window=800x"}, "--window \"800x\": not a size WIDTHxHEIGHT, such as 1280x960"},
       {{"--window=-800x600"}, "--window \"-800x600\": not a size WIDTHxHEIGHT, such as 1280x960"},
@@ -101,13 +106,14 @@ TEST(AdvertOptions, refusesBadCommandLinesWithOneLineThatSaysWhy) {
       {{"--window=800x16385"}, "--window \"800x16385\": each side from 64 to 16384"},
       {{"--window=99999999999x600"},
        "--window \"99999999999x600\": not a size WIDTHxHEIGHT, such as 1280x960"},
-      {{"--display"}, "--display needs a value (see --help)"},
-      {{"--display="}, "--display needs a value (see --help)"},
+      {{"--display"}, "--display needs N (see --help)"},
+      {{"--display="}, "--display needs N (see --help)"},
+      {{"--display", "--mute"}, "--display needs N (see --help)"},
       {{"--display", "one"}, "--display \"one\": not a monitor number (0 is the first)"},
       {{"--display", "+1"}, "--display \"+1\": not a monitor number (0 is the first)"},
       {{"--display=64"}, "--display \"64\": not a monitor number (0 is the first)"},
       {{"--scale", "smooth"}, "--scale \"smooth\": not one of sharp, integer, nearest"},
-      {{"--scale"}, "--scale needs a value (see --help)"},
+      {{"--scale"}, "--scale needs MODE (see --help)"},
       {{"--mute=yes"}, "--mute takes no value"},
       {{"--help=me"}, "--help takes no value"},
       {{"--mute", "--bad", "--worse"}, "unknown option \"--bad\" (see --help)"},
@@ -115,14 +121,21 @@ TEST(AdvertOptions, refusesBadCommandLinesWithOneLineThatSaysWhy) {
       {{"--fps", "0"}, "--fps \"0\": not a whole number from 1 to 70"},
       {{"--fps=71"}, "--fps \"71\": not a whole number from 1 to 70"},
       {{"--baud", "49"}, "--baud \"49\": not a whole number from 50 to 1000000000"},
-      {{"--baud"}, "--baud needs a value (see --help)"},
+      {{"--baud"}, "--baud needs N (see --help)"},
       {{"--bell=1"}, "--bell takes no value"},
+      // Options that would do nothing where the show is going.
+      {{"--fps", "20"}, "--fps needs --terminal"},
+      {{"--baud=9600", "--mute"}, "--baud needs --terminal"},
+      {{"--window", "--bell"}, "--bell needs --terminal"},
+      {{"--terminal", "--scale", "integer"}, "--scale cannot go with --terminal (it is for the desktop)"},
+      {{"--mute", "--terminal=16"}, "--mute cannot go with --terminal (it is for the desktop)"},
+      {{"--window=800x600", "--terminal"}, "--window cannot go with --terminal (it is for the desktop)"},
   };
   for (const auto& [arguments, message] : cases) {
     SCOPED_TRACE(message);
-    const AdvertCommandLine got = parseAdvertOptions(arguments);
-    EXPECT_EQ(got.error, message);
-    EXPECT_EQ(got.error.find('\n'), std::string::npos);
+    const Result<AdvertCommandLine> got = parseAdvertOptions(arguments);
+    EXPECT_EQ(errorOf(got), message);
+    EXPECT_EQ(errorOf(got).find('\n'), std::string::npos);
   }
 }
 
@@ -131,7 +144,8 @@ TEST(AdvertOptions, helpListsEveryOptionAndVersionNamesTheProgram) {
   const std::string help = advertHelp();
   for (const char* option :
        {"--fullscreen", "--window[=WIDTHxHEIGHT]", "--display N", "--scale MODE", "sharp", "integer",
-        "nearest", "--mute", "--no-hold", "-h, --help", "--version", "Exit status", "Esc", "Alt+Enter"}) {
+        "nearest", "--mute", "--no-hold", "-h, --help", "--version", "Exit status", "Esc", "Alt+Enter",
+        "the last one given counts", "the picture's shape\n"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(advertVersion(), std::string("vexor-advert ") + VEXOR_PROJECT_VERSION + "\n");

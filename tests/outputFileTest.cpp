@@ -423,7 +423,7 @@ TEST(OutputFiles, DashIsStandardOutput) {
   EXPECT_EQ(namesIn(folder), std::set<std::string>{"streamed"});
   const Capture snap = capture({"--until", "pass:1", "--snap", "end:-"});
   EXPECT_EQ(snap.status, 2);
-  EXPECT_NE(snap.err.find("--snap end:-"), std::string::npos) << snap.err;
+  EXPECT_NE(snap.err.find("--snap \"end:-\""), std::string::npos) << snap.err;
 }
 
 }  // namespace

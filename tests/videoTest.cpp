@@ -416,9 +416,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadVideoOptions{"unknownExtension", {"--video", "FOLDER/show.avi"}, ".mp4 (H.264, AAC), .webm"},
         BadVideoOptions{"noExtension", {"--video", "FOLDER/show"}, "a video is .mp4"},
-        BadVideoOptions{"fpsZero", {"--video", "FOLDER/show.mp4", "--fps", "0"}, "--fps 0: expected"},
+        BadVideoOptions{"fpsZero", {"--video", "FOLDER/show.mp4", "--fps", "0"}, "--fps \"0\": expected"},
         BadVideoOptions{
-            "fpsAboveTheRefresh", {"--video", "FOLDER/show.mp4", "--fps", "71"}, "--fps 71: expected"},
+            "fpsAboveTheRefresh", {"--video", "FOLDER/show.mp4", "--fps", "71"}, "--fps \"71\": expected"},
         BadVideoOptions{
             "fpsWithoutVideo", {"--fps", "25", "--gif", "FOLDER/show.gif"}, "--fps needs --video"},
         BadVideoOptions{

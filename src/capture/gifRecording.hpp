@@ -12,8 +12,8 @@
 
 #include "capture/gifEncoding.hpp"
 #include "capture/outputFile.hpp"
-#include "capture/result.hpp"
 #include "frame/number.hpp"
+#include "frame/result.hpp"
 #include "frame/screen.hpp"
 #include "picture/indexedImage.hpp"
 

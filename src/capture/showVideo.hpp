@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "capture/gifRecording.hpp"
-#include "capture/result.hpp"
 #include "capture/videoRecording.hpp"
+#include "frame/result.hpp"
 #include "frame/screen.hpp"
 #include "frame/toneQueue.hpp"
 #include "picture/scaler.hpp"

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "capture/result.hpp"
 #include "capture/videoRecording.hpp"
+#include "frame/result.hpp"
 
 // The boundary between vexor-capture and its video module, vexor-video.so. The module alone links
 // FFmpeg's libraries, so that a run without --video never loads them; vexor-capture opens it with

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "capture/result.hpp"
+#include "frame/result.hpp"
 
 namespace vexor {
 

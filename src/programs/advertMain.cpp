@@ -68,12 +68,13 @@ int showOnDesktop(const vexor::AdvertOptions& options) {
 int main(int argc, char** argv) {
   vexor::openClosedStandardStreams();
   vexor::holdEndSignals();
-  const vexor::AdvertCommandLine line =
+  const vexor::Result<vexor::AdvertCommandLine> parsed =
       vexor::parseAdvertOptions(std::vector<std::string>(argv + 1, argv + argc));
-  if (!line.error.empty()) {
-    report(line.error);
+  if (!parsed) {
+    report(parsed.error().message);
     return 2;
   }
+  const vexor::AdvertCommandLine& line = *parsed;
   if (line.help || line.version) {
     std::cout << (line.help ? vexor::advertHelp() : vexor::advertVersion()) << std::flush;
     return 0;

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "frame/result.hpp"
+#include "options/optionTable.hpp"
 #include "platform/sdl/desktopSettings.hpp"
 #include "platform/terminal/terminalPlatform.hpp"
 
@@ -16,18 +18,22 @@ struct AdvertOptions {
   TerminalOptions terminal;
 };
 
-// What the command line asks for: the show with its options, the help, the version, or nothing
-// because of `error` (the one line that says why, without the program's name).
+// What the command line asks for: the show with its options, the help or the version.
 struct AdvertCommandLine {
   AdvertOptions options;
   bool help = false;
   bool version = false;
-  std::string error;
 };
 
-// Reads vexor-advert's arguments (without the program's name) in the GNU form: `--name value`,
-// `--name=value`, an optional value only after '=', `-h` for `--help`, `--` before no more options.
-AdvertCommandLine parseAdvertOptions(const std::vector<std::string>& arguments);
+// Reads vexor-advert's arguments (without the program's name) in the GNU form (see
+// readCommandLine), then refuses options that do nothing where the show is going: a terminal's
+// option without --terminal, a desktop's with it. The error is the one line that says why,
+// without the program's name.
+Result<AdvertCommandLine> parseAdvertOptions(const std::vector<std::string>& arguments);
+
+// How each of vexor-advert's options is written, in the order --help lists them: for the checks
+// of its documentation.
+std::vector<OptionSyntax> advertOptionSyntax();
 
 // The text of --help: what the show is, its keys, every option and the exit statuses.
 std::string advertHelp();
