@@ -4,13 +4,14 @@
 #include <memory>
 #include <optional>
 
+#include "base/oneLine.hpp"
 #include "capture/captureOptions.hpp"
 #include "capture/gifRecording.hpp"
-#include "base/oneLine.hpp"
 #include "capture/outputFile.hpp"
 #include "capture/pngFile.hpp"
 #include "capture/showVideo.hpp"
 #include "capture/speakerRecording.hpp"
+#include "capture/videoRecording.hpp"
 #include "frame/programEnd.hpp"
 #include "picture/screenImage.hpp"
 #include "picture/textListing.hpp"
@@ -157,6 +158,11 @@ Status checkOutputs(const CaptureOptions& options) {
   for (const NamedOutput& output : outputs) {
     if (const Status writable = checkWritable(output.path); !writable.ok()) {
       return Error{output.option + ": " + writable.error().message};
+    }
+  }
+  if (!options.videoPath.empty()) {
+    if (const Status fits = checkVideoTarget(options.videoPath); !fits.ok()) {
+      return Error{"--video: " + fits.error().message};
     }
   }
   return {};

@@ -3,9 +3,14 @@
 // first --video (see videoEncoder.hpp).
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
+#include <new>
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "capture/videoEncoder.hpp"
 
@@ -161,28 +166,120 @@ void toYuv420(std::span<const std::uint32_t> pixels, std::vector<std::uint32_t>&
   }
 }
 
-// The container's bytes handed to the target's writer, for a file that the libraries cannot open by
-// name (standard output); a failed write shows as the I/O context's error.
+// The recorder's descriptor as the libraries' I/O: every byte of the container goes through these
+// callbacks, so the libraries never open a file or a protocol by name. A reading context (for
+// MP4's index moved to the front) keeps its own position and reads with pread(), leaving the
+// writer's position alone.
+struct Descriptor {
+  int number = -1;
+  std::int64_t readPosition = 0;
+};
+
 #if LIBAVFORMAT_VERSION_MAJOR < 61
-int writeToOutputFile(void* opaque, std::uint8_t* data, int size) {
+int writeToDescriptor(void* opaque, std::uint8_t* data, int size) {
 #else
-int writeToOutputFile(void* opaque, const std::uint8_t* data, int size) {
+int writeToDescriptor(void* opaque, const std::uint8_t* data, int size) {
 #endif
-  const auto& write = *static_cast<const std::function<Status(std::string_view)>*>(opaque);
-  const Status written = write({reinterpret_cast<const char*>(data), static_cast<std::size_t>(size)});
-  return written.ok() ? size : AVERROR(EIO);
+  const int descriptor = static_cast<Descriptor*>(opaque)->number;
+  for (int done = 0; done < size;) {
+    const ssize_t written = ::write(descriptor, data + done, static_cast<std::size_t>(size - done));
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return AVERROR(written < 0 ? errno : EIO);
+    done += static_cast<int>(written);
+  }
+  return size;
 }
 
-// Closes the container's I/O: the file the library opened itself, or the context that writes to
-// an output file, flushed first; the library's error code, or 0.
+// The descriptor's size, for the libraries' AVSEEK_SIZE question; a negative error if unknown.
+std::int64_t sizeOf(int descriptor) {
+  struct stat info {};
+  if (::fstat(descriptor, &info) != 0) return AVERROR(errno);
+  return S_ISREG(info.st_mode) ? static_cast<std::int64_t>(info.st_size) : AVERROR(ENOSYS);
+}
+
+std::int64_t seekDescriptor(void* opaque, std::int64_t offset, int whence) {
+  const int descriptor = static_cast<Descriptor*>(opaque)->number;
+  if (whence & AVSEEK_SIZE) return sizeOf(descriptor);
+  const off_t reached = ::lseek(descriptor, static_cast<off_t>(offset), whence & ~AVSEEK_FORCE);
+  return reached < 0 ? AVERROR(errno) : static_cast<std::int64_t>(reached);
+}
+
+int readDescriptor(void* opaque, std::uint8_t* data, int size) {
+  auto& source = *static_cast<Descriptor*>(opaque);
+  for (;;) {
+    const ssize_t got = ::pread(source.number, data, static_cast<std::size_t>(size), source.readPosition);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return AVERROR(errno);
+    if (got == 0) return AVERROR_EOF;
+    source.readPosition += got;
+    return static_cast<int>(got);
+  }
+}
+
+std::int64_t seekReading(void* opaque, std::int64_t offset, int whence) {
+  auto& source = *static_cast<Descriptor*>(opaque);
+  const int from = whence & ~AVSEEK_FORCE;
+  if (whence & AVSEEK_SIZE) return sizeOf(source.number);
+  const std::int64_t base = from == SEEK_SET   ? 0
+                            : from == SEEK_CUR ? source.readPosition
+                                               : sizeOf(source.number);
+  if (base < 0 || (from != SEEK_SET && from != SEEK_CUR && from != SEEK_END)) return AVERROR(EINVAL);
+  if (base + offset < 0) return AVERROR(EINVAL);
+  source.readPosition = base + offset;
+  return source.readPosition;
+}
+
+constexpr int ioBufferBytes = 1 << 16;
+
+// An I/O context on the descriptor: writing (with seeking where the target allows) or reading.
+AVIOContext* ioContextOn(Descriptor& descriptor, int writing, bool seekable) {
+  auto* buffer = static_cast<unsigned char*>(av_malloc(ioBufferBytes));
+  if (!buffer) return nullptr;
+  AVIOContext* context = writing ? avio_alloc_context(buffer, ioBufferBytes, 1, &descriptor, nullptr,
+                                                      writeToDescriptor, seekable ? seekDescriptor : nullptr)
+                                 : avio_alloc_context(buffer, ioBufferBytes, 0, &descriptor, readDescriptor,
+                                                      nullptr, seekReading);
+  if (!context) av_free(buffer);
+  return context;
+}
+
+// Flushes and frees a context of ours; the library's error code, or 0.
+int freeIoContext(AVIOContext*& context) {
+  avio_flush(context);
+  const int code = context->error;
+  av_freep(&context->buffer);
+  avio_context_free(&context);
+  return code;
+}
+
+// Where a muxer would open a file of its own: only the container's own file, read back (the MP4
+// muxer does, to move its index to the front), and that through the descriptor again.
+int openAgain(AVFormatContext* format, AVIOContext** context, const char* url, int flags, AVDictionary**) {
+  auto* source = static_cast<Descriptor*>(format->opaque);
+  if (!source || flags != AVIO_FLAG_READ || std::strcmp(url, format->url) != 0) return AVERROR(EPERM);
+  auto* reading = new (std::nothrow) Descriptor{source->number, 0};
+  if (!reading) return AVERROR(ENOMEM);
+  *context = ioContextOn(*reading, 0, true);
+  if (!*context) {
+    delete reading;
+    return AVERROR(ENOMEM);
+  }
+  return 0;
+}
+
+int closeAgain(AVFormatContext*, AVIOContext* context) {
+  if (!context) return 0;
+  auto* reading = static_cast<Descriptor*>(context->opaque);
+  av_freep(&context->buffer);
+  avio_context_free(&context);
+  delete reading;
+  return 0;
+}
+
+// Closes the container's I/O, flushed first; the library's error code, or 0.
 int closeIo(AVFormatContext& context) {
   if (!context.pb) return 0;
-  if (!(context.flags & AVFMT_FLAG_CUSTOM_IO)) return avio_closep(&context.pb);
-  avio_flush(context.pb);
-  const int code = context.pb->error;
-  av_freep(&context.pb->buffer);
-  avio_context_free(&context.pb);
-  return code;
+  return freeIoContext(context.pb);
 }
 
 struct FormatContextFree {
@@ -380,7 +477,7 @@ class FfmpegEncoder final : public VideoEncoder {
   // The sound left over, the encoders' last packets and the container's index.
   Status drain();
 
-  std::function<Status(std::string_view)> write_;  // the target's writer, when it has one
+  Descriptor descriptor_;  // the recorder's, written through the container's I/O context
   VideoFormat shape_;
   FormatContext format_;
   Encoder video_;
@@ -398,9 +495,12 @@ class FfmpegEncoder final : public VideoEncoder {
 Status FfmpegEncoder::open(const VideoTarget& target, const ContainerRecipe& recipe,
                            const VideoFormat& shape) {
   shape_ = shape;
-  const char* path = target.path.c_str();
+  if (recipe.container == VideoContainer::mp4 && target.access == VideoAccess::streamed) {
+    return Error{"an MP4 needs a file it can seek in; name a .mkv, or - for standard output"};
+  }
   AVFormatContext* raw = nullptr;
-  if (const int code = avformat_alloc_output_context2(&raw, nullptr, recipe.muxer, path); code < 0) {
+  // The name is only a label here: the bytes go through our own I/O context.
+  if (const int code = avformat_alloc_output_context2(&raw, nullptr, recipe.muxer, "video"); code < 0) {
     return Error{"the " + std::string(recipe.muxer) + " container: " + avError(code)};
   }
   format_.reset(raw);
@@ -419,8 +519,11 @@ Status FfmpegEncoder::open(const VideoTarget& target, const ContainerRecipe& rec
   soundFrameSamples_ = sound_->nb_samples;
   VEXOR_TRY(openIo(target));
   Options muxer;
-  // The index at the front, so that a browser can play the file while it downloads.
-  if (recipe.container == VideoContainer::mp4) muxer.set("movflags", "+faststart");
+  // The index at the front, so that a browser can play the file while it downloads; the muxer
+  // reads the file back for it, which only the recorder's own file allows.
+  if (recipe.container == VideoContainer::mp4 && target.access == VideoAccess::rereadable) {
+    muxer.set("movflags", "+faststart");
+  }
   if (const int code = avformat_write_header(format_.get(), muxer.get()); code < 0) {
     return Error{"the container's header: " + avError(code)};
   }
@@ -428,21 +531,13 @@ Status FfmpegEncoder::open(const VideoTarget& target, const ContainerRecipe& rec
 }
 
 Status FfmpegEncoder::openIo(const VideoTarget& target) {
-  if (!target.write) {
-    if (const int code = avio_open(&format_->pb, target.path.c_str(), AVIO_FLAG_WRITE); code < 0)
-      return Error{avError(code)};
-    return {};
-  }
-  write_ = target.write;
-  constexpr int bufferBytes = 1 << 16;
-  auto* buffer = static_cast<unsigned char*>(av_malloc(bufferBytes));
-  if (buffer)
-    format_->pb = avio_alloc_context(buffer, bufferBytes, 1, &write_, nullptr, writeToOutputFile, nullptr);
-  if (!format_->pb) {
-    av_free(buffer);
-    return Error{"out of memory"};
-  }
+  descriptor_.number = target.descriptor;
+  format_->pb = ioContextOn(descriptor_, 1, target.access != VideoAccess::streamed);
+  if (!format_->pb) return Error{"out of memory"};
   format_->flags |= AVFMT_FLAG_CUSTOM_IO;
+  format_->opaque = &descriptor_;
+  format_->io_open = openAgain;
+  format_->io_close2 = closeAgain;
   return {};
 }
 
@@ -542,7 +637,7 @@ class FfmpegModule final : public VideoModule {
 }  // namespace vexor
 
 // The module's entry point, the one symbol it exports.
-extern "C" __attribute__((visibility("default"))) const vexor::VideoModule* vexorVideoModule1() {
+extern "C" __attribute__((visibility("default"))) const vexor::VideoModule* vexorVideoModule2() {
   static const vexor::FfmpegModule module;
   return &module;
 }

@@ -119,7 +119,7 @@ Status checkNameLength(const std::string& path, const fs::path& target) {
 int unnamedFileIn(const std::string& folder) {
   // The link at the end goes through /proc/self/fd.
   if (::access("/proc/self/fd", X_OK) != 0) return -1;
-  return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  return ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
 }
 
 bool noUnnamedFiles(int code) {

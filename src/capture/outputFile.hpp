@@ -39,9 +39,9 @@ class OutputFile {
   Kind kind() const { return kind_; }
   // The stream to write the contents to.
   std::FILE* stream() const { return stream_; }
-  // A name that opens what is being written, for a library that wants to open a file itself: the
-  // temporary, the device, or the descriptor under /proc/self/fd.
-  const std::string& temporaryPath() const { return writingPath_; }
+  // The descriptor under the stream, for a writer that writes (and seeks) by itself; the file's
+  // own temporary is open for reading too. The file keeps it and closes it.
+  int descriptor() const { return descriptor_; }
   // Writes bytes to the stream.
   Status write(std::string_view bytes);
   // Flushes, checks every write, syncs the data to the disk, closes and puts the file in place;

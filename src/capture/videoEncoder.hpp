@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -16,11 +15,19 @@
 
 namespace vexor {
 
-// Where the encoders put the container's bytes: a file the module opens by name, or, when `write`
-// is set, each piece handed to it in order (standard output, which cannot be opened or seeked).
+// How the container's bytes may reach the target.
+enum class VideoAccess : std::uint8_t {
+  streamed,    // in order only: standard output, a FIFO, a socket, a terminal
+  seekable,    // written anywhere, as a device that can seek
+  rereadable,  // written anywhere and read back: the recorder's own file, for MP4's index in front
+};
+
+// Where the encoders put the container's bytes: a descriptor the recorder opened and still owns.
+// The module writes only through it, never opening anything by name, so that no character of the
+// file's name (a colon, a pipe, a question mark) can make the libraries read it as a URL.
 struct VideoTarget {
-  std::string path;
-  std::function<Status(std::string_view)> write;
+  int descriptor = -1;
+  VideoAccess access = VideoAccess::streamed;
 };
 
 // The encoders and the container of one video, inside the module. Closing the file without
@@ -48,7 +55,7 @@ class VideoModule {
 
 // The module's one exported symbol: a C function returning the module's VideoModule. The number in
 // the name changes whenever the classes above do, so that a stale module is refused by name.
-constexpr const char* videoModuleEntryName = "vexorVideoModule1";
+constexpr const char* videoModuleEntryName = "vexorVideoModule2";
 using VideoModuleEntry = const VideoModule* (*)();
 
 // The module's file name, and where it is installed relative to the folder of vexor-capture.

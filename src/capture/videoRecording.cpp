@@ -4,6 +4,10 @@
 #include <filesystem>
 #include <utility>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "capture/outputFile.hpp"
 #include "capture/videoEncoder.hpp"
 #include "capture/videoModule.hpp"
@@ -31,7 +35,41 @@ std::string extensionOf(std::string_view path) {
   return extension;
 }
 
+// How the module may write the file: our own temporary is read back for MP4's index; a device
+// is written where it can seek; standard output, however redirected, is a stream.
+VideoAccess accessOf(const OutputFile& file) {
+  switch (file.kind()) {
+    case OutputFile::Kind::replaced:
+      return VideoAccess::rereadable;
+    case OutputFile::Kind::direct:
+      return ::lseek(file.descriptor(), 0, SEEK_CUR) < 0 ? VideoAccess::streamed : VideoAccess::seekable;
+    case OutputFile::Kind::standardOutput:
+      break;
+  }
+  return VideoAccess::streamed;
+}
+
+// Whether an existing special file takes seeks: a FIFO or a socket never does; a device is asked
+// (opened without waiting, and never as the controlling terminal).
+bool seeksIn(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) return true;
+  if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) return false;
+  const int descriptor = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) return true;  // the writability check says why
+  const bool seeks = ::lseek(descriptor, 0, SEEK_CUR) >= 0;
+  ::close(descriptor);
+  return seeks;
+}
+
 }  // namespace
+
+Status checkVideoTarget(const std::string& path) {
+  if (videoContainerFor(path) != VideoContainer::mp4 || seeksIn(path)) return {};
+  return Error{"cannot write " + path +
+               ": an MP4 needs a file it can seek in, to write its index; name a .mkv here, or - for "
+               "Matroska on standard output"};
+}
 
 std::optional<VideoContainer> videoContainerFor(std::string_view path) {
   // Standard output cannot go back to write an index: Matroska streams without one.
@@ -67,10 +105,7 @@ Status VideoWriter::Streams::open(const std::string& path, VideoContainer contai
   Result<OutputFile> created = OutputFile::create(path);
   if (!created) return created.error();
   file.emplace(std::move(*created));
-  VideoTarget target{file->temporaryPath(), {}};
-  if (file->kind() == OutputFile::Kind::standardOutput) {
-    target.write = [this](std::string_view bytes) { return file->write(bytes); };
-  }
+  const VideoTarget target{file->descriptor(), accessOf(*file)};
   Result<std::unique_ptr<VideoEncoder>> opened = (*module)->open(target, container, shape);
   if (!opened) return opened.error();
   encoder = std::move(*opened);

@@ -21,6 +21,10 @@ enum class VideoContainer : std::uint8_t {
 // The container a file's name asks for, or nullopt for an extension that is not one of ours.
 std::optional<VideoContainer> videoContainerFor(std::string_view path);
 
+// Refuses, before the run, a video that its target cannot take: an MP4 on a FIFO, a socket or a
+// device that cannot seek (its index is written last, at the front or with a seek back).
+Status checkVideoTarget(const std::string& path);
+
 // The extensions --video takes, for messages and --help.
 constexpr const char* videoExtensions = ".mp4 (H.264, AAC), .webm (VP9, Opus) or .mkv (H.264, Opus)";
 
