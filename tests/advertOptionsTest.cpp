@@ -18,11 +18,12 @@ struct Good {
   bool version = false;
 };
 
-DesktopSettings windowOf(int width, int height) {
+DesktopSettings windowOf(int width, int height, bool asked = true) {
   DesktopSettings options;
   options.start = WindowStart::window;
   options.windowWidth = width;
   options.windowHeight = height;
+  options.windowSizeAsked = asked;
   return options;
 }
 
@@ -52,6 +53,21 @@ TEST(AdvertOptions, takesTheTerminalsOptions) {
   EXPECT_EQ(full->options.terminal.baud, 38400);
   EXPECT_TRUE(full->options.terminal.bell);
   EXPECT_FALSE(parseAdvertOptions({}).value().options.inTerminal);
+  // A board's options each mean the terminal, and take the terminal's options without it.
+  const Result<AdvertCommandLine> board =
+      parseAdvertOptions({"--telnet", "--size", "132x50", "--time-limit=90"});
+  ASSERT_EQ(errorOf(board), "");
+  EXPECT_TRUE(board->options.inTerminal);
+  EXPECT_EQ(board->options.terminal.line.protocol, LineProtocol::telnet);
+  EXPECT_TRUE(board->options.terminal.line.caller);
+  ASSERT_TRUE(board->options.terminal.size.has_value());
+  EXPECT_EQ(board->options.terminal.size->columns, 132);
+  EXPECT_EQ(board->options.terminal.size->rows, 50);
+  EXPECT_EQ(board->options.terminal.timeLimitSeconds, 90);
+  const Result<AdvertCommandLine> door = parseAdvertOptions({"--door", "door32.sys", "--fps=12"});
+  ASSERT_EQ(errorOf(door), "");
+  EXPECT_TRUE(door->options.inTerminal);
+  EXPECT_EQ(door->options.doorFile, "door32.sys");
 }
 
 // Command lines that must be taken, with what each asks for.
@@ -59,10 +75,10 @@ TEST(AdvertOptions, takesEveryOptionInEachOfItsForms) {
   const Good cases[] = {
       {{}, {}},
       {{"--fullscreen"}, {}},
-      {{"--window"}, windowOf(1280, 960)},
+      {{"--window"}, windowOf(1280, 960, false)},
       {{"--window=800x600"}, windowOf(800, 600)},
       {{"--window=800x600", "--fullscreen"},
-       with([](DesktopSettings& o) { o.windowWidth = 800, o.windowHeight = 600; })},
+       with([](DesktopSettings& o) { o.windowWidth = 800, o.windowHeight = 600, o.windowSizeAsked = true; })},
       {{"--fullscreen", "--window=64x16384"}, windowOf(64, 16384)},
       {{"--display", "1"}, with([](DesktopSettings& o) { o.display = 1; })},
       {{"--display=2"}, with([](DesktopSettings& o) { o.display = 2; })},
@@ -123,6 +139,20 @@ TEST(AdvertOptions, refusesBadCommandLinesWithOneLineThatSaysWhy) {
       {{"--baud", "49"}, "--baud \"49\": not a whole number from 50 to 1000000000"},
       {{"--baud"}, "--baud needs N (see --help)"},
       {{"--bell=1"}, "--bell takes no value"},
+      {{"--terminal", "--size", "80"},
+       "--size \"80\": not a size COLSxROWS, such as 80x25, each side from 1 to 1000"},
+      {{"--terminal", "--size=0x25"},
+       "--size \"0x25\": not a size COLSxROWS, such as 80x25, each side from 1 to 1000"},
+      {{"--terminal", "--size=80x1001"},
+       "--size \"80x1001\": not a size COLSxROWS, such as 80x25, each side from 1 to 1000"},
+      {{"--telnet", "--time-limit", "0"},
+       "--time-limit \"0\": not a whole number of seconds from 1 to 86400"},
+      {{"--telnet=yes"}, "--telnet takes no value"},
+      {{"--door"}, "--door needs FILE (see --help)"},
+      {{"--telnet", "--door", "f"},
+       "--telnet and --door do not go together: the drop file says whether the line is telnet"},
+      {{"--size=80x25"}, "--size needs --terminal"},
+      {{"--telnet", "--mute"}, "--mute cannot go with --terminal (it is for the desktop)"},
       // Options that would do nothing where the show is going.
       {{"--fps", "20"}, "--fps needs --terminal"},
       {{"--baud=9600", "--mute"}, "--baud needs --terminal"},
@@ -142,10 +172,26 @@ TEST(AdvertOptions, refusesBadCommandLinesWithOneLineThatSaysWhy) {
 // --help names every option it takes and the exit statuses; --version names the program.
 TEST(AdvertOptions, helpListsEveryOptionAndVersionNamesTheProgram) {
   const std::string help = advertHelp();
-  for (const char* option :
-       {"--fullscreen", "--window[=WIDTHxHEIGHT]", "--display N", "--scale MODE", "sharp", "integer",
-        "nearest", "--mute", "--no-hold", "-h, --help", "--version", "Exit status", "Esc", "Alt+Enter",
-        "the last one given counts", "the picture's shape\n"}) {
+  for (const char* option : {"--fullscreen",
+                             "--window[=WIDTHxHEIGHT]",
+                             "--display N",
+                             "--scale MODE",
+                             "sharp",
+                             "integer",
+                             "nearest",
+                             "--mute",
+                             "--no-hold",
+                             "-h, --help",
+                             "--version",
+                             "Exit status",
+                             "Esc",
+                             "Alt+Enter",
+                             "the last one given counts",
+                             "the picture's shape\n",
+                             "--size COLSxROWS",
+                             "--time-limit SECONDS",
+                             "--telnet",
+                             "--door FILE"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(advertVersion(), std::string("vexor-advert ") + VEXOR_PROJECT_VERSION + "\n");

@@ -10,6 +10,7 @@
 #include "platform/sdl/sdlPlatform.hpp"
 #include "platform/terminal/terminalPlatform.hpp"
 #include "programs/advertOptions.hpp"
+#include "programs/doorFile.hpp"
 #include "programs/processBasics.hpp"
 #include "show/program.hpp"
 
@@ -21,14 +22,16 @@ void report(const std::string& message) {
   std::cerr << "vexor-advert: " << vexor::oneLine(message) << '\n';
 }
 
-std::string listingOf(const vexor::Screen* screen) {
+std::string listingOf(const vexor::Screen* screen, bool inColour) {
   if (!screen) return {};
-  return vexor::textListing(
-      *screen, isatty(STDOUT_FILENO) ? vexor::ListingColours::ansi : vexor::ListingColours::none);
+  return vexor::textListing(*screen, inColour ? vexor::ListingColours::ansi : vexor::ListingColours::none);
 }
 
-// The show in the terminal; the listing follows once the terminal has been given back.
+// The show in the terminal; the listing follows once the terminal has been given back. A
+// caller's line (telnet, a door) gets it through the platform, which sends it as that line needs.
 int showInTerminal(const vexor::TerminalOptions& options) {
+  const vexor::TerminalLine& line = options.line;
+  const bool throughPlatform = line.caller || line.output != STDOUT_FILENO;
   std::string listing;
   int status = 0;
   {
@@ -36,9 +39,22 @@ int showInTerminal(const vexor::TerminalOptions& options) {
     vexor::takeHeldSignals();
     status = vexor::run(platform);
     platform.restoreTerminal();
-    listing = listingOf(platform.listingScreen());
+    listing = listingOf(platform.listingScreen(), line.caller || isatty(line.output));
+    if (throughPlatform) platform.writeAfterShow(listing);
   }
-  return vexor::writeListing(listing, status);
+  return throughPlatform ? status : vexor::writeListing(listing, status);
+}
+
+// The show as a board's door: the drop file says where the caller is and what the caller's
+// terminal takes.
+int showAsDoor(const std::string& doorFile, vexor::TerminalOptions options) {
+  const vexor::DoorFileRead door = vexor::readDoorFile(doorFile);
+  if (!door.settings) {
+    report(door.error);
+    return door.status;
+  }
+  vexor::applyDoorSettings(*door.settings, options);
+  return showInTerminal(options);
 }
 
 // The show in a window on the desktop. The window closes as the program ends, so the text screen
@@ -51,7 +67,7 @@ int showOnDesktop(const vexor::AdvertOptions& options) {
     vexor::SdlPlatform platform(options.desktop);
     vexor::takeHeldSignals();
     status = vexor::run(platform);
-    listing = listingOf(platform.listingScreen());
+    listing = listingOf(platform.listingScreen(), isatty(STDOUT_FILENO));
   } catch (const vexor::PlatformError& error) {
     if (error.status() == 1 && isatty(STDOUT_FILENO)) {
       report(std::string(error.what()) + "; showing in this terminal instead");
@@ -79,6 +95,7 @@ int main(int argc, char** argv) {
     std::cout << (line.help ? vexor::advertHelp() : vexor::advertVersion()) << std::flush;
     return 0;
   }
+  if (!line.options.doorFile.empty()) return showAsDoor(line.options.doorFile, line.options.terminal);
   if (line.options.inTerminal) return showInTerminal(line.options.terminal);
   return showOnDesktop(line.options);
 }

@@ -17,7 +17,7 @@ constexpr int maxDisplay = 63;
 
 // The headings of --help, which are also where an option belongs: a desktop option does nothing
 // in the terminal, a terminal option nothing on the desktop.
-enum Group : std::size_t { desktop, terminal, information };
+enum Group : std::size_t { desktop, terminal, board, information };
 
 std::optional<long> numberFrom(std::string_view text) {
   if (text.empty() || text.size() > 10) return std::nullopt;
@@ -42,6 +42,7 @@ Status windowSize(AdvertCommandLine& line, std::string_view value) {
                    std::to_string(maxWindowSide)};
   line.options.desktop.windowWidth = *width;
   line.options.desktop.windowHeight = *height;
+  line.options.desktop.windowSizeAsked = true;
   return {};
 }
 
@@ -89,6 +90,40 @@ Status baud(AdvertCommandLine& line, std::string_view value) {
   return {};
 }
 
+Status terminalSize(AdvertCommandLine& line, std::string_view value) {
+  const std::size_t by = value.find('x');
+  const std::optional<long> columns = numberFrom(value.substr(0, by));
+  const std::optional<long> rows =
+      by == std::string_view::npos ? std::nullopt : numberFrom(value.substr(by + 1));
+  if (!columns || !rows || *columns < 1 || *rows < 1 || *columns > TelnetProtocol::largestSide ||
+      *rows > TelnetProtocol::largestSide)
+    return Error{"not a size COLSxROWS, such as 80x25, each side from 1 to " +
+                 std::to_string(TelnetProtocol::largestSide)};
+  line.options.terminal.size = TerminalSize{static_cast<int>(*columns), static_cast<int>(*rows), 0, 0};
+  return {};
+}
+
+Status timeLimit(AdvertCommandLine& line, std::string_view value) {
+  const std::optional<long> seconds = numberFrom(value);
+  if (!seconds || *seconds < 1 || *seconds > 86400)
+    return Error{"not a whole number of seconds from 1 to 86400"};
+  line.options.terminal.timeLimitSeconds = *seconds;
+  return {};
+}
+
+Status telnet(AdvertCommandLine& line, std::string_view) {
+  line.options.inTerminal = true;
+  line.options.terminal.line.protocol = LineProtocol::telnet;
+  line.options.terminal.line.caller = true;
+  return {};
+}
+
+Status door(AdvertCommandLine& line, std::string_view value) {
+  line.options.inTerminal = true;
+  line.options.doorFile = std::string(value);
+  return {};
+}
+
 constexpr Option<AdvertCommandLine> optionTable[] = {
     {{"fullscreen", 0, Argument::none, "",
       "start on the whole screen, letterboxed at 4:3 (the default); of\n"
@@ -98,7 +133,10 @@ constexpr Option<AdvertCommandLine> optionTable[] = {
        line.options.desktop.start = WindowStart::fullScreen;
        return Status();
      }},
-    {{"window", 0, Argument::optional, "WIDTHxHEIGHT", "start in a window, 1280x960 unless given", desktop},
+    {{"window", 0, Argument::optional, "WIDTHxHEIGHT",
+      "start in a window, 1280x960 unless given; a window whose frame\n"
+      "would not fit on the monitor is made smaller, in its shape",
+      desktop},
      windowSize},
     {{"display", 0, Argument::required, "N", "the monitor full screen uses, 0 the first (default 0)",
       desktop},
@@ -147,6 +185,30 @@ constexpr Option<AdvertCommandLine> optionTable[] = {
        line.options.terminal.bell = true;
        return Status();
      }},
+    {{"size", 0, Argument::required, "COLSxROWS",
+      "the size of a terminal that cannot tell it (a pipe, a socket, a\n"
+      "door): the picture is made for it (default 80x25)",
+      terminal},
+     terminalSize},
+    {{"time-limit", 0, Argument::required, "SECONDS",
+      "in the terminal, the show ends after SECONDS as Esc ends it, with\n"
+      "the fade and the listing",
+      terminal},
+     timeLimit},
+    {{"telnet", 0, Argument::none, "",
+      "the caller's telnet connection is on stdin and stdout (from inetd,\n"
+      "xinetd or systemd's socket activation): the show negotiates\n"
+      "character at a time, binary, the window size (a resize refits the\n"
+      "picture) and the terminal type (which chooses the form)",
+      board},
+     telnet},
+    {{"door", 0, Argument::required, "FILE",
+      "run as a door with the board's drop file: DOOR32.SYS (the caller's\n"
+      "socket by its descriptor, the speed as --baud, the time left as\n"
+      "--time-limit, ANSI as the 16 colours of code page 437) or DOOR.SYS\n"
+      "(on stdin and stdout, its page length as the size)",
+      board},
+     door},
     {{"help", 'h', Argument::none, "", "this text, then end", information},
      [](AdvertCommandLine& line, std::string_view) {
        line.help = true;
@@ -164,6 +226,9 @@ constexpr OptionGroup groups[] = {
     {"In the terminal:",
      "  In the terminal every Esc counts as a plain one (a terminal sends no lock or Shift state\n"
      "  with it); Ctrl+C, SIGTERM and SIGHUP end the show at once, the terminal as it was.\n"},
+    {"For a bulletin board (each implies --terminal):",
+     "  On a pipe, a socket or a door, the end of the input means that the caller has gone: the\n"
+     "  show ends at once with status 0 and sends nothing more.\n"},
     {"Information:", ""},
 };
 
@@ -177,7 +242,8 @@ standard output (in colour on a terminal, as plain text to a file or a pipe).
 Keys:
   Esc             ends the show: the fade, then the listing; the listing stays until a key,
                   a click or a close. The show only takes a plain Esc: with Num Lock or
-                  Caps Lock on, or Shift, Ctrl or Alt held, it says so in the window's title
+                  Caps Lock on, or Shift, Ctrl or Alt held, it says so on the screen for
+                  3 seconds and in the window's title
   Alt+Enter       full screen <-> window
   close button    ends the show at once, without the fade or the listing (as do the
                   desktop's close shortcut, Ctrl+C in the terminal and SIGTERM)
@@ -185,16 +251,20 @@ Keys:
 )",
     groups, 27,
     R"(
-Exit status: 0 after Esc or a close, 1 when there is no display to show on or a run-time
-error, 2 on a bad option or one that does nothing where the show is going, such as --fps
-without --terminal (one line on stderr names it).
+Exit status: 0 after Esc, a close or a caller who hung up, 1 when there is no display to show
+on, a door's caller without ANSI, or a run-time error, 2 on a bad option, a bad drop file or
+an option that does nothing where the show is going, such as --fps without --terminal (one
+line on stderr names it).
 )"};
 
 // An option given where the show is not going does nothing, which the user should hear of: the
 // terminal's options need --terminal, the desktop's do not go with it.
 Status checkPlaces(const GivenOptions& given, const AdvertCommandLine& line) {
   if (line.help || line.version) return {};
-  const GivenOption* inTerminal = given.find("terminal");
+  const bool inTerminal = given.find("terminal") || given.find("telnet") || given.find("door");
+  // A drop file says what its line speaks.
+  if (given.find("telnet") && given.find("door"))
+    return Error{"--telnet and --door do not go together: the drop file says whether the line is telnet"};
   for (const GivenOption& option : given.all()) {
     if (option.syntax->group == terminal && !inTerminal) return Error{option.spelling + " needs --terminal"};
     if (option.syntax->group == desktop && inTerminal)

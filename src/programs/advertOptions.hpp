@@ -16,6 +16,8 @@ struct AdvertOptions {
   DesktopSettings desktop;
   bool inTerminal = false;  // --terminal was given
   TerminalOptions terminal;
+  // --door: the board's drop file, read before the show starts.
+  std::string doorFile;
 };
 
 // What the command line asks for: the show with its options, the help or the version.

@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <SDL.h>
 
 #include "frame/screen.hpp"
 #include "picture/scaler.hpp"
+#include "platform/sdl/overlay.hpp"
 
 namespace vexor {
 
@@ -49,6 +51,16 @@ class Presenter {
   virtual Presented present(const Screen& screen, bool repaintAll) = 0;
   // What draws, as a benchmark reports it ("software", "opengl (...)").
   virtual std::string description() const = 0;
+  // Text to draw over the window at every present from the next one on (an empty picture for
+  // none); the caller asks for a whole repaint with the next present.
+  void setOverlay(OverlayPicture overlay) {
+    overlay_ = std::move(overlay);
+    ++overlayVersion_;
+  }
+
+ protected:
+  OverlayPicture overlay_;
+  int overlayVersion_ = 0;
 };
 
 // The window's own shared-memory image, drawn by our scaler: only the rows that changed are scaled

@@ -26,6 +26,7 @@ class RendererPresenter final : public Presenter {
     if (!format_) failWithSdlError("the picture could not be made");
   }
   ~RendererPresenter() override {
+    if (overlayTexture_) SDL_DestroyTexture(overlayTexture_);
     if (target_) SDL_DestroyTexture(target_);
     if (texture_) SDL_DestroyTexture(texture_);
     SDL_FreeFormat(format_);
@@ -96,7 +97,22 @@ class RendererPresenter final : public Presenter {
     SDL_RenderClear(renderer_);
     const SDL_Rect area{rect.x, rect.y, rect.width, rect.height};
     SDL_RenderCopy(renderer_, picture, nullptr, &area);
+    drawOverlay();
     SDL_RenderPresent(renderer_);
+  }
+
+  void drawOverlay() {
+    if (overlay_.empty()) return;
+    if (!overlayTexture_ || drawnOverlayVersion_ != overlayVersion_) {
+      if (overlayTexture_) SDL_DestroyTexture(overlayTexture_);
+      overlayTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                          overlay_.width, overlay_.height);
+      if (!overlayTexture_) return;
+      SDL_UpdateTexture(overlayTexture_, nullptr, overlay_.argb.data(), overlay_.width * 4);
+      drawnOverlayVersion_ = overlayVersion_;
+    }
+    const SDL_Rect area{overlay_.x, overlay_.y, overlay_.width, overlay_.height};
+    SDL_RenderCopy(renderer_, overlayTexture_, nullptr, &area);
   }
 
   SDL_Renderer* renderer_;
@@ -110,6 +126,8 @@ class RendererPresenter final : public Presenter {
   SDL_Texture* target_ = nullptr;
   int targetWidth_ = 0;
   int targetHeight_ = 0;
+  SDL_Texture* overlayTexture_ = nullptr;
+  int drawnOverlayVersion_ = -1;
 };
 
 }  // namespace

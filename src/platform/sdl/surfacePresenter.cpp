@@ -42,6 +42,12 @@ class SurfacePresenter final : public Presenter {
     const PictureRect& picture = scaler_->rect();
     SDL_Rect area = whole ? SDL_Rect{0, 0, surface->w, surface->h}
                           : SDL_Rect{picture.x, rows.first, picture.width, rows.count};
+    if (!overlay_.empty()) {
+      // Drawn again each time, over whatever rows of the picture were just drawn under it.
+      drawOverlay(canvas);
+      const SDL_Rect over{overlay_.x, overlay_.y, overlay_.width, overlay_.height};
+      SDL_UnionRect(&area, &over, &area);
+    }
     if (canvas != surface) SDL_BlitSurface(canvas, &area, surface, &area);
     if (SDL_UpdateWindowSurfaceRects(window_, &area, 1) != 0)
       failWithSdlError("the window could not be updated");
@@ -72,6 +78,23 @@ class SurfacePresenter final : public Presenter {
       scaler_->scale(frame_.pixels(), frame_.width(), pixels, pitch);
     } else {
       scaler_->scale(frame_.pixels(), frame_.width(), pixels, pitch, changed.first, changed.count);
+    }
+    if (SDL_MUSTLOCK(canvas)) SDL_UnlockSurface(canvas);
+  }
+
+  void drawOverlay(SDL_Surface* canvas) {
+    if (overlay_.x + overlay_.width > canvas->w || overlay_.y + overlay_.height > canvas->h) return;
+    if (SDL_MUSTLOCK(canvas)) SDL_LockSurface(canvas);
+    const int pitch = canvas->pitch / 4;
+    for (int y = 0; y < overlay_.height; ++y) {
+      auto* row =
+          static_cast<std::uint32_t*>(canvas->pixels) + static_cast<std::ptrdiff_t>(overlay_.y + y) * pitch;
+      const std::uint32_t* from = overlay_.argb.data() + static_cast<std::ptrdiff_t>(y) * overlay_.width;
+      for (int x = 0; x < overlay_.width; ++x) {
+        const std::uint32_t argb = from[x];
+        row[overlay_.x + x] = SDL_MapRGB(canvas->format, static_cast<Uint8>(argb >> 16),
+                                         static_cast<Uint8>(argb >> 8), static_cast<Uint8>(argb));
+      }
     }
     if (SDL_MUSTLOCK(canvas)) SDL_UnlockSurface(canvas);
   }

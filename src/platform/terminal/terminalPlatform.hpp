@@ -30,6 +30,17 @@ struct TerminalOptions {
   long baud = 0;
   // The terminal's bell at every tone of the speaker.
   bool bell = false;
+  // Where the terminal is and what is spoken on its line.
+  TerminalLine line;
+  // The size of a terminal that cannot tell it (a pipe, a socket, a door), when given; a telnet
+  // caller's own report wins over it.
+  std::optional<TerminalSize> size;
+  // After this many seconds the show ends as an Esc ends it, with the fade and the listing; 0 for
+  // no limit.
+  long timeLimitSeconds = 0;
+  // How the characters are sent, when the line says (a door's ANSI is code page 437); else chosen
+  // from the form and the terminal.
+  std::optional<GlyphEncoding> encoding;
 };
 
 // The show in the user's terminal: text-mode graphics or sixel images, keys in raw mode, the
@@ -52,13 +63,21 @@ class TerminalPlatform : public Platform {
 
   // Gives the terminal back; the destructor does it too.
   void restoreTerminal() { session_.restore(); }
+  // Sends the listing after the terminal has been given back, on a line that is not the
+  // program's standard output or needs its new lines as CR LF.
+  void writeAfterShow(const std::string& text) { session_.writeAfterShow(text); }
   // The text screen the exit sequence left, to be listed after the terminal is given back; null
   // after an end by a key or signal, an error, or an end on the graphics screen.
   const Screen* listingScreen() const { return listing_.get(); }
 
  private:
   void askTerminal();
+  TerminalTraits askCaller();
+  void chooseEncoding(const TerminalTraits& traits);
+  TerminalSize currentSize() const;
   void readInput(KeyDecoder::Clock::time_point deadline);
+  void inputEnded();
+  void checkTimeLimit(EventSink& sink);
   void takeReplies(const TerminalInput& input);
   void refit(std::string& out);
   bool pictureDue(ShowTicks at);
@@ -93,6 +112,10 @@ class TerminalPlatform : public Platform {
   ShowClock::Clock::time_point creditAt_{};
   std::deque<ShowTicks> bells_;
   bool inputOpen_ = true;
+  // The input of a line that is not a terminal ended: the caller has gone, unless an Esc came
+  // first, whose fade and listing still go out.
+  bool callerHungUp_ = false;
+  bool escTaken_ = false;
   bool terminalGone_ = false;
   bool endAsked_ = false;
   std::unique_ptr<Screen> listing_;
