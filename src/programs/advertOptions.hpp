@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,9 @@ struct AdvertOptions {
   TerminalOptions terminal;
   // --door: the board's drop file, read before the show starts.
   std::string doorFile;
-  bool remember = false;  // --remember: how the desktop was left goes into the settings file
+  bool remember = false;
+  // --loop: how long the listing is held before the show starts again; nullopt: no loop.
+  std::optional<int> loopSeconds;  // --remember: how the desktop was left goes into the settings file
 };
 
 // What the command line asks for: the show with its options, the help or the version.
