@@ -239,18 +239,17 @@ Display::~Display() {
 }
 
 Presented Display::show(const Screen& screen) {
-  if (!repaintAll_ && !presented_.differs(screen)) return {};
   if (repaintAll_) {
     followRealSize();
     layOutOverlay(screen);
   }
   const Presented presented = presenter_->present(screen, repaintAll_);
-  presented_.remember(screen);
   repaintAll_ = false;
   return presented;
 }
 
 void Display::toggleFullScreen() {
+  if (!fullScreen_) SDL_GetWindowSize(window_, &lastWindowWidth_, &lastWindowHeight_);
   fullScreen_ = !fullScreen_;
   if (fullScreen_) {
     enterFullScreen();
@@ -265,6 +264,13 @@ void Display::toggleFullScreen() {
     SDL_ShowCursor(SDL_ENABLE);
   }
   repaintAll_ = true;
+}
+
+DesktopState Display::state() const {
+  DesktopState state{fullScreen_ ? WindowStart::fullScreen : WindowStart::window, lastWindowWidth_,
+                     lastWindowHeight_, false};
+  if (!fullScreen_) SDL_GetWindowSize(window_, &state.windowWidth, &state.windowHeight);
+  return state;
 }
 
 // Under a window manager, SDL's full screen, which the manager grants. Without one nobody would

@@ -7,7 +7,6 @@
 #include <SDL.h>
 
 #include "frame/screen.hpp"
-#include "picture/presentedScreen.hpp"
 #include "platform/sdl/desktopSettings.hpp"
 #include "platform/sdl/overlay.hpp"
 #include "platform/sdl/presenter.hpp"
@@ -28,13 +27,17 @@ class Display {
   Display(const Display&) = delete;
   Display& operator=(const Display&) = delete;
 
-  // Shows the screen, unless the window already shows exactly this picture.
+  // Shows the screen, unless the window already shows exactly this picture and has not changed.
   Presented show(const Screen& screen);
   // Switches between full screen and the window.
   void toggleFullScreen();
   // The window changed size or lost its contents: the next show() draws all of it again, at the
   // size the window has then.
   void windowChanged() { repaintAll_ = true; }
+  // Full screen or a window, and the window's last size (0 x 0 when there never was a window),
+  // as the user left them; the sound is not the display's to know.
+  DesktopState state() const;
+
   // Text over the window from the next show() on, never in the show's screen; no lines for none.
   void setOverlay(OverlayKind kind, std::vector<std::string> lines);
   // A word after the program's name in the window's title ("" for none).
@@ -52,11 +55,12 @@ class Display {
   DesktopSettings settings_;
   SDL_Window* window_ = nullptr;
   std::unique_ptr<Presenter> presenter_;
-  PresentedScreen presented_;
   bool repaintAll_ = true;
   OverlayKind overlayKind_ = OverlayKind::hint;
   std::vector<std::string> overlayLines_;
   bool fullScreen_ = true;
+  int lastWindowWidth_ = 0;  // the window's size when it last went full screen
+  int lastWindowHeight_ = 0;
   bool managed_ = true;  // a window manager looks after the window
   bool shrinkSaid_ = false;
 };
