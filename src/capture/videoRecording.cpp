@@ -9,9 +9,9 @@
 #include <unistd.h>
 
 #include "capture/encoderThread.hpp"
-#include "capture/outputFile.hpp"
 #include "capture/videoEncoder.hpp"
 #include "capture/videoModule.hpp"
+#include "files/outputFile.hpp"
 
 namespace vexor {
 namespace {
