@@ -363,7 +363,9 @@ void TerminalPlatform::pumpEvents(EventSink& sink) {
     }
   }
   checkTimeLimit(sink);
-  if (callerHungUp_ && !escTaken_) {
+  // On a caller's line the end of the input is always a hang-up; on a pipe, an Esc that came
+  // before it still plays out, so that a script's Esc gets its fade and listing.
+  if (callerHungUp_ && (!escTaken_ || options_.line.caller)) {
     session_.callerGone();
     endAsked_ = true;
   }

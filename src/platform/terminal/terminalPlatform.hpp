@@ -113,7 +113,7 @@ class TerminalPlatform : public Platform {
   std::deque<ShowTicks> bells_;
   bool inputOpen_ = true;
   // The input of a line that is not a terminal ended: the caller has gone, unless an Esc came
-  // first, whose fade and listing still go out.
+  // first on a plain pipe, whose fade and listing still go out.
   bool callerHungUp_ = false;
   bool escTaken_ = false;
   bool terminalGone_ = false;
