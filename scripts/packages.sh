@@ -13,6 +13,8 @@ test_packages=(
   clang-format
   # The window tests: a virtual X screen, a small window manager, key presses and screenshots.
   xvfb matchbox-window-manager x11-utils xdotool imagemagick
+  # The window tests under a window manager that frames its windows as a desktop does.
+  openbox
   # The GIF decoders' test and the video tests: FFmpeg's own programs decode what the recorder
   # writes; bench/video.sh times the video with hyperfine.
   ffmpeg hyperfine

@@ -18,11 +18,12 @@ struct Good {
   bool version = false;
 };
 
-DesktopSettings windowOf(int width, int height) {
+DesktopSettings windowOf(int width, int height, bool asked = true) {
   DesktopSettings options;
   options.start = WindowStart::window;
   options.windowWidth = width;
   options.windowHeight = height;
+  options.windowSizeAsked = asked;
   return options;
 }
 
@@ -74,10 +75,10 @@ TEST(AdvertOptions, takesEveryOptionInEachOfItsForms) {
   const Good cases[] = {
       {{}, {}},
       {{"--fullscreen"}, {}},
-      {{"--window"}, windowOf(1280, 960)},
+      {{"--window"}, windowOf(1280, 960, false)},
       {{"--window=800x600"}, windowOf(800, 600)},
       {{"--window=800x600", "--fullscreen"},
-       with([](DesktopSettings& o) { o.windowWidth = 800, o.windowHeight = 600; })},
+       with([](DesktopSettings& o) { o.windowWidth = 800, o.windowHeight = 600, o.windowSizeAsked = true; })},
       {{"--fullscreen", "--window=64x16384"}, windowOf(64, 16384)},
       {{"--display", "1"}, with([](DesktopSettings& o) { o.display = 1; })},
       {{"--display=2"}, with([](DesktopSettings& o) { o.display = 2; })},

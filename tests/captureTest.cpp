@@ -14,7 +14,8 @@
 #include <gtest/gtest.h>
 
 #include "capture/capture.hpp"
-#include "capture/gifRecording.hpp"
+#include "capture/gifPlanner.hpp"
+#include "capture/gifWriter.hpp"
 #include "capture/pngFile.hpp"
 #include "picture/screenImage.hpp"
 #include "platform/headless/headlessPlatform.hpp"

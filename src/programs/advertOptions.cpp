@@ -42,6 +42,7 @@ Status windowSize(AdvertCommandLine& line, std::string_view value) {
                    std::to_string(maxWindowSide)};
   line.options.desktop.windowWidth = *width;
   line.options.desktop.windowHeight = *height;
+  line.options.desktop.windowSizeAsked = true;
   return {};
 }
 
@@ -132,7 +133,10 @@ constexpr Option<AdvertCommandLine> optionTable[] = {
        line.options.desktop.start = WindowStart::fullScreen;
        return Status();
      }},
-    {{"window", 0, Argument::optional, "WIDTHxHEIGHT", "start in a window, 1280x960 unless given", desktop},
+    {{"window", 0, Argument::optional, "WIDTHxHEIGHT",
+      "start in a window, 1280x960 unless given; a window whose frame\n"
+      "would not fit on the monitor is made smaller, in its shape",
+      desktop},
      windowSize},
     {{"display", 0, Argument::required, "N", "the monitor full screen uses, 0 the first (default 0)",
       desktop},
@@ -238,7 +242,8 @@ standard output (in colour on a terminal, as plain text to a file or a pipe).
 Keys:
   Esc             ends the show: the fade, then the listing; the listing stays until a key,
                   a click or a close. The show only takes a plain Esc: with Num Lock or
-                  Caps Lock on, or Shift, Ctrl or Alt held, it says so in the window's title
+                  Caps Lock on, or Shift, Ctrl or Alt held, it says so on the screen for
+                  3 seconds and in the window's title
   Alt+Enter       full screen <-> window
   close button    ends the show at once, without the fade or the listing (as do the
                   desktop's close shortcut, Ctrl+C in the terminal and SIGTERM)

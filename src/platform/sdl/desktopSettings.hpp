@@ -16,9 +16,11 @@ enum class ListingHold : std::uint8_t { untilKey, none };
 // How the show is put on the desktop, as vexor-advert's command line chooses it.
 struct DesktopSettings {
   WindowStart start = WindowStart::fullScreen;
+  // The window's size: the largest of this shape that fits on the monitor, up to this size.
   int windowWidth = 1280;
   int windowHeight = 960;
-  int display = 0;  // which monitor full screen uses, from 0
+  bool windowSizeAsked = false;  // the size came from the command line (said when it is shrunk)
+  int display = 0;               // which monitor full screen uses, from 0
   ScaleMode scale = ScaleMode::sharp;
   bool mute = false;
   ListingHold hold = ListingHold::untilKey;

@@ -17,6 +17,9 @@ namespace {
 // close, so that a close request ends even a long wait promptly.
 constexpr auto closeCheckInterval = std::chrono::milliseconds(20);
 
+// How long a refused Esc's hint stays on the screen.
+constexpr auto hintOnScreenFor = std::chrono::seconds(3);
+
 // The key states that keep an Esc from being the plain Esc the show takes.
 constexpr std::uint8_t refusingState = keyState::numLock | keyState::capsLock | keyState::leftShift |
                                        keyState::rightShift | keyState::ctrl | keyState::alt;
@@ -127,15 +130,23 @@ void SdlPlatform::pumpEvents(EventSink& sink) {
     }
   }
   if (escHintShown_) clearEscHintOnceFree();
+  if (hintOnScreen_ && ShowClock::Clock::now() >= hintOnScreenUntil_) {
+    display_.setOverlay(OverlayKind::hint, {});
+    hintOnScreen_ = false;
+  }
 }
 
 // An Esc the show does not take because of a lock or a held key: the window's title says why for
-// as long as that lasts, and stderr says it once.
+// as long as that lasts, the screen for a few seconds (in full screen there is no title), and
+// stderr once.
 void SdlPlatform::keyPressed(const KeyPress& key, EventSink& sink) {
   if (key.scanCode == scanCode::escape) timings_.escapeArrived();
   if (sink.keyPressed(key) || key.scanCode != scanCode::escape || !(key.state & refusingState)) return;
   const std::string hint = escHint(key.state);
   display_.setTitleNote(hint);
+  display_.setOverlay(OverlayKind::hint, {hint});
+  hintOnScreenUntil_ = ShowClock::Clock::now() + hintOnScreenFor;
+  hintOnScreen_ = true;
   escHintShown_ = true;
   if (!escHintWritten_) {
     std::cerr << "vexor-advert: " << hint << " (the show takes only a plain Esc)\n";

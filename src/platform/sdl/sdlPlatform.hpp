@@ -56,6 +56,8 @@ class SdlPlatform : public Platform {
   bool closeRequested_ = false;
   bool escHintShown_ = false;
   bool escHintWritten_ = false;
+  bool hintOnScreen_ = false;
+  ShowClock::Clock::time_point hintOnScreenUntil_{};
   std::unique_ptr<Screen> listing_;
 };
 
