@@ -10,11 +10,15 @@ read -r status shown < <(python3 "$(dirname "$0")/caller.py" door "$advert" "$wo
 [ ! -s "$work/door.err" ] || fail "the door wrote on stderr: $(head -3 "$work/door.err")"
 [ "$shown" -gt 1000 ] || fail "the caller got $shown bytes of the show before Esc"
 # Code page 437's half blocks, never UTF-8's.
-grep -qaP '\xdf|\xdc' "$work/door.out" || fail "no code-page-437 half block in what the caller got"
-! grep -qaP '\xe2\x96[\x80\x84\x88]' "$work/door.out" || fail "UTF-8 blocks in a door's ANSI"
+LC_ALL=C grep -qaP '\xdf|\xdc' "$work/door.out" || fail "no code-page-437 half block in what the caller got"
+! LC_ALL=C grep -qaP '\xe2\x96[\x80\x84\x88]' "$work/door.out" || fail "UTF-8 blocks in a door's ANSI"
 grep -qaF $'VEXOR-BBS' "$work/door.out" || fail "the listing did not reach the caller"
-tr -d '\r' <"$work/door.out" | cmp -s - "$work/door.out" && fail "the listing's lines do not end in CR LF"
-grep -qaP '[^\r]\n' "$work/door.out" && fail "a line of the listing ends in LF alone"
+# The listing's frame in code page 437 too (─ is 0xC4 there), never in UTF-8.
+LC_ALL=C grep -qaP '\xc4\xc4\xc4' "$work/door.out" || fail "the listing's frame is not in code page 437"
+! LC_ALL=C grep -qaP '\xe2\x94' "$work/door.out" || fail "the listing went to a code-page-437 caller in UTF-8"
+# Every line end CR LF: as many lines end in CR as there are LFs.
+[ "$(LC_ALL=C grep -ac $'\r$' "$work/door.out")" = "$(wc -l <"$work/door.out")" ] ||
+  fail "a line of the listing ends in LF alone"
 echo "ok: a DOOR32.SYS door on an inherited socket: the 16 colours in code page 437, Esc, the listing, status 0"
 
 # Bad drop files, each one line with the file and the line.
