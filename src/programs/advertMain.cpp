@@ -37,9 +37,10 @@ int showInTerminal(const vexor::TerminalOptions& options) {
   {
     vexor::TerminalPlatform platform(options);
     vexor::takeHeldSignals();
-    status = vexor::run(platform);
+    const vexor::RunOutcome outcome = vexor::run(platform);
+    status = outcome.status;
     platform.restoreTerminal();
-    listing = listingOf(platform.listingScreen(), line.caller || isatty(line.output));
+    listing = listingOf(outcome.listing(), line.caller || isatty(line.output));
     if (throughPlatform) platform.writeAfterShow(listing);
   }
   return throughPlatform ? status : vexor::writeListing(listing, status);
@@ -57,17 +58,21 @@ int showAsDoor(const std::string& doorFile, vexor::TerminalOptions options) {
   return showInTerminal(options);
 }
 
-// The show in a window on the desktop. The window closes as the program ends, so the text screen
-// that the exit sequence leaves is listed on stdout, where it stays. Without a display, a user at
-// a terminal gets the show there instead.
+// The show in a window on the desktop. The text screen that the exit sequence leaves stays in the
+// window until a key (unless --no-hold); the window closes as the program ends, so the listing is
+// also written on stdout, where it stays. Without a display, a user at a terminal gets the show
+// there instead.
 int showOnDesktop(const vexor::AdvertOptions& options) {
   int status = 0;
   std::string listing;
   try {
     vexor::SdlPlatform platform(options.desktop);
     vexor::takeHeldSignals();
-    status = vexor::run(platform);
-    listing = listingOf(platform.listingScreen(), isatty(STDOUT_FILENO));
+    const vexor::RunOutcome outcome = vexor::run(platform);
+    status = outcome.status;
+    if (outcome.listing() && options.desktop.hold == vexor::ListingHold::untilKey)
+      platform.holdListing(*outcome.listing());
+    listing = listingOf(outcome.listing(), isatty(STDOUT_FILENO));
   } catch (const vexor::PlatformError& error) {
     if (error.status() == 1 && isatty(STDOUT_FILENO)) {
       report(std::string(error.what()) + "; showing in this terminal instead");

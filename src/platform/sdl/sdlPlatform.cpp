@@ -62,7 +62,7 @@ SdlSession::~SdlSession() {
   SDL_Quit();
 }
 
-SdlPlatform::SdlPlatform(const DesktopSettings& settings) : settings_(settings), display_(settings) {
+SdlPlatform::SdlPlatform(const DesktopSettings& settings) : display_(settings) {
   timings_.rendererChosen(display_.description());
   if (!settings.mute) speaker_.emplace();
 }
@@ -118,7 +118,6 @@ void SdlPlatform::pumpEvents(EventSink& sink) {
         display_.toggleFullScreen();
         break;
       case WindowAction::Kind::close:
-        closeRequested_ = true;
         sink.requestEnd(0);
         break;
       case WindowAction::Kind::redraw:
@@ -166,14 +165,7 @@ void SdlPlatform::queueTone(const Tone& tone) {
   speaker_->queue(tone, clock_.wallTimeOf(tone.start));
 }
 
-void SdlPlatform::finish(const Screen& finalScreen, int status) {
-  if (status != 0 || closeRequested_ || finalScreen.mode != ScreenMode::text) return;
-  listing_ = std::make_unique<Screen>(finalScreen);
-  if (settings_.hold == ListingHold::untilKey) holdListing(finalScreen);
-}
-
-// The listing stays in the window until a key press, a click or a close; Alt+Enter still switches
-// and a changed window is drawn again. What was pressed before the listing was up does not count.
+// What was pressed before the listing was up does not count.
 void SdlPlatform::holdListing(const Screen& listing) {
   display_.show(listing);
   SDL_PumpEvents();
