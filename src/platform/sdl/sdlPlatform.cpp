@@ -62,7 +62,7 @@ SdlSession::~SdlSession() {
   SDL_Quit();
 }
 
-SdlPlatform::SdlPlatform(const DesktopSettings& settings) : display_(settings) {
+SdlPlatform::SdlPlatform(const DesktopSettings& settings) : settings_(settings), display_(settings) {
   timings_.rendererChosen(display_.description());
   if (!settings.mute) speaker_.emplace();
 }
@@ -163,6 +163,12 @@ void SdlPlatform::queueTone(const Tone& tone) {
   if (!speaker_) return;
   clock_.startIfNeeded();
   speaker_->queue(tone, clock_.wallTimeOf(tone.start));
+}
+
+DesktopState SdlPlatform::desktopState() const {
+  DesktopState state = display_.state();
+  state.muted = settings_.mute;
+  return state;
 }
 
 // What was pressed before the listing was up does not count.

@@ -40,11 +40,15 @@ class SdlPlatform : public Platform {
   // still switches and a changed window is drawn again.
   void holdListing(const Screen& listing);
 
+  // How the user left the desktop, for vexor-advert --remember: the window and the sound.
+  DesktopState desktopState() const;
+
  private:
   bool closeAsked();
   void keyPressed(const KeyPress& key, EventSink& sink);
   void clearEscHintOnceFree();
 
+  DesktopSettings settings_;
   SdlSession session_;
   WindowTimings timings_;
   Display display_;
