@@ -1,3 +1,4 @@
+#include <ctime>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "programs/advertOptions.hpp"
 #include "programs/doorFile.hpp"
 #include "programs/processBasics.hpp"
+#include "programs/screenshotFiles.hpp"
 #include "show/program.hpp"
 
 namespace {
@@ -64,7 +66,9 @@ int showOnDesktop(const vexor::AdvertOptions& options) {
   int status = 0;
   std::string listing;
   try {
-    vexor::SdlPlatform platform(options.desktop);
+    vexor::SdlPlatform platform(options.desktop, [](const vexor::ScreenPictures& pictures) {
+      return vexor::writeScreenshot(pictures, vexor::screenshotFolder(), std::time(nullptr));
+    });
     vexor::takeHeldSignals();
     status = vexor::run(platform);
     listing = listingOf(platform.listingScreen(), isatty(STDOUT_FILENO));
