@@ -131,8 +131,7 @@ TEST(DoorFile, everyWrongLineIsNamedInOneLine) {
        "f: line 20: the caller's terminal is plain ASCII (NG); the show needs ANSI (GR)", 1},
       {doorSysWith(20, "RIP"), "f: line 20: \"RIP\" is not a graphics mode (GR, NG or 7E)", 2},
       {doorSysWith(21, "0"), "f: line 21: \"0\" is not a page length (1 to 1000)", 2},
-      {shortDoorSys,
-       "f: line 21: missing (the file has 20 lines, a 21-line file is needed)", 2},
+      {shortDoorSys, "f: line 21: missing (the file has 20 lines, a 21-line file is needed)", 2},
   };
   for (const Case& c : cases) {
     const DoorFileRead read = parseDoorFile("f", linesOf(c.lines));

@@ -62,107 +62,20 @@ std::string avError(int code) {
   return text.data();
 }
 
-// BT.709 at the limited range every player expects: Y from 16 to 235, Cb and Cr from 16 to 240,
-// in 16-bit fixed point.
-constexpr int fixedOne = 1 << 16;
-constexpr int fixed(double value) {
-  return static_cast<int>(value * fixedOne + (value < 0 ? -0.5 : 0.5));
-}
-constexpr double kRed = 0.2126;
-constexpr double kBlue = 0.0722;
-constexpr double kGreen = 1 - kRed - kBlue;
-constexpr double lumaScale = 219.0 / 255;
-constexpr double blueScale = 224.0 / 255 / (2 * (1 - kBlue));
-constexpr double redScale = 224.0 / 255 / (2 * (1 - kRed));
-constexpr int yRed = fixed(kRed * lumaScale), yGreen = fixed(kGreen * lumaScale),
-              yBlue = fixed(kBlue * lumaScale);
-constexpr int cbRed = fixed(-kRed * blueScale), cbGreen = fixed(-kGreen * blueScale),
-              cbBlue = fixed((1 - kBlue) * blueScale);
-constexpr int crRed = fixed((1 - kRed) * redScale), crGreen = fixed(-kGreen * redScale),
-              crBlue = fixed(-kBlue * redScale);
-
-int redOf(std::uint32_t pixel) {
-  return static_cast<int>(pixel >> 16 & 0xFF);
-}
-int greenOf(std::uint32_t pixel) {
-  return static_cast<int>(pixel >> 8 & 0xFF);
-}
-int blueOf(std::uint32_t pixel) {
-  return static_cast<int>(pixel & 0xFF);
-}
-
-std::uint8_t lumaOf(std::uint32_t pixel) {
-  const int sum = yRed * redOf(pixel) + yGreen * greenOf(pixel) + yBlue * blueOf(pixel);
-  return static_cast<std::uint8_t>((sum + 16 * fixedOne + fixedOne / 2) >> 16);
-}
-
-// One chroma sample from the sums of a 2 x 2 block's red, green and blue.
-std::uint8_t chromaOf(int red, int green, int blue, int kR, int kG, int kB) {
-  constexpr int shift = 16 + 2;  // the fixed point and the block's four pixels
-  const int sum = kR * red + kG * green + kB * blue;
-  return static_cast<std::uint8_t>((sum + (128 << shift) + (1 << (shift - 1))) >> shift);
-}
-
-// Pixel art comes in runs of one colour, so each row converts a colour once per run.
-void lumaRow(const std::uint32_t* row, int width, std::uint8_t* luma) {
-  std::uint32_t last = row[0];
-  std::uint8_t lastLuma = lumaOf(last);
-  for (int x = 0; x < width; ++x) {
-    if (row[x] != last) {
-      last = row[x];
-      lastLuma = lumaOf(last);
-    }
-    luma[x] = lastLuma;
+// The changed rows of a picture into the frame's planes, which hold the picture before.
+void copyRows(const YuvRows& rows, AVFrame& frame) {
+  const auto width = static_cast<std::size_t>(rows.width);
+  for (int y = 0; y < rows.count; ++y) {
+    std::memcpy(frame.data[0] + static_cast<std::ptrdiff_t>(rows.first + y) * frame.linesize[0],
+                rows.luma.data() + static_cast<std::size_t>(y) * width, width);
   }
-}
-
-void chromaRow(const std::uint32_t* top, const std::uint32_t* bottom, int width, std::uint8_t* cb,
-               std::uint8_t* cr) {
-  std::uint64_t last = 0;
-  bool known = false;
-  for (int x = 0; x < width / 2; ++x) {
-    const std::uint32_t block[4] = {top[2 * x], top[2 * x + 1], bottom[2 * x], bottom[2 * x + 1]};
-    // A block of one colour above and one below, as most are, is the block before when both match.
-    const std::uint64_t pair = static_cast<std::uint64_t>(block[0]) << 32 | block[2];
-    if (known && block[0] == block[1] && block[2] == block[3] && pair == last) {
-      cb[x] = cb[x - 1];
-      cr[x] = cr[x - 1];
-      continue;
-    }
-    int red = 0, green = 0, blue = 0;
-    for (const std::uint32_t pixel : block) {
-      red += redOf(pixel);
-      green += greenOf(pixel);
-      blue += blueOf(pixel);
-    }
-    cb[x] = chromaOf(red, green, blue, cbRed, cbGreen, cbBlue);
-    cr[x] = chromaOf(red, green, blue, crRed, crGreen, crBlue);
-    known = block[0] == block[1] && block[2] == block[3];
-    last = pair;
-  }
-}
-
-// The picture in 4:2:0: a luma sample per pixel, and a chroma pair per 2 x 2 block from the
-// block's mean colour, which places chroma at the centre of its block (tagged so in the stream).
-// The frame still holds the picture before, `previous`; only the pairs of rows that changed are
-// converted again (and copied to `previous`), which in a show that moves a ball over a still
-// backdrop is a few of them.
-void toYuv420(std::span<const std::uint32_t> pixels, std::vector<std::uint32_t>& previous, int width,
-              int height, AVFrame& frame) {
-  const auto rowPixels = static_cast<std::size_t>(width);
-  const std::size_t pairBytes = 2 * rowPixels * sizeof(std::uint32_t);
-  const bool known = previous.size() == pixels.size();
-  previous.resize(pixels.size());
-  for (int y = 0; y < height; y += 2) {
-    const std::size_t first = static_cast<std::size_t>(y) * rowPixels;
-    const std::uint32_t* top = pixels.data() + first;
-    const std::uint32_t* bottom = top + rowPixels;
-    if (known && std::memcmp(top, previous.data() + first, pairBytes) == 0) continue;
-    std::memcpy(previous.data() + first, top, pairBytes);
-    lumaRow(top, width, frame.data[0] + static_cast<std::ptrdiff_t>(y) * frame.linesize[0]);
-    lumaRow(bottom, width, frame.data[0] + static_cast<std::ptrdiff_t>(y + 1) * frame.linesize[0]);
-    chromaRow(top, bottom, width, frame.data[1] + static_cast<std::ptrdiff_t>(y / 2) * frame.linesize[1],
-              frame.data[2] + static_cast<std::ptrdiff_t>(y / 2) * frame.linesize[2]);
+  for (int y = 0; y < rows.count / 2; ++y) {
+    const int row = rows.first / 2 + y;
+    const std::size_t from = static_cast<std::size_t>(y) * (width / 2);
+    std::memcpy(frame.data[1] + static_cast<std::ptrdiff_t>(row) * frame.linesize[1], rows.cb.data() + from,
+                width / 2);
+    std::memcpy(frame.data[2] + static_cast<std::ptrdiff_t>(row) * frame.linesize[2], rows.cr.data() + from,
+                width / 2);
   }
 }
 
@@ -464,7 +377,7 @@ FramePointer soundFrame(const AVCodecContext& context) {
 class FfmpegEncoder final : public VideoEncoder {
  public:
   Status open(const VideoTarget& target, const ContainerRecipe& recipe, const VideoFormat& shape);
-  Status addFrame(std::span<const std::uint32_t> pixels) override;
+  Status addFrame(const YuvRows& rows) override;
   Status addSamples(std::span<const std::int16_t> samples) override;
   Status finish() override;
 
@@ -489,7 +402,6 @@ class FfmpegEncoder final : public VideoEncoder {
   std::vector<std::int16_t> pendingSamples_;  // less than one sound frame, waiting for the rest
   std::int64_t samplesSent_ = 0;
   std::int64_t framesSent_ = 0;
-  std::vector<std::uint32_t> previousPixels_;  // the picture the frame holds, empty before the first
 };
 
 Status FfmpegEncoder::open(const VideoTarget& target, const ContainerRecipe& recipe,
@@ -559,13 +471,14 @@ Status FfmpegEncoder::encode(Encoder& encoder, const AVFrame* frame) {
   }
 }
 
-Status FfmpegEncoder::addFrame(std::span<const std::uint32_t> pixels) {
-  if (pixels.size() != static_cast<std::size_t>(shape_.width) * static_cast<std::size_t>(shape_.height)) {
+Status FfmpegEncoder::addFrame(const YuvRows& rows) {
+  if (rows.width != shape_.width || rows.first < 0 || rows.first % 2 != 0 || rows.count % 2 != 0 ||
+      rows.first + rows.count > shape_.height) {
     return Error{"a picture of the wrong size"};
   }
-  // The encoder may still hold the last picture.
+  // The encoder may still hold the last picture; a frame made writable again keeps what it showed.
   if (const int code = av_frame_make_writable(picture_.get()); code < 0) return failure("a picture", code);
-  toYuv420(pixels, previousPixels_, shape_.width, shape_.height, *picture_);
+  copyRows(rows, *picture_);
   picture_->pts = framesSent_;
   VEXOR_TRY(encode(video_, picture_.get()));
   ++framesSent_;
@@ -637,7 +550,7 @@ class FfmpegModule final : public VideoModule {
 }  // namespace vexor
 
 // The module's entry point, the one symbol it exports.
-extern "C" __attribute__((visibility("default"))) const vexor::VideoModule* vexorVideoModule2() {
+extern "C" __attribute__((visibility("default"))) const vexor::VideoModule* vexorVideoModule3() {
   static const vexor::FfmpegModule module;
   return &module;
 }

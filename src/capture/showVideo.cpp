@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "picture/screenImage.hpp"
+#include "capture/yuvRows.hpp"
 #include "picture/toneRenderer.hpp"
 
 namespace vexor {
@@ -57,8 +57,10 @@ Status ShowVideo::close(const ShowRun& run) {
   sampler_.finish(run.finalScreen, run.endTicks);
   const int holdSeconds = run.stoppedAtUntil ? 0 : videoFinalHoldSeconds;
   const int framesPerSecond = writer_->format().framesPerSecond;
+  // The same picture again: no row changes.
+  yuvRows(frame_.data(), writer_->format().width, writer_->format().height, {}, rows_);
   for (int i = 0; i < holdSeconds * framesPerSecond; ++i)
-    writer_->addFrame(frame_);
+    writer_->addFrame(rows_);
   // Silence to the end of the last frame.
   const std::uint64_t sampleCount =
       framesWritten() * videoSampleRateHz / static_cast<std::uint64_t>(framesPerSecond);
@@ -72,21 +74,21 @@ Status ShowVideo::close(const ShowRun& run) {
 
 // The picture through the desktop's sharp scaler: each screen pixel N (or N / 2) output pixels
 // across and the 1.2 N rows down blended only where a row of the screen ends inside an output row.
+// Only the rows that the picture changed are scaled and converted again.
 void ShowVideo::addPicture(const IndexedImage& image) {
   const VideoFormat& format = writer_->format();
-  if (!scaler_ || sourceWidth_ != image.width || sourceHeight_ != image.height) {
-    sourceWidth_ = image.width;
-    sourceHeight_ = image.height;
-    scaler_.emplace(ScaleMode::sharp, image.width, image.height, format.width, format.height);
+  const PictureChange change = picture_.take(image);
+  RowBand drawn;
+  if (picture_.useScaler(ScaleMode::sharp, format.width, format.height) || change.whole) {
     // The scaler leaves the bars beside a picture of another shape alone: they stay black.
     std::fill(frame_.begin(), frame_.end(), 0xFF000000u);
+    picture_.scaleRows(frame_.data(), format.width, picture_.allRows());
+    drawn = {0, format.height};
+  } else {
+    drawn = picture_.scaleRows(frame_.data(), format.width, change.rows);
   }
-  source_.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
-  drawArgb(image, source_.data(), image.width);
-  const PictureRect& rect = scaler_->rect();
-  std::uint32_t* output = frame_.data() + static_cast<std::ptrdiff_t>(rect.y) * format.width + rect.x;
-  scaler_->scale(source_.data(), image.width, output, format.width);
-  writer_->addFrame(frame_);
+  yuvRows(frame_.data(), format.width, format.height, drawn, rows_);
+  writer_->addFrame(rows_);
 }
 
 // The sound up to show time `at`, by the core's tone renderer as every speaker sounds it: every tone

@@ -8,11 +8,12 @@
 
 #include "capture/frameSampler.hpp"
 #include "capture/recorderOutput.hpp"
+#include "capture/videoEncoder.hpp"
 #include "capture/videoRecording.hpp"
 #include "frame/result.hpp"
 #include "frame/screen.hpp"
 #include "frame/toneQueue.hpp"
-#include "picture/scaler.hpp"
+#include "picture/picturePipeline.hpp"
 
 namespace vexor {
 
@@ -53,11 +54,11 @@ class ShowVideo final : public RecorderOutput {
 
   std::unique_ptr<VideoWriter> writer_;
   FrameSampler sampler_;
-  std::optional<Scaler> scaler_;  // for pictures of the source size below
-  int sourceWidth_ = 0;
-  int sourceHeight_ = 0;
-  std::vector<std::uint32_t> source_;
+  // The sampled pictures, which say what changed, scaled into the frame; the frame's changed rows
+  // in 4:2:0.
+  PicturePipeline picture_{PixelLayout::argb()};
   std::vector<std::uint32_t> frame_;
+  YuvRows rows_;
   std::vector<std::int16_t> samples_;
   std::uint64_t samplesAdded_ = 0;
   std::size_t firstSoundingTone_ = 0;  // tones before it have ended before the next sample

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "capture/videoRecording.hpp"
 #include "frame/result.hpp"
@@ -30,13 +31,26 @@ struct VideoTarget {
   VideoAccess access = VideoAccess::streamed;
 };
 
+// What changed in the next picture of a video, in 4:2:0 (BT.709 at the limited range): luma rows
+// [first, first + count) of `width` samples each, and the chroma rows [first / 2, (first + count) /
+// 2), Cb and Cr, of width / 2 samples each; first and count are even. The rows outside are as in
+// the picture before; the first picture changes all of them.
+struct YuvRows {
+  int width = 0;
+  int first = 0;
+  int count = 0;
+  std::vector<std::uint8_t> luma;
+  std::vector<std::uint8_t> cb;
+  std::vector<std::uint8_t> cr;
+};
+
 // The encoders and the container of one video, inside the module. Closing the file without
 // finish() leaves it incomplete, for the caller to throw away.
 class VideoEncoder {
  public:
   virtual ~VideoEncoder() = default;
-  // The next picture, width x height pixels 0xXXRRGGBB, row by row.
-  virtual Status addFrame(std::span<const std::uint32_t> pixels) = 0;
+  // The next picture: the one before with these rows changed.
+  virtual Status addFrame(const YuvRows& rows) = 0;
   // More sound, mono 16-bit at 48 kHz.
   virtual Status addSamples(std::span<const std::int16_t> samples) = 0;
   // Drains the encoders, writes the container's index and closes the file.
@@ -55,7 +69,7 @@ class VideoModule {
 
 // The module's one exported symbol: a C function returning the module's VideoModule. The number in
 // the name changes whenever the classes above do, so that a stale module is refused by name.
-constexpr const char* videoModuleEntryName = "vexorVideoModule2";
+constexpr const char* videoModuleEntryName = "vexorVideoModule3";
 using VideoModuleEntry = const VideoModule* (*)();
 
 // The module's file name, and where it is installed relative to the folder of vexor-capture.

@@ -125,10 +125,10 @@ Result<std::unique_ptr<VideoWriter>> VideoWriter::open(const std::string& path, 
   return writer;
 }
 
-void VideoWriter::addFrame(std::span<const std::uint32_t> pixels) {
+void VideoWriter::addFrame(const YuvRows& rows) {
   Streams& streams = *streams_;
   if (!streams.written.ok()) return;
-  streams.written = streams.encoder->addFrame(pixels);
+  streams.written = streams.encoder->addFrame(rows);
   if (streams.written.ok()) ++streams.framesWritten;
 }
 

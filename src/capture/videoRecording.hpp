@@ -46,6 +46,8 @@ struct VideoFormat {
 // settings are fixed (thread counts included) and the files carry no time of writing, so the same
 // pictures and sound give the same bytes. A failure is kept and reported by close(); what is added
 // after it is ignored.
+struct YuvRows;
+
 class VideoWriter {
  public:
   // Opens the encoders and the file (under a temporary name) and writes the container's header.
@@ -54,8 +56,8 @@ class VideoWriter {
   VideoWriter(const VideoWriter&) = delete;
   VideoWriter& operator=(const VideoWriter&) = delete;
 
-  // The next picture, lasting 1/framesPerSecond s: width x height pixels 0xXXRRGGBB, row by row.
-  void addFrame(std::span<const std::uint32_t> pixels);
+  // The next picture, lasting 1/framesPerSecond s: the one before with these rows changed.
+  void addFrame(const YuvRows& rows);
   // The sound that follows the samples added before, mono 16-bit at 48 kHz.
   void addSamples(std::span<const std::int16_t> samples);
   // Drains the encoders, writes the container's index, closes the file and renames it into place.

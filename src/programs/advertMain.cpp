@@ -26,7 +26,7 @@ void report(const std::string& message) {
 
 std::string listingOf(const vexor::Screen* screen, bool inColour) {
   if (!screen) return {};
-  return vexor::textListing(*screen, inColour ? vexor::ListingColours::ansi : vexor::ListingColours::none);
+  return vexor::textListing(*screen, inColour ? vexor::ListingColours::screen : vexor::ListingColours::none);
 }
 
 // The show in the terminal; the listing follows once the terminal has been given back. A

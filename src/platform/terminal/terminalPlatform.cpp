@@ -277,6 +277,7 @@ void TerminalPlatform::refit(std::string& out) {
   } else {
     cellWriter_->restart(size_.columns, size_.rows, fitCells(size_.columns, size_.rows), out);
     reducer_.reset();
+    ticker_.reset();
     cellsKnown_ = false;
   }
 }
@@ -306,6 +307,9 @@ std::string TerminalPlatform::picture(const Screen& screen) {
   if (fit.columns == 0) return out;
   if (!reducer_ || reducer_->sourceWidth() != image.width || reducer_->sourceHeight() != image.height) {
     reducer_ = std::make_unique<BlockReducer>(image.width, image.height, fit);
+    ticker_.reset();
+    if (tickerNeedsText(image.width, image.height, fit))
+      ticker_ = std::make_unique<TickerText>(fit, cellWriter_->form());
     cellsKnown_ = false;
   }
   // Only the cell rows that show a changed row of the screen are worked out again.
@@ -322,6 +326,8 @@ std::string TerminalPlatform::picture(const Screen& screen) {
          i < static_cast<std::size_t>((row + 1) * fit.columns); ++i)
       cells_[i] = terminalCell(blocks_.cells[i], colours);
   }
+  // On a small terminal the ticker's letters are written as text.
+  if (ticker_) ticker_->apply(image, *reducer_, blocks_, cells_);
   cellWriter_->update(cells_, out);
   lastImage_ = std::move(image);
   cellsKnown_ = true;

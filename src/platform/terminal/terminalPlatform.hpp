@@ -16,6 +16,7 @@
 #include "platform/terminal/sixelWriter.hpp"
 #include "platform/terminal/terminalForm.hpp"
 #include "platform/terminal/terminalSession.hpp"
+#include "platform/terminal/tickerText.hpp"
 
 namespace vexor {
 
@@ -100,6 +101,7 @@ class TerminalPlatform : public Platform {
   std::unique_ptr<CellWriter> cellWriter_;
   std::unique_ptr<SixelWriter> sixelWriter_;
   std::unique_ptr<BlockReducer> reducer_;
+  std::unique_ptr<TickerText> ticker_;
   BlockPicture blocks_;
   std::vector<TerminalCell> cells_;
   // The screen's picture the cells were last made from.
