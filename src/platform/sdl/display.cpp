@@ -239,13 +239,11 @@ Display::~Display() {
 }
 
 Presented Display::show(const Screen& screen) {
-  if (!repaintAll_ && !presented_.differs(screen)) return {};
   if (repaintAll_) {
     followRealSize();
     layOutOverlay(screen);
   }
   const Presented presented = presenter_->present(screen, repaintAll_);
-  presented_.remember(screen);
   repaintAll_ = false;
   return presented;
 }

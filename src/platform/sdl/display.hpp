@@ -7,7 +7,6 @@
 #include <SDL.h>
 
 #include "frame/screen.hpp"
-#include "picture/presentedScreen.hpp"
 #include "picture/screenImage.hpp"
 #include "platform/sdl/desktopSettings.hpp"
 #include "platform/sdl/overlay.hpp"
@@ -29,7 +28,7 @@ class Display {
   Display(const Display&) = delete;
   Display& operator=(const Display&) = delete;
 
-  // Shows the screen, unless the window already shows exactly this picture.
+  // Shows the screen, unless the window already shows exactly this picture and has not changed.
   Presented show(const Screen& screen);
   // Switches between full screen and the window.
   void toggleFullScreen();
@@ -56,7 +55,6 @@ class Display {
   DesktopSettings settings_;
   SDL_Window* window_ = nullptr;
   std::unique_ptr<Presenter> presenter_;
-  PresentedScreen presented_;
   bool repaintAll_ = true;
   OverlayKind overlayKind_ = OverlayKind::hint;
   std::vector<std::string> overlayLines_;

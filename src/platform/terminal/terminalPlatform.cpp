@@ -11,7 +11,6 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "picture/screenImage.hpp"
 #include "platform/clock/timeOfDay.hpp"
 
 namespace vexor {
@@ -247,10 +246,8 @@ void TerminalPlatform::present(const Screen& screen, ShowTicks at) {
   if (!session_.backedUp() && pictureDue(at)) {
     if (refitNeeded_) refit(out);
     // A refresh that shows what the terminal shows already costs neither work nor bytes.
-    if (presented_.differs(screen)) {
-      out += picture(screen);
-      presented_.remember(screen);
-    }
+    const PictureChange change = pipeline_.take(screen);
+    if (change.any()) out += picture(change);
     pictureShown_ = true;
     lastPictureAt_ = at;
   }
@@ -266,7 +263,7 @@ void TerminalPlatform::present(const Screen& screen, ShowTicks at) {
 
 void TerminalPlatform::refit(std::string& out) {
   refitNeeded_ = false;
-  presented_.forget();
+  pipeline_.forget();
   size_ = currentSize();
   if (cellWidth_ == 0 && size_.pixelWidth > 0 && size_.pixelHeight > 0) {
     cellWidth_ = size_.pixelWidth / size_.columns;
@@ -282,25 +279,11 @@ void TerminalPlatform::refit(std::string& out) {
   }
 }
 
-// The source rows that differ from the picture the cells were made from; all of them when the
-// picture's size or palette changed.
-std::vector<bool> TerminalPlatform::changedRows(const IndexedImage& image) const {
-  std::vector<bool> changed(static_cast<std::size_t>(image.height), true);
-  if (lastImage_.width != image.width || lastImage_.height != image.height ||
-      lastImage_.palette != image.palette)
-    return changed;
-  const auto width = static_cast<std::size_t>(image.width);
-  for (std::size_t y = 0; y < changed.size(); ++y)
-    changed[y] =
-        std::memcmp(image.pixels.data() + y * width, lastImage_.pixels.data() + y * width, width) != 0;
-  return changed;
-}
-
-std::string TerminalPlatform::picture(const Screen& screen) {
+std::string TerminalPlatform::picture(const PictureChange& change) {
   std::string out;
-  IndexedImage image = screenImage(screen);
+  const IndexedImage& image = pipeline_.image();
   if (sixelWriter_) {
-    sixelWriter_->update(image, out);
+    sixelWriter_->update(pipeline_, change, out);
     return out;
   }
   const CellFit& fit = cellWriter_->fit();
@@ -315,8 +298,8 @@ std::string TerminalPlatform::picture(const Screen& screen) {
   // Only the cell rows that show a changed row of the screen are worked out again.
   const CellColours colours = cellWriter_->form();
   std::vector<bool> redone(static_cast<std::size_t>(fit.rows), true);
-  if (cellsKnown_)
-    reducer_->reduceChanged(image, changedRows(image), blocks_, redone);
+  if (cellsKnown_ && !change.whole)
+    reducer_->reduceChanged(image, pipeline_.changedRows(), blocks_, redone);
   else
     reducer_->reduce(image, blocks_);
   cells_.resize(blocks_.cells.size());
@@ -329,7 +312,6 @@ std::string TerminalPlatform::picture(const Screen& screen) {
   // On a small terminal the ticker's letters are written as text.
   if (ticker_) ticker_->apply(image, *reducer_, blocks_, cells_);
   cellWriter_->update(cells_, out);
-  lastImage_ = std::move(image);
   cellsKnown_ = true;
   return out;
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "frame/platform.hpp"
-#include "picture/presentedScreen.hpp"
+#include "picture/picturePipeline.hpp"
 #include "platform/clock/showClock.hpp"
 #include "platform/terminal/blockPicture.hpp"
 #include "platform/terminal/cellWriter.hpp"
@@ -82,8 +82,7 @@ class TerminalPlatform : public Platform {
   void takeReplies(const TerminalInput& input);
   void refit(std::string& out);
   bool pictureDue(ShowTicks at);
-  std::string picture(const Screen& screen);
-  std::vector<bool> changedRows(const IndexedImage& image) const;
+  std::string picture(const PictureChange& change);
   void ringBells(ShowTicks at, std::string& out);
   void send(const std::string& out);
 
@@ -104,10 +103,9 @@ class TerminalPlatform : public Platform {
   std::unique_ptr<TickerText> ticker_;
   BlockPicture blocks_;
   std::vector<TerminalCell> cells_;
-  // The screen's picture the cells were last made from.
-  IndexedImage lastImage_;
+  // Whether cells_ hold the picture before the pipeline's last one.
   bool cellsKnown_ = false;
-  PresentedScreen presented_;
+  PicturePipeline pipeline_;
   bool pictureShown_ = false;
   ShowTicks lastPictureAt_ = 0;
   double byteCredit_ = 0;
