@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -80,6 +81,8 @@ class CaptureProcess {
     if (::pipe(pipeEnds) != 0) throw std::runtime_error("no pipe");
     pid_ = ::fork();
     if (pid_ == 0) {
+      const struct rlimit noCore {};
+      ::setrlimit(RLIMIT_CORE, &noCore);
       if (errorStream == ErrorStream::closed) {
         ::close(STDERR_FILENO);
       } else {
@@ -245,12 +248,13 @@ TEST(OutputFiles, AGifThatCannotBeWrittenStopsTheRunAtOnce) {
   EXPECT_EQ(namesIn(folder), std::set<std::string>{"disk"});
 }
 
-// Each signal that asks the program to end, sent while the GIF is being written, leaves no file
+// Each signal that asks the program to end (and others whose default ends it), sent while the GIF
+// is being written, leaves no file
 // and no temporary; the program ends by the signal. SIGKILL too, where the folder takes unnamed
 // files.
 TEST(OutputFiles, ASignalMidGifLeavesNothingAndEndsTheProgramByTheSignal) {
   const fs::path folder = sandbox();
-  std::vector<int> signals = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+  std::vector<int> signals = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGUSR1, SIGALRM, SIGXCPU, SIGRTMIN};
   const int probe = ::open(folder.c_str(), O_TMPFILE | O_WRONLY, 0600);
   if (probe >= 0) {
     signals.push_back(SIGKILL);
@@ -276,25 +280,52 @@ TEST(OutputFiles, ASignalMidGifLeavesNothingAndEndsTheProgramByTheSignal) {
   EXPECT_EQ(namesIn(folder), std::set<std::string>{}) << "nothing left by any signal";
 }
 
+// Every signal whose default action ends the program.
+std::vector<int> endingSignals() {
+  std::vector<int> signals = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
+                              SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
+                              SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
+  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number)
+    signals.push_back(number);
+  return signals;
+}
+
+// No core file from a child that a signal such as SIGQUIT ends.
+void noCoreFiles() {
+  const struct rlimit none {};
+  ::setrlimit(RLIMIT_CORE, &none);
+}
+
 // Where the file system has no unnamed files, the temporary has a name: the handler removes it
-// before the signal ends the program.
+// before the signal ends the program, whichever signal it is, and the program ends by that signal.
+// A real fault (0 here) comes again as the faulting instruction runs again.
 TEST(OutputFiles, TheSignalHandlerRemovesNamedTemporaries) {
   const fs::path folder = sandbox();
-  for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
-    SCOPED_TRACE(strsignal(number));
+  std::vector<int> signals = endingSignals();
+#if !defined(__SANITIZE_ADDRESS__)
+  signals.push_back(0);  // under the sanitizer, the fault is its to report
+#endif
+  for (const int number : signals) {
+    SCOPED_TRACE(number == 0 ? std::string("a real segmentation fault") : std::string(strsignal(number)));
     const pid_t child = ::fork();
     if (child == 0) {
+      noCoreFiles();
       removeTemporariesOnSignals();
       Result<OutputFile> file =
           OutputFile::create((folder / "out.gif").string(), OutputFile::Temporary::named);
       if (!file || namesIn(folder).size() != 1 || !file->write("GIF89a").ok()) ::_exit(3);
       std::fflush(file->stream());
+      if (number == 0) {
+        volatile int* volatile nowhere = nullptr;  // a store the compiler must make, to no address it knows
+        *nowhere = 1;
+      }
       std::raise(number);
       ::_exit(4);
     }
     int status = 0;
     ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == number) << "wait status " << status;
+    const int expected = number == 0 ? SIGSEGV : number;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == expected) << "wait status " << status;
     EXPECT_EQ(namesIn(folder), std::set<std::string>{});
   }
 }
