@@ -22,7 +22,7 @@
 #include <unistd.h>
 
 #include "capture/capture.hpp"
-#include "capture/outputFile.hpp"
+#include "files/outputFile.hpp"
 #include "support/testOutput.hpp"
 
 namespace vexor {

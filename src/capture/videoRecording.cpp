@@ -8,9 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "capture/outputFile.hpp"
 #include "capture/videoEncoder.hpp"
 #include "capture/videoModule.hpp"
+#include "files/outputFile.hpp"
 
 namespace vexor {
 namespace {
