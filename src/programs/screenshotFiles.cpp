@@ -12,7 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "capture/pngFile.hpp"
+#include "files/pngFile.hpp"
 
 extern char** environ;
 
