@@ -209,5 +209,94 @@ TEST(AdvertOptions, readmeShowsTheHelpAsItIs) {
   EXPECT_EQ(readme.substr(first, end - first), advertHelp());
 }
 
+// A settings file's lines under the command line: what each pair asks for.
+TEST(AdvertSettings, theFileSetsOptionsAndTheCommandLineOverridesIt) {
+  struct Case {
+    std::string file;
+    std::vector<std::string> arguments;
+    DesktopSettings desktop;
+    bool inTerminal = false;
+  };
+  const Case cases[] = {
+      {"window = 800x600\nmute\n", {}, with([](DesktopSettings& o) {
+         o = windowOf(800, 600);
+         o.mute = true;
+       })},
+      {"window = 800x600\n", {"--fullscreen"}, with([](DesktopSettings& o) {
+         o.windowWidth = 800, o.windowHeight = 600, o.windowSizeAsked = true;
+       })},
+      {"# mine\n  scale=nearest   # crisp\r\n\n\t\n", {}, with([](DesktopSettings& o) {
+         o.scale = ScaleMode::nearest;
+       })},
+      {"mute = no\nno-hold = yes\n", {}, with([](DesktopSettings& o) { o.hold = ListingHold::none; })},
+      {"fullscreen = yes\nwindow\n", {}, windowOf(1280, 960, false)},
+      {"window = 900x700\n", {"--window=800x600"}, windowOf(800, 600)},
+      {"scale = integer\nterminal = 256\n",
+       {},
+       with([](DesktopSettings& o) { o.scale = ScaleMode::integer; }),
+       true},
+      // A desktop option on the command line takes the show to the desktop over the file's terminal.
+      {"terminal\n", {"--window"}, windowOf(1280, 960, false), false},
+      {"terminal\n", {"--fps", "20"}, {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const Result<AdvertCommandLine> got = parseAdvertOptions(c.arguments, {"a.conf", c.file});
+    ASSERT_EQ(errorOf(got), "");
+    EXPECT_TRUE(got->options.desktop == c.desktop);
+    EXPECT_EQ(got->options.inTerminal, c.inTerminal);
+  }
+  const Result<AdvertCommandLine> fps =
+      parseAdvertOptions({"--fps", "20"}, {"a.conf", "terminal\nfps = 30\n"});
+  ASSERT_EQ(errorOf(fps), "");
+  EXPECT_EQ(fps->options.terminal.framesPerSecond, 20);
+  EXPECT_TRUE(parseAdvertOptions({"--remember"}).value().options.remember);
+}
+
+// A bad line of the file is named with the file and its number; the command line's own errors
+// come first, and --help and --version do not read the file.
+TEST(AdvertSettings, aBadLineIsNamedWithTheFileAndItsNumber) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"mute = maybe\n", "a.conf:1: mute takes yes or no, not \"maybe\""},
+      {"\n# c\nfrob = 1\n", "a.conf:3: unknown option \"frob\""},
+      {"help\n", "a.conf:1: help goes on the command line only"},
+      {"display\n", "a.conf:1: display needs N"},
+      {"display =\n", "a.conf:1: display needs N"},
+      {"window = 800\n", "a.conf:1: window \"800\": not a size WIDTHxHEIGHT, such as 1280x960"},
+      {"= 3\n", "a.conf:1: not a line \"name = value\": \"= 3\""},
+      {"--mute\n", "a.conf:1: not a line \"name = value\": \"--mute\""},
+      {"mute = yes\nscale = smooth", "a.conf:2: scale \"smooth\": not one of sharp, integer, nearest"},
+  };
+  for (const auto& [file, message] : cases) {
+    SCOPED_TRACE(file);
+    EXPECT_EQ(errorOf(parseAdvertOptions({}, {"a.conf", file})), message);
+  }
+  EXPECT_EQ(errorOf(parseAdvertOptions({"--bogus"}, {"a.conf", "frob\n"})),
+            "unknown option \"--bogus\" (see --help)");
+  const Result<AdvertCommandLine> help = parseAdvertOptions({"--help"}, {"a.conf", "frob\n"});
+  ASSERT_EQ(errorOf(help), "");
+  EXPECT_TRUE(help->help);
+}
+
+// --remember's lines replace the file's lines of the same options at its end; every other line
+// stays as it was.
+TEST(AdvertSettings, rememberedSettingsKeepTheUsersOtherLines) {
+  const DesktopState window{WindowStart::window, 800, 600, false};
+  EXPECT_EQ(rememberedSettings("", window), "window = 800x600\nmute = no\n");
+  EXPECT_EQ(rememberedSettings("# mine\nfullscreen\nscale = integer # crisp\nmute = yes\n\n# end", window),
+            "# mine\nscale = integer # crisp\n\n# end\nwindow = 800x600\nmute = no\n");
+  // Full screen all the run long: the file's window line stays where it is.
+  const DesktopState fullScreen{WindowStart::fullScreen, 0, 0, true};
+  EXPECT_EQ(rememberedSettings("window = 900x700\nscale = sharp", fullScreen),
+            "window = 900x700\nscale = sharp\nfullscreen = yes\nmute = yes\n");
+  // What is remembered reads back as it was left.
+  const Result<AdvertCommandLine> back =
+      parseAdvertOptions({}, {"a.conf", rememberedSettings("", {WindowStart::fullScreen, 1000, 750, true})});
+  ASSERT_EQ(errorOf(back), "");
+  EXPECT_TRUE(back->options.desktop == with([](DesktopSettings& o) {
+                o.windowWidth = 1000, o.windowHeight = 750, o.windowSizeAsked = true, o.mute = true;
+              }));
+}
+
 }  // namespace
 }  // namespace vexor

@@ -10,6 +10,7 @@
 #include "platform/sdl/sdlPlatform.hpp"
 #include "platform/terminal/terminalPlatform.hpp"
 #include "programs/advertOptions.hpp"
+#include "programs/advertSettings.hpp"
 #include "programs/doorFile.hpp"
 #include "programs/processBasics.hpp"
 #include "show/program.hpp"
@@ -57,10 +58,19 @@ int showAsDoor(const std::string& doorFile, vexor::TerminalOptions options) {
   return showInTerminal(options);
 }
 
+// Keeps how the desktop was left in the settings file, for --remember; a file that cannot be
+// written is told in one line and ends the program with status 1.
+int remember(const std::string& settingsPath, const vexor::DesktopState& state, int status) {
+  const vexor::Status kept = vexor::rememberDesktop(settingsPath, state);
+  if (kept.ok()) return status;
+  report(kept.error().message);
+  return status == 0 ? 1 : status;
+}
+
 // The show in a window on the desktop. The window closes as the program ends, so the text screen
 // that the exit sequence leaves is listed on stdout, where it stays. Without a display, a user at
 // a terminal gets the show there instead.
-int showOnDesktop(const vexor::AdvertOptions& options) {
+int showOnDesktop(const vexor::AdvertOptions& options, const std::string& settingsPath) {
   int status = 0;
   std::string listing;
   try {
@@ -68,6 +78,7 @@ int showOnDesktop(const vexor::AdvertOptions& options) {
     vexor::takeHeldSignals();
     status = vexor::run(platform);
     listing = listingOf(platform.listingScreen(), isatty(STDOUT_FILENO));
+    if (options.remember) status = remember(settingsPath, platform.desktopState(), status);
   } catch (const vexor::PlatformError& error) {
     if (error.status() == 1 && isatty(STDOUT_FILENO)) {
       report(std::string(error.what()) + "; showing in this terminal instead");
@@ -84,8 +95,11 @@ int showOnDesktop(const vexor::AdvertOptions& options) {
 int main(int argc, char** argv) {
   vexor::openClosedStandardStreams();
   vexor::holdEndSignals();
-  const vexor::Result<vexor::AdvertCommandLine> parsed =
-      vexor::parseAdvertOptions(std::vector<std::string>(argv + 1, argv + argc));
+  const std::string settingsPath = vexor::advertSettingsPath();
+  // A settings file that cannot be read still leaves --help and --version working.
+  const vexor::Result<vexor::SettingsText> settings = vexor::loadAdvertSettings(settingsPath);
+  const vexor::Result<vexor::AdvertCommandLine> parsed = vexor::parseAdvertOptions(
+      std::vector<std::string>(argv + 1, argv + argc), settings ? *settings : vexor::SettingsText{});
   if (!parsed) {
     report(parsed.error().message);
     return 2;
@@ -95,7 +109,11 @@ int main(int argc, char** argv) {
     std::cout << (line.help ? vexor::advertHelp() : vexor::advertVersion()) << std::flush;
     return 0;
   }
+  if (!settings) {
+    report(settings.error().message);
+    return 2;
+  }
   if (!line.options.doorFile.empty()) return showAsDoor(line.options.doorFile, line.options.terminal);
   if (line.options.inTerminal) return showInTerminal(line.options.terminal);
-  return showOnDesktop(line.options);
+  return showOnDesktop(line.options, settingsPath);
 }

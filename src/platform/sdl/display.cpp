@@ -249,6 +249,7 @@ Presented Display::show(const Screen& screen) {
 }
 
 void Display::toggleFullScreen() {
+  if (!fullScreen_) SDL_GetWindowSize(window_, &lastWindowWidth_, &lastWindowHeight_);
   fullScreen_ = !fullScreen_;
   if (fullScreen_) {
     enterFullScreen();
@@ -263,6 +264,13 @@ void Display::toggleFullScreen() {
     SDL_ShowCursor(SDL_ENABLE);
   }
   repaintAll_ = true;
+}
+
+DesktopState Display::state() const {
+  DesktopState state{fullScreen_ ? WindowStart::fullScreen : WindowStart::window, lastWindowWidth_,
+                     lastWindowHeight_, false};
+  if (!fullScreen_) SDL_GetWindowSize(window_, &state.windowWidth, &state.windowHeight);
+  return state;
 }
 
 // Under a window manager, SDL's full screen, which the manager grants. Without one nobody would

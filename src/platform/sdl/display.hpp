@@ -34,6 +34,10 @@ class Display {
   // The window changed size or lost its contents: the next show() draws all of it again, at the
   // size the window has then.
   void windowChanged() { repaintAll_ = true; }
+  // Full screen or a window, and the window's last size (0 x 0 when there never was a window),
+  // as the user left them; the sound is not the display's to know.
+  DesktopState state() const;
+
   // Text over the window from the next show() on, never in the show's screen; no lines for none.
   void setOverlay(OverlayKind kind, std::vector<std::string> lines);
   // A word after the program's name in the window's title ("" for none).
@@ -55,6 +59,8 @@ class Display {
   OverlayKind overlayKind_ = OverlayKind::hint;
   std::vector<std::string> overlayLines_;
   bool fullScreen_ = true;
+  int lastWindowWidth_ = 0;  // the window's size when it last went full screen
+  int lastWindowHeight_ = 0;
   bool managed_ = true;  // a window manager looks after the window
   bool shrinkSaid_ = false;
 };

@@ -174,6 +174,12 @@ void SdlPlatform::finish(const Screen& finalScreen, int status) {
 
 // The listing stays in the window until a key press, a click or a close; Alt+Enter still switches
 // and a changed window is drawn again. What was pressed before the listing was up does not count.
+DesktopState SdlPlatform::desktopState() const {
+  DesktopState state = display_.state();
+  state.muted = settings_.mute;
+  return state;
+}
+
 void SdlPlatform::holdListing(const Screen& listing) {
   display_.show(listing);
   SDL_PumpEvents();

@@ -41,6 +41,9 @@ class SdlPlatform : public Platform {
   // an error, or an end on the graphics screen.
   const Screen* listingScreen() const { return listing_.get(); }
 
+  // How the user left the desktop, for vexor-advert --remember: the window and the sound.
+  DesktopState desktopState() const;
+
  private:
   bool closeAsked();
   void keyPressed(const KeyPress& key, EventSink& sink);
