@@ -20,6 +20,10 @@ class ShowClock {
     }
   }
 
+  // Moves the show's time along the wall by `pause`: after a stop of that long, the show goes on
+  // from where it was.
+  void delayBy(Clock::duration pause) { start_ += pause; }
+
   Clock::time_point wallTimeOf(ShowTicks ticks) const {
     constexpr ShowTicks nanosecondsPerSecond = 1'000'000'000;
     const auto whole = std::chrono::seconds(ticks / showTicksPerSecond);
