@@ -26,6 +26,9 @@ test_packages=(
   # The terminal tests and bench/terminal.sh: tmux panes, an xterm with sixel pictures, and
   # libsixel's own tools.
   tmux xterm libsixel-bin
+  # The board's tests and bench/telnet.sh: a real telnet client, socat and systemd's socket
+  # activation as the services that hand a caller's connection to the show.
+  inetutils-telnet socat systemd
   # The package: man pages rendered as lintian renders them, the desktop entry and the AppStream
   # file checked, the .deb built, checked and installed.
   man-db desktop-file-utils appstream lintian dpkg-dev fakeroot file

@@ -16,7 +16,7 @@
 #include "capture/capture.hpp"
 #include "capture/gifPlanner.hpp"
 #include "capture/gifWriter.hpp"
-#include "capture/pngFile.hpp"
+#include "files/pngFile.hpp"
 #include "picture/screenImage.hpp"
 #include "platform/headless/headlessPlatform.hpp"
 #include "show/program.hpp"

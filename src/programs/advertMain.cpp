@@ -1,3 +1,4 @@
+#include <ctime>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "programs/advertSettings.hpp"
 #include "programs/doorFile.hpp"
 #include "programs/processBasics.hpp"
+#include "programs/screenshotFiles.hpp"
 #include "show/program.hpp"
 
 namespace {
@@ -74,7 +76,9 @@ int showOnDesktop(const vexor::AdvertOptions& options, const std::string& settin
   int status = 0;
   std::string listing;
   try {
-    vexor::SdlPlatform platform(options.desktop);
+    vexor::SdlPlatform platform(options.desktop, [](const vexor::ScreenPictures& pictures) {
+      return vexor::writeScreenshot(pictures, vexor::screenshotFolder(), std::time(nullptr));
+    });
     vexor::takeHeldSignals();
     status = vexor::run(platform);
     listing = listingOf(platform.listingScreen(), isatty(STDOUT_FILENO));

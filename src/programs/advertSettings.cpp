@@ -10,7 +10,7 @@
 
 #include <sys/stat.h>
 
-#include "capture/outputFile.hpp"
+#include "files/outputFile.hpp"
 
 namespace vexor {
 namespace {

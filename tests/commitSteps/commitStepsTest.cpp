@@ -19,7 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "capture/outputFile.hpp"
+#include "files/outputFile.hpp"
 
 namespace {
 

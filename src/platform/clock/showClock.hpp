@@ -20,9 +20,9 @@ class ShowClock {
     }
   }
 
-  // Moves the show's time along the wall by `pause`: after a stop of that long, the show goes on
-  // from where it was.
-  void delayBy(Clock::duration pause) { start_ += pause; }
+  // The show was held for `paused` of wall-clock time: every show time from now on falls that much
+  // later, so the show goes on where it stopped.
+  void delay(Clock::duration paused) { start_ += paused; }
 
   Clock::time_point wallTimeOf(ShowTicks ticks) const {
     constexpr ShowTicks nanosecondsPerSecond = 1'000'000'000;

@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include "frame/codePage437.hpp"
 #include "platform/clock/timeOfDay.hpp"
 
 namespace vexor {
@@ -62,6 +63,29 @@ CellColours cellColoursOf(TerminalForm form) {
 // 437 rather than UTF-8; a caller who names none is taken for one.
 bool classicTerminalType(const std::string& type) {
   return type.empty() || type.find("ansi") != std::string::npos || type.find("syncterm") != std::string::npos;
+}
+
+// UTF-8 text as code page 437 bytes: ASCII as it is (the codes and line ends among it), every
+// other character that the code page has as its byte, anything else as '?'.
+std::string inCodePage437(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const int length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    if (length == 1) {
+      out += lead < 0x80 ? static_cast<char>(lead) : '?';
+      ++i;
+      continue;
+    }
+    char32_t c = lead & (0x3F >> (length - 1));
+    for (int k = 1; k < length && i + static_cast<std::size_t>(k) < text.size(); ++k)
+      c = c << 6 | (static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]) & 0x3F);
+    const auto* found = std::find(codePage437.begin() + 0x80, codePage437.end(), c);
+    out += found == codePage437.end() ? '?' : static_cast<char>(found - codePage437.begin());
+    i += static_cast<std::size_t>(length);
+  }
+  return out;
 }
 
 int millisecondsUntil(Clock::time_point deadline) {
@@ -213,7 +237,7 @@ void TerminalPlatform::followJobControl(Clock::time_point lastAwake) {
   if (!continued) return;
   session_.takeBack();
   refitNeeded_ = true;
-  clock_.delayBy(Clock::now() - stoppedAt);
+  clock_.delay(Clock::now() - stoppedAt);
 }
 
 // Ctrl+Z, which raw mode hands over as a key, stops the program as it would in cooked mode; a
@@ -229,6 +253,10 @@ void TerminalPlatform::inputEnded() {
   inputOpen_ = false;
   keys_.endOfInput();
   if (!session_.inputIsTerminal()) callerHungUp_ = true;
+}
+
+void TerminalPlatform::writeAfterShow(const std::string& text) {
+  session_.writeAfterShow(encoding_ == GlyphEncoding::cp437 ? inCodePage437(text) : text);
 }
 
 double TerminalPlatform::timeOfDayAtStart() {
@@ -384,7 +412,9 @@ void TerminalPlatform::pumpEvents(EventSink& sink) {
     }
   }
   checkTimeLimit(sink);
-  if (callerHungUp_ && !escTaken_) {
+  // On a caller's line the end of the input is always a hang-up; on a pipe, an Esc that came
+  // before it still plays out, so that a script's Esc gets its fade and listing.
+  if (callerHungUp_ && (!escTaken_ || options_.line.caller)) {
     session_.callerGone();
     endAsked_ = true;
   }

@@ -64,9 +64,10 @@ class TerminalPlatform : public Platform {
 
   // Gives the terminal back; the destructor does it too.
   void restoreTerminal() { session_.restore(); }
-  // Sends the listing after the terminal has been given back, on a line that is not the
-  // program's standard output or needs its new lines as CR LF.
-  void writeAfterShow(const std::string& text) { session_.writeAfterShow(text); }
+  // Sends the listing (UTF-8) after the terminal has been given back, on a line that is not the
+  // program's standard output or needs its new lines as CR LF; in code page 437 to a terminal
+  // that takes the picture so.
+  void writeAfterShow(const std::string& text);
   // The text screen the exit sequence left, to be listed after the terminal is given back; null
   // after an end by a key or signal, an error, or an end on the graphics screen.
   const Screen* listingScreen() const { return listing_.get(); }
@@ -115,7 +116,7 @@ class TerminalPlatform : public Platform {
   std::deque<ShowTicks> bells_;
   bool inputOpen_ = true;
   // The input of a line that is not a terminal ended: the caller has gone, unless an Esc came
-  // first, whose fade and listing still go out.
+  // first on a plain pipe, whose fade and listing still go out.
   bool callerHungUp_ = false;
   bool escTaken_ = false;
   bool terminalGone_ = false;

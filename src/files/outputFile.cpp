@@ -1,4 +1,4 @@
-#include "capture/outputFile.hpp"
+#include "files/outputFile.hpp"
 
 #include <atomic>
 #include <cerrno>
