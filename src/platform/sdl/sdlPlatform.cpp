@@ -149,7 +149,6 @@ void SdlPlatform::pumpEvents(EventSink& sink) {
         pauseShow(sink);
         break;
       case WindowAction::Kind::close:
-        closeRequested_ = true;
         sink.requestEnd(0);
         break;
       default:
@@ -226,7 +225,6 @@ void SdlPlatform::pauseShow(EventSink& sink) {
     if (keysClosedBy(action)) continue;
     if (action.kind == WindowAction::Kind::togglePause) break;
     if (action.kind == WindowAction::Kind::close) {
-      closeRequested_ = true;
       sink.requestEnd(0);
       break;
     }
@@ -306,20 +304,13 @@ void SdlPlatform::queueTone(const Tone& tone) {
   speaker_->queue(tone, clock_.wallTimeOf(tone.start));
 }
 
-void SdlPlatform::finish(const Screen& finalScreen, int status) {
-  if (status != 0 || closeRequested_ || finalScreen.mode != ScreenMode::text) return;
-  listing_ = std::make_unique<Screen>(finalScreen);
-  if (settings_.hold == ListingHold::untilKey) holdListing(finalScreen);
-}
-
-// The listing stays in the window until a key press, a click or a close; Alt+Enter still switches
-// and a changed window is drawn again. What was pressed before the listing was up does not count.
 DesktopState SdlPlatform::desktopState() const {
   DesktopState state = display_.state();
   state.muted = settings_.mute;
   return state;
 }
 
+// What was pressed before the listing was up does not count.
 void SdlPlatform::holdListing(const Screen& listing) {
   lastShown_ = &listing;
   display_.show(listing);
