@@ -1,3 +1,4 @@
+#include <ctime>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "programs/advertSettings.hpp"
 #include "programs/doorFile.hpp"
 #include "programs/processBasics.hpp"
+#include "programs/screenshotFiles.hpp"
 #include "show/program.hpp"
 
 namespace {
@@ -38,9 +40,10 @@ int showInTerminal(const vexor::TerminalOptions& options) {
   {
     vexor::TerminalPlatform platform(options);
     vexor::takeHeldSignals();
-    status = vexor::run(platform);
+    const vexor::RunOutcome outcome = vexor::run(platform);
+    status = outcome.status;
     platform.restoreTerminal();
-    listing = listingOf(platform.listingScreen(), line.caller || isatty(line.output));
+    listing = listingOf(outcome.listing(), line.caller || isatty(line.output));
     if (throughPlatform) platform.writeAfterShow(listing);
   }
   return throughPlatform ? status : vexor::writeListing(listing, status);
@@ -67,17 +70,23 @@ int remember(const std::string& settingsPath, const vexor::DesktopState& state, 
   return status == 0 ? 1 : status;
 }
 
-// The show in a window on the desktop. The window closes as the program ends, so the text screen
-// that the exit sequence leaves is listed on stdout, where it stays. Without a display, a user at
-// a terminal gets the show there instead.
+// The show in a window on the desktop. The text screen that the exit sequence leaves stays in the
+// window until a key (unless --no-hold); the window closes as the program ends, so the listing is
+// also written on stdout, where it stays. Without a display, a user at a terminal gets the show
+// there instead.
 int showOnDesktop(const vexor::AdvertOptions& options, const std::string& settingsPath) {
   int status = 0;
   std::string listing;
   try {
-    vexor::SdlPlatform platform(options.desktop);
+    vexor::SdlPlatform platform(options.desktop, [](const vexor::ScreenPictures& pictures) {
+      return vexor::writeScreenshot(pictures, vexor::screenshotFolder(), std::time(nullptr));
+    });
     vexor::takeHeldSignals();
-    status = vexor::run(platform);
-    listing = listingOf(platform.listingScreen(), isatty(STDOUT_FILENO));
+    const vexor::RunOutcome outcome = vexor::run(platform);
+    status = outcome.status;
+    if (outcome.listing() && options.desktop.hold == vexor::ListingHold::untilKey)
+      platform.holdListing(*outcome.listing());
+    listing = listingOf(outcome.listing(), isatty(STDOUT_FILENO));
     if (options.remember) status = remember(settingsPath, platform.desktopState(), status);
   } catch (const vexor::PlatformError& error) {
     if (error.status() == 1 && isatty(STDOUT_FILENO)) {

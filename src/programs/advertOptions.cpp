@@ -255,7 +255,13 @@ Keys:
                   a click or a close. The show only takes a plain Esc: with Num Lock or
                   Caps Lock on, or Shift, Ctrl or Alt held, it says so on the screen for
                   3 seconds and in the window's title
-  Alt+Enter       full screen <-> window
+  Alt+Enter, F11  full screen <-> window
+  Pause, Space    pause the show (its clock, picture and sound) and go on where it was
+  F12             save the screen as PNGs in the pictures folder (xdg-user-dir PICTURES,
+                  else the home folder): 320 x 200 and as shown, named with the date
+  M               sound off and on (the show goes on)
+  F1              the keys over the picture, until any key
+                  (the window takes these keys; the show never sees them)
   close button    ends the show at once, without the fade or the listing (as do the
                   desktop's close shortcut, Ctrl+C in the terminal and SIGTERM)
 

@@ -352,6 +352,30 @@ void Display::layOutOverlay(const Screen& screen) {
   presenter_->setOverlay(vexor::layOutOverlay(overlayKind_, overlayLines_, width, height, picture));
 }
 
+RgbaPicture Display::shownPicture(const Screen& screen) const {
+  const IndexedImage image = screenImage(screen);
+  std::vector<std::uint32_t> source(static_cast<std::size_t>(image.width) *
+                                    static_cast<std::size_t>(image.height));
+  drawArgb(image, source.data(), image.width);
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  RgbaPicture shown{width, height,
+                    std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4, 0)};
+  if (width <= 0 || height <= 0) return shown;
+  std::vector<std::uint32_t> output(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+  Scaler scaler(settings_.scale, image.width, image.height, width, height);
+  scaler.scale(source.data(), image.width, output.data(), width);
+  for (std::size_t i = 0; i < output.size(); ++i) {
+    const std::uint32_t argb = output[i];
+    shown.rgba[4 * i] = static_cast<std::uint8_t>(argb >> 16);
+    shown.rgba[4 * i + 1] = static_cast<std::uint8_t>(argb >> 8);
+    shown.rgba[4 * i + 2] = static_cast<std::uint8_t>(argb);
+    shown.rgba[4 * i + 3] = 0xFF;
+  }
+  return shown;
+}
+
 void Display::setTitleNote(const std::string& note) {
   SDL_SetWindowTitle(window_, note.empty() ? "vexor-advert" : ("vexor-advert: " + note).c_str());
 }

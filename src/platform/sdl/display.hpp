@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include "frame/screen.hpp"
+#include "picture/screenImage.hpp"
 #include "platform/sdl/desktopSettings.hpp"
 #include "platform/sdl/overlay.hpp"
 #include "platform/sdl/presenter.hpp"
@@ -40,6 +41,9 @@ class Display {
 
   // Text over the window from the next show() on, never in the show's screen; no lines for none.
   void setOverlay(OverlayKind kind, std::vector<std::string> lines);
+  // The screen as the window shows it now: scaled into the window's size on black bars, as the
+  // picture's own scaler draws it (without any overlay).
+  RgbaPicture shownPicture(const Screen& screen) const;
   // A word after the program's name in the window's title ("" for none).
   void setTitleNote(const std::string& note);
   // What draws in the window, as a benchmark reports it.

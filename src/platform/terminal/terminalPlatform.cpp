@@ -408,9 +408,4 @@ void TerminalPlatform::queueTone(const Tone& tone) {
   if (options_.bell) bells_.push_back(tone.start);
 }
 
-void TerminalPlatform::finish(const Screen& finalScreen, int status) {
-  if (status == 0 && !endAsked_ && finalScreen.mode == ScreenMode::text)
-    listing_ = std::make_unique<Screen>(finalScreen);
-}
-
 }  // namespace vexor
