@@ -159,6 +159,11 @@ void SdlPlatform::pumpEvents(EventSink& sink) {
   }
   if (escHintShown_) clearEscHintOnceFree();
   expireHint();
+  // A window handed over that its owner has destroyed ends the show, as a close does.
+  if (display_.windowLost() && !closeRequested_) {
+    closeRequested_ = true;
+    sink.requestEnd(0);
+  }
 }
 
 // What the window does by itself, whether the show runs, is paused or holds its listing.
@@ -312,14 +317,15 @@ void SdlPlatform::finish(const Screen& finalScreen, int status) {
   if (settings_.hold == ListingHold::untilKey) holdListing(finalScreen);
 }
 
-// The listing stays in the window until a key press, a click or a close; Alt+Enter still switches
-// and a changed window is drawn again. What was pressed before the listing was up does not count.
+// As the user left it: M may have turned the sound off or on since the start.
 DesktopState SdlPlatform::desktopState() const {
   DesktopState state = display_.state();
-  state.muted = settings_.mute;
+  state.muted = muted_;
   return state;
 }
 
+// The listing stays in the window until a key press, a click or a close; Alt+Enter still switches
+// and a changed window is drawn again. What was pressed before the listing was up does not count.
 void SdlPlatform::holdListing(const Screen& listing) {
   lastShown_ = &listing;
   display_.show(listing);
