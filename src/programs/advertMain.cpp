@@ -42,9 +42,10 @@ int showInTerminal(const vexor::TerminalOptions& options) {
   {
     vexor::TerminalPlatform platform(options);
     vexor::takeHeldSignals();
-    status = vexor::run(platform);
+    const vexor::RunOutcome outcome = vexor::run(platform);
+    status = outcome.status;
     platform.restoreTerminal();
-    listing = listingOf(platform.listingScreen(), line.caller || isatty(line.output));
+    listing = listingOf(outcome.listing(), line.caller || isatty(line.output));
     if (throughPlatform) platform.writeAfterShow(listing);
   }
   return throughPlatform ? status : vexor::writeListing(listing, status);
@@ -71,9 +72,10 @@ int remember(const std::string& settingsPath, const vexor::DesktopState& state, 
   return status == 0 ? 1 : status;
 }
 
-// The show in a window on the desktop. The window closes as the program ends, so the text screen
-// that the exit sequence leaves is listed on stdout, where it stays. Without a display, a user at
-// a terminal gets the show there instead.
+// The show in a window on the desktop. The text screen that the exit sequence leaves stays in the
+// window until a key (unless --no-hold); the window closes as the program ends, so the listing is
+// also written on stdout, where it stays. Without a display, a user at a terminal gets the show
+// there instead.
 int showOnDesktop(const vexor::AdvertOptions& options, const std::string& settingsPath) {
   int status = 0;
   std::string listing;
@@ -82,8 +84,11 @@ int showOnDesktop(const vexor::AdvertOptions& options, const std::string& settin
       return vexor::writeScreenshot(pictures, vexor::screenshotFolder(), std::time(nullptr));
     });
     vexor::takeHeldSignals();
-    status = vexor::run(platform);
-    listing = listingOf(platform.listingScreen(), isatty(STDOUT_FILENO));
+    const vexor::RunOutcome outcome = vexor::run(platform);
+    status = outcome.status;
+    if (outcome.listing() && options.desktop.hold == vexor::ListingHold::untilKey)
+      platform.holdListing(*outcome.listing());
+    listing = listingOf(outcome.listing(), isatty(STDOUT_FILENO));
     if (options.remember) status = remember(settingsPath, platform.desktopState(), status);
   } catch (const vexor::PlatformError& error) {
     if (error.status() == 1 && isatty(STDOUT_FILENO)) {
@@ -121,15 +126,15 @@ int showAsScreensaver(vexor::AdvertOptions options) {
   if (!window) return 2;
   options.desktop.windowId = *window;
   options.desktop.mute = !options.sound;
-  options.desktop.hold = vexor::ListingHold::none;
   for (;;) {
     int status = 0;
     bool anotherShow = false;
     try {
       vexor::SdlPlatform platform(options.desktop);
       vexor::takeHeldSignals();
-      status = vexor::run(platform);
-      anotherShow = status == 0 && platform.listingScreen();
+      const vexor::RunOutcome outcome = vexor::run(platform);
+      status = outcome.status;
+      anotherShow = status == 0 && outcome.listing();
       vexor::holdEndSignals();
     } catch (const vexor::PlatformError& error) {
       report(error.what());

@@ -149,7 +149,6 @@ void SdlPlatform::pumpEvents(EventSink& sink) {
         pauseShow(sink);
         break;
       case WindowAction::Kind::close:
-        closeRequested_ = true;
         sink.requestEnd(0);
         break;
       default:
@@ -160,8 +159,8 @@ void SdlPlatform::pumpEvents(EventSink& sink) {
   if (escHintShown_) clearEscHintOnceFree();
   expireHint();
   // A window handed over that its owner has destroyed ends the show, as a close does.
-  if (display_.windowLost() && !closeRequested_) {
-    closeRequested_ = true;
+  if (display_.windowLost() && !windowLostTold_) {
+    windowLostTold_ = true;
     sink.requestEnd(0);
   }
 }
@@ -231,7 +230,6 @@ void SdlPlatform::pauseShow(EventSink& sink) {
     if (keysClosedBy(action)) continue;
     if (action.kind == WindowAction::Kind::togglePause) break;
     if (action.kind == WindowAction::Kind::close) {
-      closeRequested_ = true;
       sink.requestEnd(0);
       break;
     }
@@ -311,12 +309,6 @@ void SdlPlatform::queueTone(const Tone& tone) {
   speaker_->queue(tone, clock_.wallTimeOf(tone.start));
 }
 
-void SdlPlatform::finish(const Screen& finalScreen, int status) {
-  if (status != 0 || closeRequested_ || finalScreen.mode != ScreenMode::text) return;
-  listing_ = std::make_unique<Screen>(finalScreen);
-  if (settings_.hold == ListingHold::untilKey) holdListing(finalScreen);
-}
-
 // As the user left it: M may have turned the sound off or on since the start.
 DesktopState SdlPlatform::desktopState() const {
   DesktopState state = display_.state();
@@ -324,8 +316,7 @@ DesktopState SdlPlatform::desktopState() const {
   return state;
 }
 
-// The listing stays in the window until a key press, a click or a close; Alt+Enter still switches
-// and a changed window is drawn again. What was pressed before the listing was up does not count.
+// What was pressed before the listing was up does not count.
 void SdlPlatform::holdListing(const Screen& listing) {
   lastShown_ = &listing;
   display_.show(listing);
