@@ -6,7 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include "capture/capture.hpp"
-#include "capture/gifRecording.hpp"
+#include "capture/gifPlanner.hpp"
+#include "capture/gifWriter.hpp"
 
 namespace vexor {
 namespace {

@@ -114,7 +114,9 @@ inXterm() {
 }
 
 toFile() {
-  "$advert" --terminal=sixel ${ARGS:-} >"$work/out.six" 2>"$work/log" &
+  # A background job's stdin is /dev/null, whose end would mean a caller who hung up: the input
+  # here is a pipe that stays open for the run.
+  "$advert" --terminal=sixel ${ARGS:-} >"$work/out.six" 2>"$work/log" < <(sleep $((measured + 120))) &
   filePid=$!
   measure "sixel, own pixels, to a file" "$filePid"
   wait "$filePid" 2>/dev/null || true

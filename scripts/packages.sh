@@ -13,6 +13,8 @@ test_packages=(
   clang-format
   # The window tests: a virtual X screen, a small window manager, key presses and screenshots.
   xvfb matchbox-window-manager x11-utils xdotool imagemagick
+  # The window tests under a window manager that frames its windows as a desktop does.
+  openbox
   # The GIF decoders' test and the video tests: FFmpeg's own programs decode what the recorder
   # writes; bench/video.sh times the video with hyperfine.
   ffmpeg hyperfine
@@ -24,6 +26,9 @@ test_packages=(
   # The terminal tests and bench/terminal.sh: tmux panes, an xterm with sixel pictures, and
   # libsixel's own tools.
   tmux xterm libsixel-bin
+  # The board's tests and bench/telnet.sh: a real telnet client, socat and systemd's socket
+  # activation as the services that hand a caller's connection to the show.
+  inetutils-telnet socat systemd
   # The package: man pages rendered as lintian renders them, the desktop entry and the AppStream
   # file checked, the .deb built, checked and installed.
   man-db desktop-file-utils appstream lintian dpkg-dev fakeroot file

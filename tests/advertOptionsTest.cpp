@@ -18,11 +18,12 @@ struct Good {
   bool version = false;
 };
 
-DesktopSettings windowOf(int width, int height) {
+DesktopSettings windowOf(int width, int height, bool asked = true) {
   DesktopSettings options;
   options.start = WindowStart::window;
   options.windowWidth = width;
   options.windowHeight = height;
+  options.windowSizeAsked = asked;
   return options;
 }
 
@@ -32,21 +33,41 @@ DesktopSettings with(void (*change)(DesktopSettings&)) {
   return options;
 }
 
+// The one line that refuses a command line, or "" when it is taken.
+std::string errorOf(const Result<AdvertCommandLine>& line) {
+  return line ? std::string() : line.error().message;
+}
+
 // The terminal's options, taken in each form.
 TEST(AdvertOptions, takesTheTerminalsOptions) {
-  const AdvertCommandLine plain = parseAdvertOptions({"--terminal"});
-  EXPECT_EQ(plain.error, "");
-  EXPECT_TRUE(plain.options.inTerminal);
-  EXPECT_FALSE(plain.options.terminal.form.has_value());
-  const AdvertCommandLine full =
-      parseAdvertOptions({"--terminal=256", "--fps", "20", "--baud=38400", "--bell"});
-  EXPECT_EQ(full.error, "");
-  EXPECT_TRUE(full.options.inTerminal);
-  EXPECT_EQ(full.options.terminal.form, TerminalForm::xterm256);
-  EXPECT_EQ(full.options.terminal.framesPerSecond, 20);
-  EXPECT_EQ(full.options.terminal.baud, 38400);
-  EXPECT_TRUE(full.options.terminal.bell);
-  EXPECT_FALSE(parseAdvertOptions({"--fps", "20"}).options.inTerminal);
+  const Result<AdvertCommandLine> plain = parseAdvertOptions({"--terminal"});
+  ASSERT_EQ(errorOf(plain), "");
+  EXPECT_TRUE(plain->options.inTerminal);
+  EXPECT_FALSE(plain->options.terminal.form.has_value());
+  const Result<AdvertCommandLine> full =
+      parseAdvertOptions({"--fps", "20", "--terminal=256", "--baud=38400", "--bell"});
+  ASSERT_EQ(errorOf(full), "");
+  EXPECT_TRUE(full->options.inTerminal);
+  EXPECT_EQ(full->options.terminal.form, TerminalForm::xterm256);
+  EXPECT_EQ(full->options.terminal.framesPerSecond, 20);
+  EXPECT_EQ(full->options.terminal.baud, 38400);
+  EXPECT_TRUE(full->options.terminal.bell);
+  EXPECT_FALSE(parseAdvertOptions({}).value().options.inTerminal);
+  // A board's options each mean the terminal, and take the terminal's options without it.
+  const Result<AdvertCommandLine> board =
+      parseAdvertOptions({"--telnet", "--size", "132x50", "--time-limit=90"});
+  ASSERT_EQ(errorOf(board), "");
+  EXPECT_TRUE(board->options.inTerminal);
+  EXPECT_EQ(board->options.terminal.line.protocol, LineProtocol::telnet);
+  EXPECT_TRUE(board->options.terminal.line.caller);
+  ASSERT_TRUE(board->options.terminal.size.has_value());
+  EXPECT_EQ(board->options.terminal.size->columns, 132);
+  EXPECT_EQ(board->options.terminal.size->rows, 50);
+  EXPECT_EQ(board->options.terminal.timeLimitSeconds, 90);
+  const Result<AdvertCommandLine> door = parseAdvertOptions({"--door", "door32.sys", "--fps=12"});
+  ASSERT_EQ(errorOf(door), "");
+  EXPECT_TRUE(door->options.inTerminal);
+  EXPECT_EQ(door->options.doorFile, "door32.sys");
 }
 
 // Command lines that must be taken, with what each asks for.
@@ -54,10 +75,10 @@ TEST(AdvertOptions, takesEveryOptionInEachOfItsForms) {
   const Good cases[] = {
       {{}, {}},
       {{"--fullscreen"}, {}},
-      {{"--window"}, windowOf(1280, 960)},
+      {{"--window"}, windowOf(1280, 960, false)},
       {{"--window=800x600"}, windowOf(800, 600)},
       {{"--window=800x600", "--fullscreen"},
-       with([](DesktopSettings& o) { o.windowWidth = 800, o.windowHeight = 600; })},
+       with([](DesktopSettings& o) { o.windowWidth = 800, o.windowHeight = 600, o.windowSizeAsked = true; })},
       {{"--fullscreen", "--window=64x16384"}, windowOf(64, 16384)},
       {{"--display", "1"}, with([](DesktopSettings& o) { o.display = 1; })},
       {{"--display=2"}, with([](DesktopSettings& o) { o.display = 2; })},
@@ -75,11 +96,11 @@ TEST(AdvertOptions, takesEveryOptionInEachOfItsForms) {
     for (const std::string& argument : c.arguments)
       line += argument + " ";
     SCOPED_TRACE(line);
-    const AdvertCommandLine got = parseAdvertOptions(c.arguments);
-    EXPECT_EQ(got.error, "");
-    EXPECT_TRUE(got.options.desktop == c.options);
-    EXPECT_EQ(got.help, c.help);
-    EXPECT_EQ(got.version, c.version);
+    const Result<AdvertCommandLine> got = parseAdvertOptions(c.arguments);
+    ASSERT_EQ(errorOf(got), "");
+    EXPECT_TRUE(got->options.desktop == c.options);
+    EXPECT_EQ(got->help, c.help);
+    EXPECT_EQ(got->version, c.version);
   }
 }
 
@@ -93,7 +114,7 @@ TEST(AdvertOptions, refusesBadCommandLinesWithOneLineThatSaysWhy) {
       {{"show"}, "unexpected argument \"show\" (it takes options only; see --help)"},
       {{"--", "--mute"}, "unexpected argument \"--mute\" (it takes options only; see --help)"},
       {{"--window", "800x600"},
-       "unexpected argument \"800x600\" (a window size goes with '=': --window=800x600)"},
+       "unexpected argument \"800x600\" (a value of --window goes with '=': --window=800x600)"},
       {{"--window=800"}, "--window \"800\": not a size WIDTHxHEIGHT, such as 1280x960"},
       {{"--window=800x"}, "--window \"800x\": not a size WIDTHxHEIGHT, such as 1280x960"},
       {{"--window=-800x600"}, "--window \"-800x600\": not a size WIDTHxHEIGHT, such as 1280x960"},
@@ -101,13 +122,14 @@ TEST(AdvertOptions, refusesBadCommandLinesWithOneLineThatSaysWhy) {
       {{"--window=800x16385"}, "--window \"800x16385\": each side from 64 to 16384"},
       {{"--window=99999999999x600"},
        "--window \"99999999999x600\": not a size WIDTHxHEIGHT, such as 1280x960"},
-      {{"--display"}, "--display needs a value (see --help)"},
-      {{"--display="}, "--display needs a value (see --help)"},
+      {{"--display"}, "--display needs N (see --help)"},
+      {{"--display="}, "--display needs N (see --help)"},
+      {{"--display", "--mute"}, "--display needs N (see --help)"},
       {{"--display", "one"}, "--display \"one\": not a monitor number (0 is the first)"},
       {{"--display", "+1"}, "--display \"+1\": not a monitor number (0 is the first)"},
       {{"--display=64"}, "--display \"64\": not a monitor number (0 is the first)"},
       {{"--scale", "smooth"}, "--scale \"smooth\": not one of sharp, integer, nearest"},
-      {{"--scale"}, "--scale needs a value (see --help)"},
+      {{"--scale"}, "--scale needs MODE (see --help)"},
       {{"--mute=yes"}, "--mute takes no value"},
       {{"--help=me"}, "--help takes no value"},
       {{"--mute", "--bad", "--worse"}, "unknown option \"--bad\" (see --help)"},
@@ -115,23 +137,61 @@ TEST(AdvertOptions, refusesBadCommandLinesWithOneLineThatSaysWhy) {
       {{"--fps", "0"}, "--fps \"0\": not a whole number from 1 to 70"},
       {{"--fps=71"}, "--fps \"71\": not a whole number from 1 to 70"},
       {{"--baud", "49"}, "--baud \"49\": not a whole number from 50 to 1000000000"},
-      {{"--baud"}, "--baud needs a value (see --help)"},
+      {{"--baud"}, "--baud needs N (see --help)"},
       {{"--bell=1"}, "--bell takes no value"},
+      {{"--terminal", "--size", "80"},
+       "--size \"80\": not a size COLSxROWS, such as 80x25, each side from 1 to 1000"},
+      {{"--terminal", "--size=0x25"},
+       "--size \"0x25\": not a size COLSxROWS, such as 80x25, each side from 1 to 1000"},
+      {{"--terminal", "--size=80x1001"},
+       "--size \"80x1001\": not a size COLSxROWS, such as 80x25, each side from 1 to 1000"},
+      {{"--telnet", "--time-limit", "0"},
+       "--time-limit \"0\": not a whole number of seconds from 1 to 86400"},
+      {{"--telnet=yes"}, "--telnet takes no value"},
+      {{"--door"}, "--door needs FILE (see --help)"},
+      {{"--telnet", "--door", "f"},
+       "--telnet and --door do not go together: the drop file says whether the line is telnet"},
+      {{"--size=80x25"}, "--size needs --terminal"},
+      {{"--telnet", "--mute"}, "--mute cannot go with --terminal (it is for the desktop)"},
+      // Options that would do nothing where the show is going.
+      {{"--fps", "20"}, "--fps needs --terminal"},
+      {{"--baud=9600", "--mute"}, "--baud needs --terminal"},
+      {{"--window", "--bell"}, "--bell needs --terminal"},
+      {{"--terminal", "--scale", "integer"}, "--scale cannot go with --terminal (it is for the desktop)"},
+      {{"--mute", "--terminal=16"}, "--mute cannot go with --terminal (it is for the desktop)"},
+      {{"--window=800x600", "--terminal"}, "--window cannot go with --terminal (it is for the desktop)"},
   };
   for (const auto& [arguments, message] : cases) {
     SCOPED_TRACE(message);
-    const AdvertCommandLine got = parseAdvertOptions(arguments);
-    EXPECT_EQ(got.error, message);
-    EXPECT_EQ(got.error.find('\n'), std::string::npos);
+    const Result<AdvertCommandLine> got = parseAdvertOptions(arguments);
+    EXPECT_EQ(errorOf(got), message);
+    EXPECT_EQ(errorOf(got).find('\n'), std::string::npos);
   }
 }
 
 // --help names every option it takes and the exit statuses; --version names the program.
 TEST(AdvertOptions, helpListsEveryOptionAndVersionNamesTheProgram) {
   const std::string help = advertHelp();
-  for (const char* option :
-       {"--fullscreen", "--window[=WIDTHxHEIGHT]", "--display N", "--scale MODE", "sharp", "integer",
-        "nearest", "--mute", "--no-hold", "-h, --help", "--version", "Exit status", "Esc", "Alt+Enter"}) {
+  for (const char* option : {"--fullscreen",
+                             "--window[=WIDTHxHEIGHT]",
+                             "--display N",
+                             "--scale MODE",
+                             "sharp",
+                             "integer",
+                             "nearest",
+                             "--mute",
+                             "--no-hold",
+                             "-h, --help",
+                             "--version",
+                             "Exit status",
+                             "Esc",
+                             "Alt+Enter",
+                             "the last one given counts",
+                             "the picture's shape\n",
+                             "--size COLSxROWS",
+                             "--time-limit SECONDS",
+                             "--telnet",
+                             "--door FILE"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(advertVersion(), std::string("vexor-advert ") + VEXOR_PROJECT_VERSION + "\n");
@@ -147,6 +207,95 @@ TEST(AdvertOptions, readmeShowsTheHelpAsItIs) {
   const std::size_t first = start + std::string("```text\n").size();
   const std::size_t end = readme.find("```", first);
   EXPECT_EQ(readme.substr(first, end - first), advertHelp());
+}
+
+// A settings file's lines under the command line: what each pair asks for.
+TEST(AdvertSettings, theFileSetsOptionsAndTheCommandLineOverridesIt) {
+  struct Case {
+    std::string file;
+    std::vector<std::string> arguments;
+    DesktopSettings desktop;
+    bool inTerminal = false;
+  };
+  const Case cases[] = {
+      {"window = 800x600\nmute\n", {}, with([](DesktopSettings& o) {
+         o = windowOf(800, 600);
+         o.mute = true;
+       })},
+      {"window = 800x600\n", {"--fullscreen"}, with([](DesktopSettings& o) {
+         o.windowWidth = 800, o.windowHeight = 600, o.windowSizeAsked = true;
+       })},
+      {"# mine\n  scale=nearest   # crisp\r\n\n\t\n", {}, with([](DesktopSettings& o) {
+         o.scale = ScaleMode::nearest;
+       })},
+      {"mute = no\nno-hold = yes\n", {}, with([](DesktopSettings& o) { o.hold = ListingHold::none; })},
+      {"fullscreen = yes\nwindow\n", {}, windowOf(1280, 960, false)},
+      {"window = 900x700\n", {"--window=800x600"}, windowOf(800, 600)},
+      {"scale = integer\nterminal = 256\n",
+       {},
+       with([](DesktopSettings& o) { o.scale = ScaleMode::integer; }),
+       true},
+      // A desktop option on the command line takes the show to the desktop over the file's terminal.
+      {"terminal\n", {"--window"}, windowOf(1280, 960, false), false},
+      {"terminal\n", {"--fps", "20"}, {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const Result<AdvertCommandLine> got = parseAdvertOptions(c.arguments, {"a.conf", c.file});
+    ASSERT_EQ(errorOf(got), "");
+    EXPECT_TRUE(got->options.desktop == c.desktop);
+    EXPECT_EQ(got->options.inTerminal, c.inTerminal);
+  }
+  const Result<AdvertCommandLine> fps =
+      parseAdvertOptions({"--fps", "20"}, {"a.conf", "terminal\nfps = 30\n"});
+  ASSERT_EQ(errorOf(fps), "");
+  EXPECT_EQ(fps->options.terminal.framesPerSecond, 20);
+  EXPECT_TRUE(parseAdvertOptions({"--remember"}).value().options.remember);
+}
+
+// A bad line of the file is named with the file and its number; the command line's own errors
+// come first, and --help and --version do not read the file.
+TEST(AdvertSettings, aBadLineIsNamedWithTheFileAndItsNumber) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"mute = maybe\n", "a.conf:1: mute takes yes or no, not \"maybe\""},
+      {"\n# c\nfrob = 1\n", "a.conf:3: unknown option \"frob\""},
+      {"help\n", "a.conf:1: help goes on the command line only"},
+      {"display\n", "a.conf:1: display needs N"},
+      {"display =\n", "a.conf:1: display needs N"},
+      {"window = 800\n", "a.conf:1: window \"800\": not a size WIDTHxHEIGHT, such as 1280x960"},
+      {"= 3\n", "a.conf:1: not a line \"name = value\": \"= 3\""},
+      {"--mute\n", "a.conf:1: not a line \"name = value\": \"--mute\""},
+      {"mute = yes\nscale = smooth", "a.conf:2: scale \"smooth\": not one of sharp, integer, nearest"},
+  };
+  for (const auto& [file, message] : cases) {
+    SCOPED_TRACE(file);
+    EXPECT_EQ(errorOf(parseAdvertOptions({}, {"a.conf", file})), message);
+  }
+  EXPECT_EQ(errorOf(parseAdvertOptions({"--bogus"}, {"a.conf", "frob\n"})),
+            "unknown option \"--bogus\" (see --help)");
+  const Result<AdvertCommandLine> help = parseAdvertOptions({"--help"}, {"a.conf", "frob\n"});
+  ASSERT_EQ(errorOf(help), "");
+  EXPECT_TRUE(help->help);
+}
+
+// --remember's lines replace the file's lines of the same options at its end; every other line
+// stays as it was.
+TEST(AdvertSettings, rememberedSettingsKeepTheUsersOtherLines) {
+  const DesktopState window{WindowStart::window, 800, 600, false};
+  EXPECT_EQ(rememberedSettings("", window), "window = 800x600\nmute = no\n");
+  EXPECT_EQ(rememberedSettings("# mine\nfullscreen\nscale = integer # crisp\nmute = yes\n\n# end", window),
+            "# mine\nscale = integer # crisp\n\n# end\nwindow = 800x600\nmute = no\n");
+  // Full screen all the run long: the file's window line stays where it is.
+  const DesktopState fullScreen{WindowStart::fullScreen, 0, 0, true};
+  EXPECT_EQ(rememberedSettings("window = 900x700\nscale = sharp", fullScreen),
+            "window = 900x700\nscale = sharp\nfullscreen = yes\nmute = yes\n");
+  // What is remembered reads back as it was left.
+  const Result<AdvertCommandLine> back =
+      parseAdvertOptions({}, {"a.conf", rememberedSettings("", {WindowStart::fullScreen, 1000, 750, true})});
+  ASSERT_EQ(errorOf(back), "");
+  EXPECT_TRUE(back->options.desktop == with([](DesktopSettings& o) {
+                o.windowWidth = 1000, o.windowHeight = 750, o.windowSizeAsked = true, o.mute = true;
+              }));
 }
 
 }  // namespace

@@ -14,8 +14,9 @@
 #include <gtest/gtest.h>
 
 #include "capture/capture.hpp"
-#include "capture/gifRecording.hpp"
-#include "capture/pngFile.hpp"
+#include "capture/gifPlanner.hpp"
+#include "capture/gifWriter.hpp"
+#include "files/pngFile.hpp"
 #include "picture/screenImage.hpp"
 #include "platform/headless/headlessPlatform.hpp"
 #include "show/program.hpp"
@@ -43,7 +44,7 @@ struct ReferenceRun {
       presents.push_back({at, screenImage(screen)});
     });
     Program program(platform, platform);
-    status = program.run();
+    status = program.run().status;
     endTicks = program.services().showTicks();
   }
   struct Present {

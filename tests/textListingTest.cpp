@@ -34,6 +34,22 @@ TEST(TextListing, WithAnsiColoursMarksEachChangeOfColourAndResetsAtTheLineEnd) {
   EXPECT_EQ(listing.substr(0, listing.find('\n') + 1), "\x1b[97mAB\x1b[90mC\x1b[34mD\x1b[33mE\x1b[0m\n");
 }
 
+// For a terminal: each line in full with both colours set, spaces taking the colours in force
+// where only the background matters, and nothing after the last line that is not blank.
+TEST(TextListing, ForATerminalCarriesBothColoursAndEndsAtItsLastLine) {
+  Screen screen = textScreen();
+  const TextCell cells[] = {{'A', 15, 0}, {' ', 3, 0}, {'B', 1, 0}, {' ', 7, 1}};
+  for (int i = 0; i < 4; ++i)
+    screen.cell(1, i + 1) = cells[i];
+  screen.cell(3, 2) = {'C', 7, 0};
+  const std::string listing = textListing(screen, ListingColours::screen);
+  const std::string blanks(76, ' ');
+  const std::string expected = "\x1b[97;40mA \x1b[34;40mB\x1b[34;44m \x1b[34;40m" + blanks + "\x1b[0m\n" +
+                               "\x1b[37;40m" + std::string(80, ' ') + "\x1b[0m\n" + "\x1b[37;40m C" +
+                               std::string(78, ' ') + "\x1b[0m\n";
+  EXPECT_EQ(listing, expected);
+}
+
 TEST(CodePage437, MapsTheMessageTablesSpecialCharacters) {
   const std::pair<unsigned char, char32_t> pairs[] = {
       {0x92, U'Æ'}, {0xEE, U'ε'}, {0xEF, U'∩'}, {0xE1, U'ß'}, {0xED, U'φ'}, {0xAD, U'¡'}, {0x9F, U'ƒ'},

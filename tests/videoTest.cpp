@@ -14,12 +14,18 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "capture/capture.hpp"
-#include "capture/pngFile.hpp"
+#include "files/pngFile.hpp"
 #include "picture/scaler.hpp"
 #include "picture/screenImage.hpp"
 #include "picture/toneRenderer.hpp"
@@ -388,6 +394,132 @@ TEST_P(VideoSoundTest, clicksStartAtTheirShowTimesWithSilenceBetween) {
 INSTANTIATE_TEST_SUITE_P(Codecs, VideoSoundTest, ::testing::Values("mp4", "webm", "mkv"),
                          [](const auto& testCase) { return std::string(testCase.param); });
 
+// Both ends of a FIFO held by the test from before the run, so that the program's open finds a
+// reader at once (or is never made), and everything written to it read in a thread until the test
+// lets go of its own writing end.
+class FifoReader {
+ public:
+  explicit FifoReader(const fs::path& fifo) {
+    EXPECT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    readEnd_ = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    heldEnd_ = ::open(fifo.c_str(), O_WRONLY);
+    EXPECT_GE(readEnd_, 0);
+    EXPECT_GE(heldEnd_, 0);
+    ::fcntl(readEnd_, F_SETFL, 0);
+    reader_ = std::thread([this] {
+      char buffer[1 << 16];
+      for (ssize_t got = 0; (got = ::read(readEnd_, buffer, sizeof buffer)) > 0;)
+        read_.append(buffer, static_cast<std::size_t>(got));
+    });
+  }
+  ~FifoReader() { finish(); }
+  // Everything written to the FIFO, once every writer has closed it.
+  const std::string& finish() {
+    if (heldEnd_ >= 0) ::close(std::exchange(heldEnd_, -1));
+    if (reader_.joinable()) reader_.join();
+    if (readEnd_ >= 0) ::close(std::exchange(readEnd_, -1));
+    return read_;
+  }
+
+ private:
+  int readEnd_ = -1;
+  int heldEnd_ = -1;
+  std::thread reader_;
+  std::string read_;
+};
+
+// A Matroska or WebM file begins with the EBML header's identifier.
+bool isMatroska(const std::string& bytes) {
+  return bytes.rfind("\x1a\x45\xdf\xa3", 0) == 0;
+}
+
+// What a call writes to the test program's standard output, caught in a memory file meanwhile,
+// to show that a video went to its file and not there.
+template <typename Call>
+off_t standardOutputBytesOf(Call call) {
+  std::fflush(stdout);
+  const int saved = ::dup(STDOUT_FILENO);
+  const int caught = static_cast<int>(::syscall(SYS_memfd_create, "caught-stdout", 0));
+  ::dup2(caught, STDOUT_FILENO);
+  call();
+  std::fflush(stdout);
+  ::dup2(saved, STDOUT_FILENO);
+  ::close(saved);
+  const off_t bytes = ::lseek(caught, 0, SEEK_END);
+  ::close(caught);
+  return bytes;
+}
+
+// A video made from the test's folder, named as given there (a relative name is what FFmpeg
+// would read as a URL): the status, and the bytes that reached the test's standard output.
+struct NamedRun {
+  int status = -1;
+  off_t leaked = 0;
+};
+
+// A video's name is a name, whatever characters it holds: never a protocol (pipe:, file:), an
+// option (a leading -), a query or a fragment. The named file gets the video, and nothing goes
+// to standard output or to a file that was never named.
+TEST_F(VideoTest, aNameWithColonsPipesAndQueriesIsTheFileItNames) {
+  auto videoNamed = [this](const std::string& name) {
+    const fs::path before = fs::current_path();
+    fs::current_path(folder());
+    NamedRun run;
+    run.leaked = standardOutputBytesOf([&] {
+      run.status = capture({"--until", "pass:3", "--scale", "2", "--video", name});
+    });
+    fs::current_path(before);
+    return run;
+  };
+  fs::create_directories(folder() / "c:d");
+  const std::string names[] = {"pipe:1.mkv", "file:z.mkv", "c:d/pipe:2.webm", "a|b?c#d%20 e.mp4",
+                               "-lead.mkv"};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const NamedRun run = videoNamed(name);
+    EXPECT_EQ(run.status, 0) << err();
+    EXPECT_EQ(run.leaked, 0) << "bytes on standard output";
+    Probe probed = probe("file:" + (folder() / name).string());
+    EXPECT_EQ(probed.video["width"], "640");
+    EXPECT_EQ(probed.audio["sample_rate"], "48000");
+  }
+  EXPECT_EQ(written(),
+            (std::set<std::string>{"c:d", "pipe:1.mkv", "file:z.mkv", "a|b?c#d%20 e.mp4", "-lead.mkv"}));
+  EXPECT_FALSE(fs::exists(folder() / "z.mkv"));
+  // A FIFO and a link to one, both named like URLs, get the stream in order.
+  for (const bool throughALink : {false, true}) {
+    const std::string name = throughALink ? "pipe:3.mkv" : "x:y.mkv";
+    SCOPED_TRACE(name);
+    const fs::path fifo = folder() / (throughALink ? "fifo" : name);
+    FifoReader reader(fifo);
+    if (throughALink) fs::create_symlink(fifo.filename(), folder() / name);
+    const NamedRun run = videoNamed(name);
+    EXPECT_EQ(run.status, 0) << err();
+    EXPECT_EQ(run.leaked, 0) << "bytes on standard output";
+    EXPECT_TRUE(isMatroska(reader.finish())) << reader.finish().size() << " bytes through the FIFO";
+  }
+}
+
+// An MP4 writes its index last, into the file's front or with a seek back: a FIFO cannot take
+// one, so the run is refused before it starts, with a line that names the way out. A Matroska
+// file streams into the same FIFO.
+TEST_F(VideoTest, anMp4OnAFifoIsRefusedBeforeTheRunAndAMatroskaStreams) {
+  const fs::path fifo = folder() / "f.mp4";
+  FifoReader reader(fifo);
+  EXPECT_EQ(capture({"--until", "pass:3", "--scale", "2", "--video", fifo.string()}), 2);
+  EXPECT_EQ(std::count(err().begin(), err().end(), '\n'), 1) << err();
+  EXPECT_NE(err().find("--video: cannot write " + fifo.string() + ": an MP4 needs a file it can seek in"),
+            std::string::npos)
+      << err();
+  EXPECT_NE(err().find(".mkv"), std::string::npos) << err();
+  EXPECT_EQ(reader.finish(), "") << "nothing written";
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  const fs::path stream = folder() / "f.mkv";
+  FifoReader streamReader(stream);
+  EXPECT_EQ(capture({"--until", "pass:3", "--scale", "2", "--video", stream.string()}), 0) << err();
+  EXPECT_TRUE(isMatroska(streamReader.finish()));
+}
+
 struct BadVideoOptions {
   const char* name;
   std::vector<std::string> options;
@@ -416,9 +548,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadVideoOptions{"unknownExtension", {"--video", "FOLDER/show.avi"}, ".mp4 (H.264, AAC), .webm"},
         BadVideoOptions{"noExtension", {"--video", "FOLDER/show"}, "a video is .mp4"},
-        BadVideoOptions{"fpsZero", {"--video", "FOLDER/show.mp4", "--fps", "0"}, "--fps 0: expected"},
+        BadVideoOptions{"fpsZero", {"--video", "FOLDER/show.mp4", "--fps", "0"}, "--fps \"0\": expected"},
         BadVideoOptions{
-            "fpsAboveTheRefresh", {"--video", "FOLDER/show.mp4", "--fps", "71"}, "--fps 71: expected"},
+            "fpsAboveTheRefresh", {"--video", "FOLDER/show.mp4", "--fps", "71"}, "--fps \"71\": expected"},
         BadVideoOptions{
             "fpsWithoutVideo", {"--fps", "25", "--gif", "FOLDER/show.gif"}, "--fps needs --video"},
         BadVideoOptions{

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "capture/result.hpp"
 #include "frame/escTrap.hpp"
+#include "frame/result.hpp"
+#include "options/optionTable.hpp"
 #include "platform/headless/headlessPlatform.hpp"
 
 namespace vexor {
@@ -65,6 +66,10 @@ std::vector<NamedOutput> outputFiles(const CaptureOptions& options);
 // Whether an Esc pressed at `when` can end the run: the show takes one only once start-up has
 // switched its trap on, and only once; the error says why not.
 Status escTakenAt(const When& when);
+
+// How each of vexor-capture's options is written, in the order --help lists them: for the checks
+// of its documentation.
+std::vector<OptionSyntax> captureOptionSyntax();
 
 // The text of --help.
 std::string captureHelp();

@@ -3,9 +3,14 @@
 // first --video (see videoEncoder.hpp).
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
+#include <new>
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "capture/videoEncoder.hpp"
 
@@ -57,132 +62,137 @@ std::string avError(int code) {
   return text.data();
 }
 
-// BT.709 at the limited range every player expects: Y from 16 to 235, Cb and Cr from 16 to 240,
-// in 16-bit fixed point.
-constexpr int fixedOne = 1 << 16;
-constexpr int fixed(double value) {
-  return static_cast<int>(value * fixedOne + (value < 0 ? -0.5 : 0.5));
-}
-constexpr double kRed = 0.2126;
-constexpr double kBlue = 0.0722;
-constexpr double kGreen = 1 - kRed - kBlue;
-constexpr double lumaScale = 219.0 / 255;
-constexpr double blueScale = 224.0 / 255 / (2 * (1 - kBlue));
-constexpr double redScale = 224.0 / 255 / (2 * (1 - kRed));
-constexpr int yRed = fixed(kRed * lumaScale), yGreen = fixed(kGreen * lumaScale),
-              yBlue = fixed(kBlue * lumaScale);
-constexpr int cbRed = fixed(-kRed * blueScale), cbGreen = fixed(-kGreen * blueScale),
-              cbBlue = fixed((1 - kBlue) * blueScale);
-constexpr int crRed = fixed((1 - kRed) * redScale), crGreen = fixed(-kGreen * redScale),
-              crBlue = fixed(-kBlue * redScale);
-
-int redOf(std::uint32_t pixel) {
-  return static_cast<int>(pixel >> 16 & 0xFF);
-}
-int greenOf(std::uint32_t pixel) {
-  return static_cast<int>(pixel >> 8 & 0xFF);
-}
-int blueOf(std::uint32_t pixel) {
-  return static_cast<int>(pixel & 0xFF);
-}
-
-std::uint8_t lumaOf(std::uint32_t pixel) {
-  const int sum = yRed * redOf(pixel) + yGreen * greenOf(pixel) + yBlue * blueOf(pixel);
-  return static_cast<std::uint8_t>((sum + 16 * fixedOne + fixedOne / 2) >> 16);
-}
-
-// One chroma sample from the sums of a 2 x 2 block's red, green and blue.
-std::uint8_t chromaOf(int red, int green, int blue, int kR, int kG, int kB) {
-  constexpr int shift = 16 + 2;  // the fixed point and the block's four pixels
-  const int sum = kR * red + kG * green + kB * blue;
-  return static_cast<std::uint8_t>((sum + (128 << shift) + (1 << (shift - 1))) >> shift);
-}
-
-// Pixel art comes in runs of one colour, so each row converts a colour once per run.
-void lumaRow(const std::uint32_t* row, int width, std::uint8_t* luma) {
-  std::uint32_t last = row[0];
-  std::uint8_t lastLuma = lumaOf(last);
-  for (int x = 0; x < width; ++x) {
-    if (row[x] != last) {
-      last = row[x];
-      lastLuma = lumaOf(last);
-    }
-    luma[x] = lastLuma;
+// The changed rows of a picture into the frame's planes, which hold the picture before.
+void copyRows(const YuvRows& rows, AVFrame& frame) {
+  const auto width = static_cast<std::size_t>(rows.width);
+  for (int y = 0; y < rows.count; ++y) {
+    std::memcpy(frame.data[0] + static_cast<std::ptrdiff_t>(rows.first + y) * frame.linesize[0],
+                rows.luma.data() + static_cast<std::size_t>(y) * width, width);
+  }
+  for (int y = 0; y < rows.count / 2; ++y) {
+    const int row = rows.first / 2 + y;
+    const std::size_t from = static_cast<std::size_t>(y) * (width / 2);
+    std::memcpy(frame.data[1] + static_cast<std::ptrdiff_t>(row) * frame.linesize[1], rows.cb.data() + from,
+                width / 2);
+    std::memcpy(frame.data[2] + static_cast<std::ptrdiff_t>(row) * frame.linesize[2], rows.cr.data() + from,
+                width / 2);
   }
 }
 
-void chromaRow(const std::uint32_t* top, const std::uint32_t* bottom, int width, std::uint8_t* cb,
-               std::uint8_t* cr) {
-  std::uint64_t last = 0;
-  bool known = false;
-  for (int x = 0; x < width / 2; ++x) {
-    const std::uint32_t block[4] = {top[2 * x], top[2 * x + 1], bottom[2 * x], bottom[2 * x + 1]};
-    // A block of one colour above and one below, as most are, is the block before when both match.
-    const std::uint64_t pair = static_cast<std::uint64_t>(block[0]) << 32 | block[2];
-    if (known && block[0] == block[1] && block[2] == block[3] && pair == last) {
-      cb[x] = cb[x - 1];
-      cr[x] = cr[x - 1];
-      continue;
-    }
-    int red = 0, green = 0, blue = 0;
-    for (const std::uint32_t pixel : block) {
-      red += redOf(pixel);
-      green += greenOf(pixel);
-      blue += blueOf(pixel);
-    }
-    cb[x] = chromaOf(red, green, blue, cbRed, cbGreen, cbBlue);
-    cr[x] = chromaOf(red, green, blue, crRed, crGreen, crBlue);
-    known = block[0] == block[1] && block[2] == block[3];
-    last = pair;
-  }
-}
+// The recorder's descriptor as the libraries' I/O: every byte of the container goes through these
+// callbacks, so the libraries never open a file or a protocol by name. A reading context (for
+// MP4's index moved to the front) keeps its own position and reads with pread(), leaving the
+// writer's position alone.
+struct Descriptor {
+  int number = -1;
+  std::int64_t readPosition = 0;
+};
 
-// The picture in 4:2:0: a luma sample per pixel, and a chroma pair per 2 x 2 block from the
-// block's mean colour, which places chroma at the centre of its block (tagged so in the stream).
-// The frame still holds the picture before, `previous`; only the pairs of rows that changed are
-// converted again (and copied to `previous`), which in a show that moves a ball over a still
-// backdrop is a few of them.
-void toYuv420(std::span<const std::uint32_t> pixels, std::vector<std::uint32_t>& previous, int width,
-              int height, AVFrame& frame) {
-  const auto rowPixels = static_cast<std::size_t>(width);
-  const std::size_t pairBytes = 2 * rowPixels * sizeof(std::uint32_t);
-  const bool known = previous.size() == pixels.size();
-  previous.resize(pixels.size());
-  for (int y = 0; y < height; y += 2) {
-    const std::size_t first = static_cast<std::size_t>(y) * rowPixels;
-    const std::uint32_t* top = pixels.data() + first;
-    const std::uint32_t* bottom = top + rowPixels;
-    if (known && std::memcmp(top, previous.data() + first, pairBytes) == 0) continue;
-    std::memcpy(previous.data() + first, top, pairBytes);
-    lumaRow(top, width, frame.data[0] + static_cast<std::ptrdiff_t>(y) * frame.linesize[0]);
-    lumaRow(bottom, width, frame.data[0] + static_cast<std::ptrdiff_t>(y + 1) * frame.linesize[0]);
-    chromaRow(top, bottom, width, frame.data[1] + static_cast<std::ptrdiff_t>(y / 2) * frame.linesize[1],
-              frame.data[2] + static_cast<std::ptrdiff_t>(y / 2) * frame.linesize[2]);
-  }
-}
-
-// The container's bytes handed to the target's writer, for a file that the libraries cannot open by
-// name (standard output); a failed write shows as the I/O context's error.
 #if LIBAVFORMAT_VERSION_MAJOR < 61
-int writeToOutputFile(void* opaque, std::uint8_t* data, int size) {
+int writeToDescriptor(void* opaque, std::uint8_t* data, int size) {
 #else
-int writeToOutputFile(void* opaque, const std::uint8_t* data, int size) {
+int writeToDescriptor(void* opaque, const std::uint8_t* data, int size) {
 #endif
-  const auto& write = *static_cast<const std::function<Status(std::string_view)>*>(opaque);
-  const Status written = write({reinterpret_cast<const char*>(data), static_cast<std::size_t>(size)});
-  return written.ok() ? size : AVERROR(EIO);
+  const int descriptor = static_cast<Descriptor*>(opaque)->number;
+  for (int done = 0; done < size;) {
+    const ssize_t written = ::write(descriptor, data + done, static_cast<std::size_t>(size - done));
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return AVERROR(written < 0 ? errno : EIO);
+    done += static_cast<int>(written);
+  }
+  return size;
 }
 
-// Closes the container's I/O: the file the library opened itself, or the context that writes to
-// an output file, flushed first; the library's error code, or 0.
+// The descriptor's size, for the libraries' AVSEEK_SIZE question; a negative error if unknown.
+std::int64_t sizeOf(int descriptor) {
+  struct stat info {};
+  if (::fstat(descriptor, &info) != 0) return AVERROR(errno);
+  return S_ISREG(info.st_mode) ? static_cast<std::int64_t>(info.st_size) : AVERROR(ENOSYS);
+}
+
+std::int64_t seekDescriptor(void* opaque, std::int64_t offset, int whence) {
+  const int descriptor = static_cast<Descriptor*>(opaque)->number;
+  if (whence & AVSEEK_SIZE) return sizeOf(descriptor);
+  const off_t reached = ::lseek(descriptor, static_cast<off_t>(offset), whence & ~AVSEEK_FORCE);
+  return reached < 0 ? AVERROR(errno) : static_cast<std::int64_t>(reached);
+}
+
+int readDescriptor(void* opaque, std::uint8_t* data, int size) {
+  auto& source = *static_cast<Descriptor*>(opaque);
+  for (;;) {
+    const ssize_t got = ::pread(source.number, data, static_cast<std::size_t>(size), source.readPosition);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return AVERROR(errno);
+    if (got == 0) return AVERROR_EOF;
+    source.readPosition += got;
+    return static_cast<int>(got);
+  }
+}
+
+std::int64_t seekReading(void* opaque, std::int64_t offset, int whence) {
+  auto& source = *static_cast<Descriptor*>(opaque);
+  const int from = whence & ~AVSEEK_FORCE;
+  if (whence & AVSEEK_SIZE) return sizeOf(source.number);
+  const std::int64_t base = from == SEEK_SET   ? 0
+                            : from == SEEK_CUR ? source.readPosition
+                                               : sizeOf(source.number);
+  if (base < 0 || (from != SEEK_SET && from != SEEK_CUR && from != SEEK_END)) return AVERROR(EINVAL);
+  if (base + offset < 0) return AVERROR(EINVAL);
+  source.readPosition = base + offset;
+  return source.readPosition;
+}
+
+constexpr int ioBufferBytes = 1 << 16;
+
+// An I/O context on the descriptor: writing (with seeking where the target allows) or reading.
+AVIOContext* ioContextOn(Descriptor& descriptor, int writing, bool seekable) {
+  auto* buffer = static_cast<unsigned char*>(av_malloc(ioBufferBytes));
+  if (!buffer) return nullptr;
+  AVIOContext* context = writing ? avio_alloc_context(buffer, ioBufferBytes, 1, &descriptor, nullptr,
+                                                      writeToDescriptor, seekable ? seekDescriptor : nullptr)
+                                 : avio_alloc_context(buffer, ioBufferBytes, 0, &descriptor, readDescriptor,
+                                                      nullptr, seekReading);
+  if (!context) av_free(buffer);
+  return context;
+}
+
+// Flushes and frees a context of ours; the library's error code, or 0.
+int freeIoContext(AVIOContext*& context) {
+  avio_flush(context);
+  const int code = context->error;
+  av_freep(&context->buffer);
+  avio_context_free(&context);
+  return code;
+}
+
+// Where a muxer would open a file of its own: only the container's own file, read back (the MP4
+// muxer does, to move its index to the front), and that through the descriptor again.
+int openAgain(AVFormatContext* format, AVIOContext** context, const char* url, int flags, AVDictionary**) {
+  auto* source = static_cast<Descriptor*>(format->opaque);
+  if (!source || flags != AVIO_FLAG_READ || std::strcmp(url, format->url) != 0) return AVERROR(EPERM);
+  auto* reading = new (std::nothrow) Descriptor{source->number, 0};
+  if (!reading) return AVERROR(ENOMEM);
+  *context = ioContextOn(*reading, 0, true);
+  if (!*context) {
+    delete reading;
+    return AVERROR(ENOMEM);
+  }
+  return 0;
+}
+
+int closeAgain(AVFormatContext*, AVIOContext* context) {
+  if (!context) return 0;
+  auto* reading = static_cast<Descriptor*>(context->opaque);
+  av_freep(&context->buffer);
+  avio_context_free(&context);
+  delete reading;
+  return 0;
+}
+
+// Closes the container's I/O, flushed first; the library's error code, or 0.
 int closeIo(AVFormatContext& context) {
   if (!context.pb) return 0;
-  if (!(context.flags & AVFMT_FLAG_CUSTOM_IO)) return avio_closep(&context.pb);
-  avio_flush(context.pb);
-  const int code = context.pb->error;
-  av_freep(&context.pb->buffer);
-  avio_context_free(&context.pb);
-  return code;
+  return freeIoContext(context.pb);
 }
 
 struct FormatContextFree {
@@ -367,7 +377,7 @@ FramePointer soundFrame(const AVCodecContext& context) {
 class FfmpegEncoder final : public VideoEncoder {
  public:
   Status open(const VideoTarget& target, const ContainerRecipe& recipe, const VideoFormat& shape);
-  Status addFrame(std::span<const std::uint32_t> pixels) override;
+  Status addFrame(const YuvRows& rows) override;
   Status addSamples(std::span<const std::int16_t> samples) override;
   Status finish() override;
 
@@ -380,7 +390,7 @@ class FfmpegEncoder final : public VideoEncoder {
   // The sound left over, the encoders' last packets and the container's index.
   Status drain();
 
-  std::function<Status(std::string_view)> write_;  // the target's writer, when it has one
+  Descriptor descriptor_;  // the recorder's, written through the container's I/O context
   VideoFormat shape_;
   FormatContext format_;
   Encoder video_;
@@ -392,15 +402,17 @@ class FfmpegEncoder final : public VideoEncoder {
   std::vector<std::int16_t> pendingSamples_;  // less than one sound frame, waiting for the rest
   std::int64_t samplesSent_ = 0;
   std::int64_t framesSent_ = 0;
-  std::vector<std::uint32_t> previousPixels_;  // the picture the frame holds, empty before the first
 };
 
 Status FfmpegEncoder::open(const VideoTarget& target, const ContainerRecipe& recipe,
                            const VideoFormat& shape) {
   shape_ = shape;
-  const char* path = target.path.c_str();
+  if (recipe.container == VideoContainer::mp4 && target.access == VideoAccess::streamed) {
+    return Error{"an MP4 needs a file it can seek in; name a .mkv, or - for standard output"};
+  }
   AVFormatContext* raw = nullptr;
-  if (const int code = avformat_alloc_output_context2(&raw, nullptr, recipe.muxer, path); code < 0) {
+  // The name is only a label here: the bytes go through our own I/O context.
+  if (const int code = avformat_alloc_output_context2(&raw, nullptr, recipe.muxer, "video"); code < 0) {
     return Error{"the " + std::string(recipe.muxer) + " container: " + avError(code)};
   }
   format_.reset(raw);
@@ -419,8 +431,11 @@ Status FfmpegEncoder::open(const VideoTarget& target, const ContainerRecipe& rec
   soundFrameSamples_ = sound_->nb_samples;
   VEXOR_TRY(openIo(target));
   Options muxer;
-  // The index at the front, so that a browser can play the file while it downloads.
-  if (recipe.container == VideoContainer::mp4) muxer.set("movflags", "+faststart");
+  // The index at the front, so that a browser can play the file while it downloads; the muxer
+  // reads the file back for it, which only the recorder's own file allows.
+  if (recipe.container == VideoContainer::mp4 && target.access == VideoAccess::rereadable) {
+    muxer.set("movflags", "+faststart");
+  }
   if (const int code = avformat_write_header(format_.get(), muxer.get()); code < 0) {
     return Error{"the container's header: " + avError(code)};
   }
@@ -428,21 +443,13 @@ Status FfmpegEncoder::open(const VideoTarget& target, const ContainerRecipe& rec
 }
 
 Status FfmpegEncoder::openIo(const VideoTarget& target) {
-  if (!target.write) {
-    if (const int code = avio_open(&format_->pb, target.path.c_str(), AVIO_FLAG_WRITE); code < 0)
-      return Error{avError(code)};
-    return {};
-  }
-  write_ = target.write;
-  constexpr int bufferBytes = 1 << 16;
-  auto* buffer = static_cast<unsigned char*>(av_malloc(bufferBytes));
-  if (buffer)
-    format_->pb = avio_alloc_context(buffer, bufferBytes, 1, &write_, nullptr, writeToOutputFile, nullptr);
-  if (!format_->pb) {
-    av_free(buffer);
-    return Error{"out of memory"};
-  }
+  descriptor_.number = target.descriptor;
+  format_->pb = ioContextOn(descriptor_, 1, target.access != VideoAccess::streamed);
+  if (!format_->pb) return Error{"out of memory"};
   format_->flags |= AVFMT_FLAG_CUSTOM_IO;
+  format_->opaque = &descriptor_;
+  format_->io_open = openAgain;
+  format_->io_close2 = closeAgain;
   return {};
 }
 
@@ -464,13 +471,14 @@ Status FfmpegEncoder::encode(Encoder& encoder, const AVFrame* frame) {
   }
 }
 
-Status FfmpegEncoder::addFrame(std::span<const std::uint32_t> pixels) {
-  if (pixels.size() != static_cast<std::size_t>(shape_.width) * static_cast<std::size_t>(shape_.height)) {
+Status FfmpegEncoder::addFrame(const YuvRows& rows) {
+  if (rows.width != shape_.width || rows.first < 0 || rows.first % 2 != 0 || rows.count % 2 != 0 ||
+      rows.first + rows.count > shape_.height) {
     return Error{"a picture of the wrong size"};
   }
-  // The encoder may still hold the last picture.
+  // The encoder may still hold the last picture; a frame made writable again keeps what it showed.
   if (const int code = av_frame_make_writable(picture_.get()); code < 0) return failure("a picture", code);
-  toYuv420(pixels, previousPixels_, shape_.width, shape_.height, *picture_);
+  copyRows(rows, *picture_);
   picture_->pts = framesSent_;
   VEXOR_TRY(encode(video_, picture_.get()));
   ++framesSent_;
@@ -542,7 +550,7 @@ class FfmpegModule final : public VideoModule {
 }  // namespace vexor
 
 // The module's entry point, the one symbol it exports.
-extern "C" __attribute__((visibility("default"))) const vexor::VideoModule* vexorVideoModule1() {
+extern "C" __attribute__((visibility("default"))) const vexor::VideoModule* vexorVideoModule3() {
   static const vexor::FfmpegModule module;
   return &module;
 }

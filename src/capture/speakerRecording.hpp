@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "capture/result.hpp"
+#include "frame/result.hpp"
 #include "frame/toneQueue.hpp"
 
 namespace vexor {

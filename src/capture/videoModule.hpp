@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "capture/result.hpp"
 #include "capture/videoEncoder.hpp"
+#include "frame/result.hpp"
 
 namespace vexor {
 

@@ -4,12 +4,22 @@
 #include <filesystem>
 #include <utility>
 
-#include "capture/outputFile.hpp"
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "capture/encoderThread.hpp"
 #include "capture/videoEncoder.hpp"
 #include "capture/videoModule.hpp"
+#include "files/outputFile.hpp"
 
 namespace vexor {
 namespace {
+
+// The pictures the show may run ahead of the encoders: enough to even out a frame that takes the
+// encoders longer than the show (a key frame, a scene's first), a few megabytes each at the
+// README's size.
+constexpr std::size_t queuedVideoFrames = 8;
 
 // The extension that names each container.
 struct ContainerName {
@@ -31,7 +41,41 @@ std::string extensionOf(std::string_view path) {
   return extension;
 }
 
+// How the module may write the file: our own temporary is read back for MP4's index; a device
+// is written where it can seek; standard output, however redirected, is a stream.
+VideoAccess accessOf(const OutputFile& file) {
+  switch (file.kind()) {
+    case OutputFile::Kind::replaced:
+      return VideoAccess::rereadable;
+    case OutputFile::Kind::direct:
+      return ::lseek(file.descriptor(), 0, SEEK_CUR) < 0 ? VideoAccess::streamed : VideoAccess::seekable;
+    case OutputFile::Kind::standardOutput:
+      break;
+  }
+  return VideoAccess::streamed;
+}
+
+// Whether an existing special file takes seeks: a FIFO or a socket never does; a device is asked
+// (opened without waiting, and never as the controlling terminal).
+bool seeksIn(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) return true;
+  if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) return false;
+  const int descriptor = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) return true;  // the writability check says why
+  const bool seeks = ::lseek(descriptor, 0, SEEK_CUR) >= 0;
+  ::close(descriptor);
+  return seeks;
+}
+
 }  // namespace
+
+Status checkVideoTarget(const std::string& path) {
+  if (videoContainerFor(path) != VideoContainer::mp4 || seeksIn(path)) return {};
+  return Error{"cannot write " + path +
+               ": an MP4 needs a file it can seek in, to write its index; name a .mkv here, or - for "
+               "Matroska on standard output"};
+}
 
 std::optional<VideoContainer> videoContainerFor(std::string_view path) {
   // Standard output cannot go back to write an index: Matroska streams without one.
@@ -47,10 +91,13 @@ std::optional<VideoContainer> videoContainerFor(std::string_view path) {
 struct VideoWriter::Streams {
   std::optional<OutputFile> file;
   std::unique_ptr<VideoEncoder> encoder;
-  std::uint64_t framesWritten = 0;
-  // The first failure of a picture or of sound handed over at a refresh, which can only be told
-  // afterwards; nothing more is encoded after it.
+  // The encoders' own thread, stopped before they go.
+  std::optional<EncoderThread> worker;
+  // The first failure of a picture or of sound handed over at a refresh (the worker's), or of
+  // finishing the file; nothing more is encoded after it.
   Status written;
+
+  Status status() const { return written.ok() && worker ? worker->status() : written; }
 
   Status open(const std::string& path, VideoContainer container, const VideoFormat& shape);
 };
@@ -67,13 +114,11 @@ Status VideoWriter::Streams::open(const std::string& path, VideoContainer contai
   Result<OutputFile> created = OutputFile::create(path);
   if (!created) return created.error();
   file.emplace(std::move(*created));
-  VideoTarget target{file->temporaryPath(), {}};
-  if (file->kind() == OutputFile::Kind::standardOutput) {
-    target.write = [this](std::string_view bytes) { return file->write(bytes); };
-  }
+  const VideoTarget target{file->descriptor(), accessOf(*file)};
   Result<std::unique_ptr<VideoEncoder>> opened = (*module)->open(target, container, shape);
   if (!opened) return opened.error();
   encoder = std::move(*opened);
+  worker.emplace(*encoder, queuedVideoFrames);
   return {};
 }
 
@@ -90,20 +135,26 @@ Result<std::unique_ptr<VideoWriter>> VideoWriter::open(const std::string& path, 
   return writer;
 }
 
-void VideoWriter::addFrame(std::span<const std::uint32_t> pixels) {
-  Streams& streams = *streams_;
-  if (!streams.written.ok()) return;
-  streams.written = streams.encoder->addFrame(pixels);
-  if (streams.written.ok()) ++streams.framesWritten;
+void VideoWriter::addFrame(YuvRows&& rows) {
+  ++framesAdded_;
+  streams_->worker->addFrame(std::move(rows));
+}
+
+YuvRows VideoWriter::spareRows() {
+  return streams_->worker->spareRows();
 }
 
 void VideoWriter::addSamples(std::span<const std::int16_t> samples) {
-  Streams& streams = *streams_;
-  if (streams.written.ok()) streams.written = streams.encoder->addSamples(samples);
+  streams_->worker->addSamples(std::vector<std::int16_t>(samples.begin(), samples.end()));
 }
 
 Status VideoWriter::close() {
   Streams& streams = *streams_;
+  if (streams.worker) {
+    streams.written = streams.worker->drain();
+    framesAtClose_ = streams.worker->framesEncoded();
+    streams.worker.reset();
+  }
   if (streams.written.ok()) streams.written = streams.encoder->finish();
   // Whatever the encoders still hold open goes before the file is put in place or thrown away.
   streams.encoder.reset();
@@ -112,13 +163,14 @@ Status VideoWriter::close() {
 }
 
 Status VideoWriter::status() const {
-  if (streams_->written.ok()) return {};
+  const Status written = streams_->status();
+  if (written.ok()) return {};
   const std::string name = path_ == standardOutputName ? std::string("standard output") : path_;
-  return Error{"cannot write " + name + ": " + streams_->written.error().message};
+  return Error{"cannot write " + name + ": " + written.error().message};
 }
 
 std::uint64_t VideoWriter::framesWritten() const {
-  return streams_->framesWritten;
+  return streams_->worker ? streams_->worker->framesEncoded() : framesAtClose_;
 }
 
 }  // namespace vexor

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "capture/result.hpp"
+#include "frame/result.hpp"
 
 namespace vexor {
 
@@ -20,6 +20,10 @@ enum class VideoContainer : std::uint8_t {
 
 // The container a file's name asks for, or nullopt for an extension that is not one of ours.
 std::optional<VideoContainer> videoContainerFor(std::string_view path);
+
+// Refuses, before the run, a video that its target cannot take: an MP4 on a FIFO, a socket or a
+// device that cannot seek (its index is written last, at the front or with a seek back).
+Status checkVideoTarget(const std::string& path);
 
 // The extensions --video takes, for messages and --help.
 constexpr const char* videoExtensions = ".mp4 (H.264, AAC), .webm (VP9, Opus) or .mkv (H.264, Opus)";
@@ -36,6 +40,8 @@ struct VideoFormat {
   int framesPerSecond = maxVideoFramesPerSecond;
 };
 
+struct YuvRows;
+
 // Writes a video with its sound through FFmpeg's libraries, under a temporary name that is renamed
 // into place once the file is complete. Pictures come as 32-bit pixels, sound as 48 kHz mono
 // samples; both are encoded as they come and interleaved in the file by their time. The encoders'
@@ -50,8 +56,11 @@ class VideoWriter {
   VideoWriter(const VideoWriter&) = delete;
   VideoWriter& operator=(const VideoWriter&) = delete;
 
-  // The next picture, lasting 1/framesPerSecond s: width x height pixels 0xXXRRGGBB, row by row.
-  void addFrame(std::span<const std::uint32_t> pixels);
+  // The next picture, lasting 1/framesPerSecond s: the one before with these rows changed. The
+  // encoders take it on their own thread, as soon as they are done with the ones before.
+  void addFrame(YuvRows&& rows);
+  // Rows of a picture already encoded, to be filled for the next one without a new allocation.
+  YuvRows spareRows();
   // The sound that follows the samples added before, mono 16-bit at 48 kHz.
   void addSamples(std::span<const std::int16_t> samples);
   // Drains the encoders, writes the container's index, closes the file and renames it into place.
@@ -59,7 +68,9 @@ class VideoWriter {
 
   // Whether everything added so far went into the file: the first failure, once there is one.
   Status status() const;
+  // The pictures encoded so far, and those handed over (some may still wait in the queue).
   std::uint64_t framesWritten() const;
+  std::uint64_t framesAdded() const { return framesAdded_; }
   const VideoFormat& format() const { return format_; }
 
  private:
@@ -69,6 +80,8 @@ class VideoWriter {
   std::string path_;
   VideoFormat format_;
   std::unique_ptr<Streams> streams_;
+  std::uint64_t framesAdded_ = 0;
+  std::uint64_t framesAtClose_ = 0;
 };
 
 }  // namespace vexor

@@ -36,10 +36,11 @@ void renderTone(double frequencyHz, std::int64_t length, int rateHz, std::int64_
 }
 
 void renderTones(const std::vector<Tone>& tones, int rateHz, std::uint64_t first, std::int16_t* out,
-                 std::size_t count) {
+                 std::size_t count, std::size_t fromTone) {
   std::fill(out, out + count, std::int16_t{0});
   const std::uint64_t last = first + count;
-  for (const Tone& tone : tones) {
+  for (std::size_t t = fromTone; t < tones.size(); ++t) {
+    const Tone& tone = tones[t];
     const std::uint64_t start = sampleAtOrAfter(tone.start, rateHz);
     const std::int64_t length = toneLength(tone, rateHz);
     if (start >= last || start + static_cast<std::uint64_t>(length) <= first) continue;

@@ -35,8 +35,10 @@ void renderTone(double frequencyHz, std::int64_t length, int rateHz, std::int64_
                 std::size_t count);
 
 // The speaker over a run as samples at `rateHz`, from sample `first` of a stream that starts at
-// show time 0: each tone from the first sample at or after its start, for its length.
+// show time 0: each tone from the first sample at or after its start, for its length. The tones
+// before `fromTone` are known to have ended before sample `first` (a stream rendered piece by
+// piece passes them over).
 void renderTones(const std::vector<Tone>& tones, int rateHz, std::uint64_t first, std::int16_t* out,
-                 std::size_t count);
+                 std::size_t count, std::size_t fromTone = 0);
 
 }  // namespace vexor

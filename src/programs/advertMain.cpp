@@ -1,3 +1,4 @@
+#include <ctime>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -10,7 +11,10 @@
 #include "platform/sdl/sdlPlatform.hpp"
 #include "platform/terminal/terminalPlatform.hpp"
 #include "programs/advertOptions.hpp"
+#include "programs/advertSettings.hpp"
+#include "programs/doorFile.hpp"
 #include "programs/processBasics.hpp"
+#include "programs/screenshotFiles.hpp"
 #include "show/program.hpp"
 
 namespace {
@@ -21,37 +25,69 @@ void report(const std::string& message) {
   std::cerr << "vexor-advert: " << vexor::oneLine(message) << '\n';
 }
 
-std::string listingOf(const vexor::Screen* screen) {
+std::string listingOf(const vexor::Screen* screen, bool inColour) {
   if (!screen) return {};
-  return vexor::textListing(
-      *screen, isatty(STDOUT_FILENO) ? vexor::ListingColours::ansi : vexor::ListingColours::none);
+  return vexor::textListing(*screen, inColour ? vexor::ListingColours::screen : vexor::ListingColours::none);
 }
 
-// The show in the terminal; the listing follows once the terminal has been given back.
+// The show in the terminal; the listing follows once the terminal has been given back. A
+// caller's line (telnet, a door) gets it through the platform, which sends it as that line needs.
 int showInTerminal(const vexor::TerminalOptions& options) {
+  const vexor::TerminalLine& line = options.line;
+  const bool throughPlatform = line.caller || line.output != STDOUT_FILENO;
   std::string listing;
   int status = 0;
   {
     vexor::TerminalPlatform platform(options);
     vexor::takeHeldSignals();
-    status = vexor::run(platform);
+    const vexor::RunOutcome outcome = vexor::run(platform);
+    status = outcome.status;
     platform.restoreTerminal();
-    listing = listingOf(platform.listingScreen());
+    listing = listingOf(outcome.listing(), line.caller || isatty(line.output));
+    if (throughPlatform) platform.writeAfterShow(listing);
   }
-  return vexor::writeListing(listing, status);
+  return throughPlatform ? status : vexor::writeListing(listing, status);
 }
 
-// The show in a window on the desktop. The window closes as the program ends, so the text screen
-// that the exit sequence leaves is listed on stdout, where it stays. Without a display, a user at
-// a terminal gets the show there instead.
-int showOnDesktop(const vexor::AdvertOptions& options) {
+// The show as a board's door: the drop file says where the caller is and what the caller's
+// terminal takes.
+int showAsDoor(const std::string& doorFile, vexor::TerminalOptions options) {
+  const vexor::DoorFileRead door = vexor::readDoorFile(doorFile);
+  if (!door.settings) {
+    report(door.error);
+    return door.status;
+  }
+  vexor::applyDoorSettings(*door.settings, options);
+  return showInTerminal(options);
+}
+
+// Keeps how the desktop was left in the settings file, for --remember; a file that cannot be
+// written is told in one line and ends the program with status 1.
+int remember(const std::string& settingsPath, const vexor::DesktopState& state, int status) {
+  const vexor::Status kept = vexor::rememberDesktop(settingsPath, state);
+  if (kept.ok()) return status;
+  report(kept.error().message);
+  return status == 0 ? 1 : status;
+}
+
+// The show in a window on the desktop. The text screen that the exit sequence leaves stays in the
+// window until a key (unless --no-hold); the window closes as the program ends, so the listing is
+// also written on stdout, where it stays. Without a display, a user at a terminal gets the show
+// there instead.
+int showOnDesktop(const vexor::AdvertOptions& options, const std::string& settingsPath) {
   int status = 0;
   std::string listing;
   try {
-    vexor::SdlPlatform platform(options.desktop);
+    vexor::SdlPlatform platform(options.desktop, [](const vexor::ScreenPictures& pictures) {
+      return vexor::writeScreenshot(pictures, vexor::screenshotFolder(), std::time(nullptr));
+    });
     vexor::takeHeldSignals();
-    status = vexor::run(platform);
-    listing = listingOf(platform.listingScreen());
+    const vexor::RunOutcome outcome = vexor::run(platform);
+    status = outcome.status;
+    if (outcome.listing() && options.desktop.hold == vexor::ListingHold::untilKey)
+      platform.holdListing(*outcome.listing());
+    listing = listingOf(outcome.listing(), isatty(STDOUT_FILENO));
+    if (options.remember) status = remember(settingsPath, platform.desktopState(), status);
   } catch (const vexor::PlatformError& error) {
     if (error.status() == 1 && isatty(STDOUT_FILENO)) {
       report(std::string(error.what()) + "; showing in this terminal instead");
@@ -68,16 +104,25 @@ int showOnDesktop(const vexor::AdvertOptions& options) {
 int main(int argc, char** argv) {
   vexor::openClosedStandardStreams();
   vexor::holdEndSignals();
-  const vexor::AdvertCommandLine line =
-      vexor::parseAdvertOptions(std::vector<std::string>(argv + 1, argv + argc));
-  if (!line.error.empty()) {
-    report(line.error);
+  const std::string settingsPath = vexor::advertSettingsPath();
+  // A settings file that cannot be read still leaves --help and --version working.
+  const vexor::Result<vexor::SettingsText> settings = vexor::loadAdvertSettings(settingsPath);
+  const vexor::Result<vexor::AdvertCommandLine> parsed = vexor::parseAdvertOptions(
+      std::vector<std::string>(argv + 1, argv + argc), settings ? *settings : vexor::SettingsText{});
+  if (!parsed) {
+    report(parsed.error().message);
     return 2;
   }
+  const vexor::AdvertCommandLine& line = *parsed;
   if (line.help || line.version) {
     std::cout << (line.help ? vexor::advertHelp() : vexor::advertVersion()) << std::flush;
     return 0;
   }
+  if (!settings) {
+    report(settings.error().message);
+    return 2;
+  }
+  if (!line.options.doorFile.empty()) return showAsDoor(line.options.doorFile, line.options.terminal);
   if (line.options.inTerminal) return showInTerminal(line.options.terminal);
-  return showOnDesktop(line.options);
+  return showOnDesktop(line.options, settingsPath);
 }

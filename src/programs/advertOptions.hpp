@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "frame/result.hpp"
+#include "options/optionTable.hpp"
 #include "platform/sdl/desktopSettings.hpp"
 #include "platform/terminal/terminalPlatform.hpp"
 
@@ -14,20 +16,43 @@ struct AdvertOptions {
   DesktopSettings desktop;
   bool inTerminal = false;  // --terminal was given
   TerminalOptions terminal;
+  // --door: the board's drop file, read before the show starts.
+  std::string doorFile;
+  bool remember = false;  // --remember: how the desktop was left goes into the settings file
 };
 
-// What the command line asks for: the show with its options, the help, the version, or nothing
-// because of `error` (the one line that says why, without the program's name).
+// What the command line asks for: the show with its options, the help or the version.
 struct AdvertCommandLine {
   AdvertOptions options;
   bool help = false;
   bool version = false;
-  std::string error;
 };
 
-// Reads vexor-advert's arguments (without the program's name) in the GNU form: `--name value`,
-// `--name=value`, an optional value only after '=', `-h` for `--help`, `--` before no more options.
-AdvertCommandLine parseAdvertOptions(const std::vector<std::string>& arguments);
+// A settings file as read from the disk: its path for messages and its text ("" when there is
+// none).
+struct SettingsText {
+  std::string path;
+  std::string text;
+};
+
+// Reads vexor-advert's arguments (without the program's name) in the GNU form (see
+// readCommandLine) over the settings file's lines (see readSettingsFile), so that the command
+// line overrides the file, then refuses options on the command line that do nothing where the
+// show is going: a terminal's option without --terminal, a desktop's with it. A desktop option on
+// the command line takes the show to the desktop over a `terminal` line of the file. With --help
+// or --version the file is not read. The error is the one line that says why, without the
+// program's name.
+Result<AdvertCommandLine> parseAdvertOptions(const std::vector<std::string>& arguments,
+                                             const SettingsText& settings = {});
+
+// The lines that keep how the desktop was left, for --remember: the window's last size (when it
+// had a window), full screen or not, the sound on or off; `text` is the file as it is now, whose
+// other lines and comments stay.
+std::string rememberedSettings(const std::string& text, const DesktopState& state);
+
+// How each of vexor-advert's options is written, in the order --help lists them: for the checks
+// of its documentation.
+std::vector<OptionSyntax> advertOptionSyntax();
 
 // The text of --help: what the show is, its keys, every option and the exit statuses.
 std::string advertHelp();

@@ -22,8 +22,9 @@ declare -A below=(
   [platform/sdl]="base frame picture effects messages animation show platform/clock version"
   [platform/terminal]="frame picture effects messages animation show platform/clock version"
   [platform/web]="frame picture effects messages animation show platform/clock version"
-  [files]="frame picture"
-  [capture]="base frame picture effects messages animation show platform/clock platform/headless files version"
+  [files]="base frame picture"
+  [options]="base frame"
+  [capture]="base frame picture effects messages animation show platform/clock platform/headless files options version"
   [programs]="*"
 )
 

@@ -1,5 +1,6 @@
 # Esc with Num Lock or Caps Lock on, or with Shift or Ctrl held, leaves the show running and says
-# why in the window's title (and once on stderr) until the lock is off or the key released; a
+# why in the window's title (and once on stderr) until the lock is off or the key released, and
+# on the screen, in the black bar beside the picture, for three seconds; a
 # plain Esc fades the screen to red and leaves the listing, which stays in the window until a key
 # press; then the show ends with status 0, the listing on stdout.
 source "$(dirname "$0")/virtualScreen.sh"
@@ -23,13 +24,15 @@ refusedEsc() {
   xdotool $press key Escape
   waitFor 10 "the title saying \"$hint\" after Esc with $name" titleIs "vexor-advert: $hint"
   showRunning || fail "Esc with $name ended the show"
-  shot "$name"
-  "$probe" picture "$work/$name.ppm" 0 0 1600 1000 >"$work/$name.txt" ||
-    fail "Esc with $name changed the picture: $(cat "$work/$name.txt")"
+  # On the screen too, in the black bar beside the picture, which stays the show's own.
+  waitForShot 10 "$name" hint 0 0 1600 1000
   # shellcheck disable=SC2086
   xdotool $release
   waitFor 10 "the title losing the hint once $name is over" titleIs vexor-advert
-  echo "ok: Esc with $name is refused, and the title says why"
+  # The hint leaves the screen after its few seconds: the bars are clean black again.
+  waitForShot 15 "$name-cleared" nohint 0 0 1600 1000
+  "$probe" picture "$work/$name-cleared.ppm" 0 0 1600 1000 >/dev/null || fail "the bars are not clean after the hint"
+  echo "ok: Esc with $name is refused; the title and the screen say why, then clear"
 }
 refusedEsc "Num Lock on" "Esc needs Num Lock off" "key Num_Lock" "key Num_Lock"
 refusedEsc "Caps Lock on" "Esc needs Caps Lock off" "key Caps_Lock" "key Caps_Lock"

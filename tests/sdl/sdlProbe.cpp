@@ -8,12 +8,16 @@
 //   vexor_sdl_probe picture|red SHOT X Y W H MODE   the same for a --scale MODE other than sharp
 //   vexor_sdl_probe red SHOT.ppm X Y W H       the area is one pure red (the Esc fade)
 //   vexor_sdl_probe drawn SHOT.ppm X Y W H     something in the area is not black
+//   vexor_sdl_probe hint SHOT.ppm X Y W H      a refused Esc's hint is in the area, the show's
+//                                              backdrop and playfield untouched around it
+//   vexor_sdl_probe nohint SHOT.ppm X Y W H    the same, with no pixel of the hint left
 //   vexor_sdl_probe pixels SHOT.ppm X Y W H MODE
 //                                              the listing Esc leaves, scaled in the --scale MODE:
 //                                              black bars around it, and every source column and
 //                                              row as many screen pixels wide in full as the mode
 //                                              promises, with the blended ones between them
 //   vexor_sdl_probe tones FILE --count         the number of tones in a raw 44.1 kHz mono S16 file
+//   vexor_sdl_probe silent FILE FROM TO        bytes FROM to TO of that file are all silence
 //   vexor_sdl_probe tones FILE RATE            the rebound tones in it, with RATE the samples per
 //                                              second of wall clock that the file grew by
 
@@ -37,6 +41,7 @@
 #include "picture/screenImage.hpp"
 #include "picture/textListing.hpp"
 #include "platform/headless/headlessPlatform.hpp"
+#include "platform/sdl/overlay.hpp"
 #include "show/program.hpp"
 
 namespace vexor {
@@ -263,6 +268,27 @@ int checkPicture(const Shot& shot, const Area& area) {
   checkLetterbox(check);
   checkBackdrop(check);
   checkPlayfield(check);
+  return check.report();
+}
+
+// The refused Esc's hint is on the screen in the area (some of its pixels, in a colour the show
+// never has), and the show's own picture around it is untouched: its backdrop and playfield.
+int checkHint(const Shot& shot, const Area& area, bool expected) {
+  const Rgb8 hint{static_cast<std::uint8_t>(hintOverlayColour >> 16),
+                  static_cast<std::uint8_t>(hintOverlayColour >> 8),
+                  static_cast<std::uint8_t>(hintOverlayColour)};
+  int lit = 0;
+  for (int y = area.y; y < area.y + area.height; ++y)
+    for (int x = area.x; x < area.x + area.width; ++x)
+      if (shot.at(x, y) == hint) ++lit;
+  PictureCheck check(shot, area);
+  checkBackdrop(check);
+  checkPlayfield(check);
+  constexpr int fewestLit = 50;
+  if (expected && lit < fewestLit) check.fail("no hint: " + std::to_string(lit) + " pixels in its colour");
+  if (!expected && lit > 0)
+    check.fail("the hint is still there: " + std::to_string(lit) + " pixels in its colour");
+  std::cout << lit << " pixels of the hint\n";
   return check.report();
 }
 
@@ -526,10 +552,26 @@ int checkTones(const std::string& path, bool countOnly, double streamRate) {
   return failed.empty() ? 0 : 1;
 }
 
+// Samples [from, to) of a raw 44.1 kHz mono S16 file (counted in bytes) are all silence.
+int checkSilent(const std::string& path, long from, long to) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (from < 0 || to <= from || static_cast<std::size_t>(to) > bytes.size()) {
+    std::cout << "the file has " << bytes.size() << " bytes, not " << from << " to " << to << "\n";
+    return 1;
+  }
+  long sounding = 0;
+  for (long i = from & ~1L; i + 1 < to; i += 2)
+    if (bytes[static_cast<std::size_t>(i)] != 0 || bytes[static_cast<std::size_t>(i + 1)] != 0) ++sounding;
+  std::cout << sounding << " samples not silent in " << (to - from) / 2 << "\n";
+  return sounding == 0 ? 0 : 1;
+}
+
 int usage() {
   std::cerr << "usage: vexor_sdl_probe listing | picture SHOT X Y W H [MODE] | red SHOT X Y W H [MODE] | "
                "drawn SHOT X Y "
-               "W H | pixels SHOT X Y W H MODE | tones FILE --count|RATE\n";
+               "W H | hint|nohint SHOT X Y W H | pixels SHOT X Y W H MODE | tones FILE --count|RATE | silent "
+               "FILE FROM TO\n";
   return 2;
 }
 
@@ -548,7 +590,8 @@ int probe(int argc, char** argv) {
   }
   const bool pixels = command == "pixels" && argc == 8;
   const bool drawn = command == "drawn" && argc == 7;
-  if (((command == "picture" || command == "red") && (argc == 7 || argc == 8)) || pixels || drawn) {
+  const bool hint = (command == "hint" || command == "nohint") && argc == 7;
+  if (((command == "picture" || command == "red") && (argc == 7 || argc == 8)) || pixels || drawn || hint) {
     const std::optional<ScaleMode> mode = argc == 8 ? modeNamed(argv[7]) : ScaleMode::sharp;
     if (!mode) return usage();
     const std::optional<Shot> shot = readShot(argv[2]);
@@ -563,8 +606,10 @@ int probe(int argc, char** argv) {
     }
     if (pixels) return checkListingPixels(*shot, *area, *mode);
     if (drawn) return checkDrawn(*shot, *area);
+    if (hint) return checkHint(*shot, *area, command == "hint");
     return command == "picture" ? checkPicture(*shot, *area) : checkRed(*shot, *area);
   }
+  if (command == "silent" && argc == 5) return checkSilent(argv[2], std::atol(argv[3]), std::atol(argv[4]));
   if (command == "tones" && argc == 4) {
     if (std::string(argv[3]) == "--count") return checkTones(argv[2], true, sampleRateHz);
     const double streamRate = std::atof(argv[3]);

@@ -25,6 +25,14 @@ isWindowSize() {
 waitFor 10 "a 1280 x 960 window" isWindowSize 1280 960
 # shellcheck disable=SC2046
 waitForPicture 60 windowed $(windowArea)
+# A refused Esc's hint in a window without black bars: over the picture's bottom edge, then gone.
+xdotool key Num_Lock Escape
+# shellcheck disable=SC2046
+waitForShot 10 hint hint $(windowArea)
+xdotool key Num_Lock
+# shellcheck disable=SC2046
+waitForShot 15 hintCleared nohint $(windowArea)
+echo "ok: the hint over the bottom of the picture in a window, and gone again"
 
 kill -TERM "$showPid"
 waitForEnd 10

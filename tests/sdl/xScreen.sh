@@ -56,10 +56,21 @@ managerRunning() {
   [[ $property == *"window id"* ]]
 }
 
-# startWindowManager: a minimal one, without title bars, so that full screen fills the screen.
+# startWindowManager [matchbox|openbox]: a minimal one without title bars (matchbox, which keeps
+# every window at the size of the screen, so that full screen fills it), or openbox, which frames
+# windows with a title bar and borders as a desktop does and places them where they ask to go.
 startWindowManager() {
-  needTools matchbox-window-manager xprop
-  matchbox-window-manager -use_titlebar no >"$work/manager.log" 2>&1 &
+  case ${1:-matchbox} in
+    matchbox)
+      needTools matchbox-window-manager xprop
+      matchbox-window-manager -use_titlebar no >"$work/manager.log" 2>&1 &
+      ;;
+    openbox)
+      needTools openbox xprop
+      openbox --sm-disable >"$work/manager.log" 2>&1 &
+      ;;
+    *) fail "no window manager called $1" ;;
+  esac
   managerPid=$!
   waitFor 20 "the window manager starting" managerUp
 }

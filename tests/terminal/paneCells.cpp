@@ -92,13 +92,13 @@ PaneCell cellOf(char32_t character, const PanePen& pen) {
   const Rgb8 front = pen.shownForeground();
   switch (character) {
     case U'\u2580':
-      return {front, pen.background};
+      return {front, pen.background, pen.background};
     case U'\u2584':
-      return {pen.background, front};
+      return {pen.background, front, pen.background};
     case U'\u2588':
-      return {front, front};
+      return {front, front, pen.background};
     default:
-      return {pen.background, pen.background};
+      return {pen.background, pen.background, pen.background};
   }
 }
 
@@ -125,7 +125,8 @@ PaneCells parsePane(const std::string& capture, int columns, int rows) {
   pane.columns = columns;
   pane.rows = rows;
   for (auto& line : lines) {
-    line.resize(static_cast<std::size_t>(columns), PaneCell{defaultBackground, defaultBackground});
+    line.resize(static_cast<std::size_t>(columns),
+                PaneCell{defaultBackground, defaultBackground, defaultBackground});
     pane.cells.insert(pane.cells.end(), line.begin(), line.end());
   }
   return pane;
@@ -135,7 +136,7 @@ ScreenModel::ScreenModel(int columns, int rows) {
   screen_.columns = columns;
   screen_.rows = rows;
   screen_.cells.assign(static_cast<std::size_t>(columns * rows),
-                       PaneCell{defaultBackground, defaultBackground});
+                       PaneCell{defaultBackground, defaultBackground, defaultBackground});
 }
 
 bool ScreenModel::feed(const std::string& bytes, bool cp437, std::string& error) {
@@ -169,7 +170,8 @@ bool ScreenModel::feed(const std::string& bytes, bool cp437, std::string& error)
           column_ += first;
           break;
         case 'J':
-          screen_.cells.assign(screen_.cells.size(), PaneCell{pen_.background, pen_.background});
+          screen_.cells.assign(screen_.cells.size(),
+                               PaneCell{pen_.background, pen_.background, pen_.background});
           break;
         case 'P':
         case '@': {
@@ -177,7 +179,7 @@ bool ScreenModel::feed(const std::string& bytes, bool cp437, std::string& error)
           // background come in at its end) or inserted there (the rest moves right).
           const auto begin = screen_.cells.begin() + row_ * screen_.columns;
           const int count = std::min(first, screen_.columns - column_);
-          const PaneCell blank{pen_.background, pen_.background};
+          const PaneCell blank{pen_.background, pen_.background, pen_.background};
           if (bytes[end] == 'P') {
             std::copy(begin + column_ + count, begin + screen_.columns, begin + column_);
             std::fill(begin + screen_.columns - count, begin + screen_.columns, blank);
@@ -211,13 +213,13 @@ PaneCell paneCellOf(const TerminalCell& cell, CellColours form) {
   const Rgb8 back = shownColour(cell.background, form);
   switch (cell.glyph) {
     case blockGlyph::upperHalf:
-      return {front, back};
+      return {front, back, back};
     case blockGlyph::lowerHalf:
-      return {back, front};
+      return {back, front, back};
     case blockGlyph::fullBlock:
-      return {front, front};
+      return {front, front, back};
     default:
-      return {back, back};
+      return {back, back, back};
   }
 }
 

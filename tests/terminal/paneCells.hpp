@@ -8,10 +8,12 @@
 
 namespace vexor {
 
-// One cell of a terminal pane as seen: the colours of its upper and lower half.
+// One cell of a terminal pane as seen: the colours of its upper and lower half, and the
+// background behind its glyph (what a font whose block does not fill the cell lets show).
 struct PaneCell {
   Rgb8 upper;
   Rgb8 lower;
+  Rgb8 background;
 };
 
 // A pane's cells, row by row, from the text and colour codes that `tmux capture-pane -e` prints.

@@ -129,7 +129,7 @@ TEST(CellColours, theSixteenColourFormPutsBrightColoursInFront) {
   };
   const Case cases[] = {
       {{yellow, blue}, {blockGlyph::upperHalf, 11, 4}}, {{blue, yellow}, {blockGlyph::lowerHalf, 11, 4}},
-      {{white, white}, {blockGlyph::fullBlock, 15, 0}}, {{red, red}, {blockGlyph::blank, 0, 1}},
+      {{white, white}, {blockGlyph::fullBlock, 15, 7}}, {{red, red}, {blockGlyph::blank, 0, 1}},
       {{red, blue}, {blockGlyph::upperHalf, 1, 4}},
   };
   for (const Case& c : cases)
@@ -208,6 +208,25 @@ TEST(CellWriter, theTerminalShowsEveryFrameAndUnchangedFramesCostNothing) {
         }
       }
     }
+  }
+}
+
+// A font's block may not fill its cell: whatever the glyph, the cell's own background is set, never
+// the one an earlier cell left in force.
+TEST(CellWriter, setsEveryCellsBackgroundWhateverItsGlyph) {
+  const CellFit fit{0, 0, 2, 1};
+  for (const CellColours form : {CellColours::truecolor, CellColours::xterm256, CellColours::ansi16}) {
+    CellWriter writer(form, GlyphEncoding::utf8);
+    std::string out;
+    writer.restart(2, 1, fit, out);
+    const TerminalCell blueBlank = textCell(' ', {}, ansiColour(4), form);
+    const TerminalCell brightBlock = terminalCell({ansiColour(15), ansiColour(15)}, form);
+    writer.update({blueBlank, brightBlock}, out);
+    ScreenModel model(2, 1);
+    std::string error;
+    ASSERT_TRUE(model.feed(out, false, error)) << error;
+    EXPECT_EQ(model.cells().at(1, 0).background, shownColour(brightBlock.background, form)) << int(form);
+    EXPECT_NE(model.cells().at(1, 0).background, ansiColour(4)) << int(form);
   }
 }
 
@@ -387,11 +406,13 @@ TEST(SixelWriter, theDecodedImagesAddUpToTheScreenOfTheirMoment) {
     int refreshes = 0;
     std::size_t lastBytes = 0;
     IndexedImage last;
+    PicturePipeline pipeline;
     platform.onPresent([&](const Screen& screen, ShowTicks) {
       if (refreshes++ % 5 != 0) return;
-      last = screenImage(screen);
+      const PictureChange change = pipeline.take(screen);
+      last = pipeline.image();
       out.clear();
-      writer.update(last, out);
+      writer.update(pipeline, change, out);
       ASSERT_TRUE(canvas.draw(out));
       lastBytes = out.size();
     });
@@ -412,7 +433,8 @@ TEST(SixelWriter, theDecodedImagesAddUpToTheScreenOfTheirMoment) {
     SixelWriter fresh;
     std::string whole;
     fresh.restart(80, 25, cellWidth, cellHeight, whole);
-    fresh.update(last, whole);
+    PicturePipeline freshPipeline;
+    fresh.update(freshPipeline, freshPipeline.take(last), whole);
     EXPECT_GT(lastBytes, 0u);
     if (cellHeight > 0) {
       EXPECT_LT(lastBytes, whole.size()) << "the animation sent whole pictures";

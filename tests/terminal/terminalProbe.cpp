@@ -11,6 +11,9 @@
 //   vexor_terminal_probe picture PANE COLUMNS ROWS OUT.ppm  the pane as a picture, 2 pixels a cell
 //   vexor_terminal_probe red PANE COLUMNS ROWS         the middle is one pure red (the fade)
 //   vexor_terminal_probe listing                       the listing Esc leaves, as plain text
+//   vexor_terminal_probe ticker PLAIN COLUMNS ROWS     the pane's ticker row (PLAIN a capture
+//                                                      without colours) is text of the ticker's
+//                                                      messages, in their order
 //   vexor_terminal_probe shot SHOT.ppm X Y W H         that area of a screenshot (a terminal's
 //                                                      window) shows the show's sixel pictures
 
@@ -27,12 +30,16 @@
 #include <string>
 #include <vector>
 
+#include "frame/codePage437.hpp"
+#include "messages/messageTable.hpp"
+#include "messages/messageTicker.hpp"
 #include "picture/screenImage.hpp"
 #include "picture/textListing.hpp"
 #include "platform/headless/headlessPlatform.hpp"
 #include "platform/terminal/blockPicture.hpp"
 #include "platform/terminal/cellColours.hpp"
 #include "platform/terminal/terminalForm.hpp"
+#include "platform/terminal/tickerText.hpp"
 #include "show/program.hpp"
 #include "terminal/paneCells.hpp"
 
@@ -85,11 +92,16 @@ PixelGrid reducedShow(const Screen& screen, const CellFit& fit, CellColours form
   const BlockReducer reducer(image.width, image.height, fit);
   BlockPicture blocks;
   reducer.reduce(image, blocks);
+  std::vector<TerminalCell> cells;
+  for (const PixelPair& pair : blocks.cells)
+    cells.push_back(terminalCell(pair, form));
+  if (tickerNeedsText(image.width, image.height, fit))
+    TickerText(fit, form).apply(image, reducer, blocks, cells);
   PixelGrid grid{fit.columns, fit.rows * 2, {}};
   grid.pixels.resize(static_cast<std::size_t>(grid.columns * grid.rows));
   for (int row = 0; row < fit.rows; ++row) {
     for (int column = 0; column < fit.columns; ++column) {
-      const TerminalCell cell = terminalCell(blocks.at(column, row), form);
+      const TerminalCell& cell = cells[static_cast<std::size_t>(row * fit.columns + column)];
       const PaneCell shown = paneCellOf(cell, form);
       grid.pixels[static_cast<std::size_t>(row * 2 * grid.columns + column)] = shown.upper;
       grid.pixels[static_cast<std::size_t>((row * 2 + 1) * grid.columns + column)] = shown.lower;
@@ -314,6 +326,57 @@ int listing() {
   return 0;
 }
 
+// The ticker's messages in order without their colour codes, twice over so that a stretch across
+// the end of the last line is found too.
+std::string tickerStream() {
+  std::string stream;
+  const std::vector<std::string> lines = messageTable();
+  for (std::size_t line = 0; line < static_cast<std::size_t>(MessageTicker::tickerLines); ++line) {
+    for (const char c : lines[line]) {
+      if (colourCodes.find(c) == std::string_view::npos)
+        appendUtf8(stream, codePage437[static_cast<std::uint8_t>(c)]);
+    }
+  }
+  return stream + stream;
+}
+
+// The characters of a line of UTF-8 text, one string each.
+std::vector<std::string> characters(const std::string& line) {
+  std::vector<std::string> out;
+  for (std::size_t at = 0; at < line.size();) {
+    std::size_t length = 1;
+    while (at + length < line.size() && (static_cast<std::uint8_t>(line[at + length]) & 0xC0) == 0x80)
+      ++length;
+    out.push_back(line.substr(at, length));
+    at += length;
+  }
+  return out;
+}
+
+// The pane's ticker row holds at least 20 characters of the ticker's messages in their order.
+int ticker(const std::string& plainPath, int columns, int rows) {
+  const CellFit fit = fitCells(columns, rows);
+  if (!tickerNeedsText(320, 200, fit)) {
+    std::cout << columns << " x " << rows << " draws the ticker in blocks\n";
+    return 2;
+  }
+  const TickerText layout(fit, CellColours::truecolor);
+  std::istringstream capture(readAll(plainPath));
+  std::string line;
+  for (int row = 0; row <= fit.row + layout.textRow() && std::getline(capture, line); ++row) {
+  }
+  const std::vector<std::string> cells = characters(line);
+  std::string text;
+  for (int column = fit.column + layout.firstColumn();
+       column <= fit.column + layout.lastColumn() && column < static_cast<int>(cells.size()); ++column)
+    text += cells[static_cast<std::size_t>(column)];
+  const std::size_t begin = text.find_first_not_of(' ');
+  text = begin == std::string::npos ? "" : text.substr(begin, text.find_last_not_of(' ') - begin + 1);
+  std::cout << "\"" << text << "\"\n";
+  if (characters(text).size() < 20) return 1;
+  return tickerStream().find(text) != std::string::npos ? 0 : 1;
+}
+
 }  // namespace
 }  // namespace vexor
 
@@ -325,11 +388,12 @@ int main(int argc, char** argv) {
     return vexor::picture(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
   if (command == "red" && argc == 5) return vexor::red(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
   if (command == "listing" && argc == 2) return vexor::listing();
+  if (command == "ticker" && argc == 5) return vexor::ticker(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
   if (command == "shot" && argc == 7)
     return vexor::shot(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
                        std::atoi(argv[6]));
   std::cerr
       << "usage: vexor_terminal_probe check PANE FORM COLUMNS ROWS | picture PANE COLUMNS ROWS OUT.ppm |\n"
-         "       red PANE COLUMNS ROWS | listing\n";
+         "       red PANE COLUMNS ROWS | listing | ticker PLAIN COLUMNS ROWS\n";
   return 2;
 }

@@ -1,6 +1,7 @@
-# Sourced by the terminal tests: a tmux server of the test's own with one pane of 160 x 60 cells,
-# the show started in it by a small wrapper that notes its process, its status and the terminal's
-# modes before and after, and waits that end as soon as their condition holds.
+# Sourced by the terminal tests: a tmux server of the test's own with one pane (160 x 60 cells
+# unless the test sets another size), the show started in it by a small wrapper that notes its
+# process, its status and the terminal's modes before and after, and waits that end as soon as
+# their condition holds.
 # Arguments of the sourcing script: the vexor-advert program, the probe, a work folder.
 set -euo pipefail
 
@@ -33,10 +34,14 @@ cleanUp() {
 }
 trap cleanUp EXIT
 
-# startPane COMMAND...: a pane of 160 x 60 cells running the command through the wrapper, in a
-# UTF-8 locale. The wrapper keeps the pane after the command ends, so that what it left can be
-# read, until the test releases it or a minute has passed; then the pane and its server end, even
-# when the test itself was stopped.
+# The size of the panes startPane makes; a test may set other values before it calls it.
+paneColumns=160
+paneRows=60
+
+# startPane COMMAND...: a pane of paneColumns x paneRows cells running the command through the
+# wrapper, in a UTF-8 locale. The wrapper keeps the pane after the command ends, so that what it
+# left can be read, until the test releases it or a minute has passed; then the pane and its
+# server end, even when the test itself was stopped.
 startPane() {
   runs=$((runs + 1))
   run=$work/run-$runs
@@ -59,7 +64,7 @@ for _ in $(seq 600); do
   sleep 0.1
 done
 WRAP
-  pane -f "$work/tmux.conf" new-session -d -x 160 -y 60 -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 \
+  pane -f "$work/tmux.conf" new-session -d -x "$paneColumns" -y "$paneRows" -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 \
     bash "$work/wrapper.sh" "$run" "$@"
   waitFor 20 "the show starting" test -s "$run/pid"
 }

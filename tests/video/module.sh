@@ -3,7 +3,7 @@
 # --video: a run without a video loads neither the module nor libavcodec (the dynamic loader's own
 # log of the files it opens, LD_DEBUG=files, tells), a run with one loads both, and a copy of the
 # program whose module is missing or broken says so in one line and ends with status 1, leaving
-# no video behind.
+# no video behind; so does a module cut short, which the loader would map and die of (SIGBUS).
 # Usage: module.sh VEXOR_CAPTURE WORK_FOLDER MODULE_FOLDER (the module's installed folder
 # relative to the prefix, as bin/ is)
 set -euo pipefail
@@ -46,6 +46,7 @@ copy="$work/copy"
 mkdir -p "$copy/bin"
 cp "$capture" "$copy/bin/"
 otherLibrary=$(ldd "$capture" | awk '/libpng/ { print $3 }')
+builtModule=$(dirname "$capture")/vexor-video.so
 while read -r contents expected; do
   module=$(find "$copy" -name vexor-video.so)
   [[ -z $module ]] || rm "$module"
@@ -53,6 +54,14 @@ while read -r contents expected; do
     none) ;;
     text) mkdir -p "$copy/$moduleFolder" && echo "not a library" >"$copy/$moduleFolder/vexor-video.so" ;;
     other) mkdir -p "$copy/$moduleFolder" && cp "$otherLibrary" "$copy/$moduleFolder/vexor-video.so" ;;
+    # The real module cut short, as a copy broken off leaves it: its first page, its first half,
+    # less than its ELF header.
+    firstPage | half | header)
+      mkdir -p "$copy/$moduleFolder"
+      size=$(stat -c %s "$builtModule")
+      case $contents in firstPage) size=4096 ;; half) size=$((size / 2)) ;; header) size=20 ;; esac
+      head -c "$size" "$builtModule" >"$copy/$moduleFolder/vexor-video.so"
+      ;;
   esac
   status=0
   "$copy/bin/vexor-capture" --until pass:100 --video "$work/copy.mp4" >stdout 2>stderr || status=$?
@@ -66,6 +75,9 @@ done <<CASES
 none $moduleFolder/vexor-video.so is missing
 text $moduleFolder/vexor-video.so: .*
 other is not this vexor-capture's
+firstPage vexor-video.so is cut short: its ELF headers describe [0-9]* bytes, the file holds 4096
+half vexor-video.so is cut short: its ELF headers describe
+header vexor-video.so: file too short
 CASES
 
 endChecks

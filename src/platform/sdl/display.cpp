@@ -1,15 +1,19 @@
 #include "platform/sdl/display.hpp"
 
+#include <iostream>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <dirent.h>
 #include <unistd.h>
 
 #include "picture/icon.hpp"
+#include "picture/screenImage.hpp"
 #include "platform/sdl/platformError.hpp"
+#include "platform/sdl/windowFit.hpp"
 
 namespace vexor {
 
@@ -104,6 +108,86 @@ std::optional<std::pair<int, int>> realSize(SDL_Window* window) {
   return std::nullopt;
 }
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+// The window that the property `atom` of `window` names, if it names one.
+std::optional<Window> windowProperty(::Display* display, Window window, Atom atom) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, window, atom, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
+                         &data) != Success)
+    return std::nullopt;
+  std::optional<Window> named;
+  if (data && type == XA_WINDOW && format == 32 && count == 1) named = *reinterpret_cast<Window*>(data);
+  if (data) XFree(data);
+  return named;
+}
+#endif
+
+// Whether a window manager looks after the window. On X11 a running one says so on the root
+// window, in a property naming a window of its own that names itself again (so a manager that
+// has ended leaves no false sign); a desktop that is not X11 always has a compositor.
+bool managed(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+    ::Display* display = info.info.x11.display;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    const std::optional<Window> manager = windowProperty(display, DefaultRootWindow(display), check);
+    return manager && windowProperty(display, *manager, check) == manager;
+  }
+#endif
+  (void)window;
+  return true;
+}
+
+// The frame the window manager puts around the window, as it says in the window's
+// _NET_FRAME_EXTENTS once it has taken the window on. That may come a moment after the window is
+// mapped, and a window just out of full screen says "no frame" until the manager has framed it
+// again, so an empty frame is waited on for a moment too; a manager that draws no frame may never
+// say, and the frame is then taken as none. SDL learns the frame from the same property as it
+// reads its events, and places the window's contents by it.
+FrameBorders frameBorders(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+    ::Display* display = info.info.x11.display;
+    const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    constexpr int waitMilliseconds = 500;
+    constexpr int pollMilliseconds = 10;
+    FrameBorders borders;
+    for (int waited = 0; waited <= waitMilliseconds; waited += pollMilliseconds) {
+      XSync(display, False);
+      Atom type = None;
+      int format = 0;
+      unsigned long count = 0;
+      unsigned long after = 0;
+      unsigned char* data = nullptr;
+      const bool read = XGetWindowProperty(display, info.info.x11.window, extents, 0, 4, False, XA_CARDINAL,
+                                           &type, &format, &count, &after, &data) == Success;
+      if (read && data && type == XA_CARDINAL && format == 32 && count == 4) {
+        const auto* sides = reinterpret_cast<const long*>(data);
+        borders = {static_cast<int>(sides[2]), static_cast<int>(sides[0]), static_cast<int>(sides[3]),
+                   static_cast<int>(sides[1])};
+      }
+      if (data) XFree(data);
+      if (borders.top != 0 || borders.left != 0 || borders.bottom != 0 || borders.right != 0) break;
+      SDL_Delay(pollMilliseconds);
+    }
+    SDL_PumpEvents();
+    return borders;
+  }
+#endif
+  FrameBorders borders;
+  if (SDL_GetWindowBordersSize(window, &borders.top, &borders.left, &borders.bottom, &borders.right) != 0)
+    return {};
+  return borders;
+}
+
 // The show's logo as the window's icon, for the desktop's task bar and window list.
 void setIcon(SDL_Window* window) {
   constexpr int iconSize = 64;
@@ -128,12 +212,12 @@ Display::Display(const DesktopSettings& settings)
         2);
   }
   // The window stays hidden until what draws in it exists: a GPU renderer may replace the window
-  // with one that suits it, and the desktop should only ever see the one that stays.
-  const int position = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(settings.display));
-  const Uint32 flags =
-      SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | (fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  window_ = SDL_CreateWindow("vexor-advert", position, position, settings.windowWidth, settings.windowHeight,
-                             flags);
+  // with one that suits it, and the desktop should only ever see the one that stays. It starts at
+  // the size that fits without a frame; the frame is known once the window is up.
+  const WindowPlace first = fitWindow(settings.windowWidth, settings.windowHeight, usableArea(), {});
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
+  window_ = SDL_CreateWindow("vexor-advert", first.contents.x, first.contents.y, first.contents.width,
+                             first.contents.height, flags);
   if (!window_) failWithSdlError("the window could not be opened");
   try {
     presenter_ = makePresenter(window_, settings.scale);
@@ -141,8 +225,11 @@ Display::Display(const DesktopSettings& settings)
     SDL_DestroyWindow(window_);
     throw;
   }
+  managed_ = managed(window_);
   setIcon(window_);
+  if (fullScreen_) enterFullScreen();
   SDL_ShowWindow(window_);
+  if (!fullScreen_) placeWindow();
   SDL_ShowCursor(fullScreen_ ? SDL_DISABLE : SDL_ENABLE);
 }
 
@@ -152,27 +239,84 @@ Display::~Display() {
 }
 
 Presented Display::show(const Screen& screen) {
-  if (!repaintAll_ && !presented_.differs(screen)) return {};
-  if (repaintAll_) followRealSize();
+  if (repaintAll_) {
+    followRealSize();
+    layOutOverlay(screen);
+  }
   const Presented presented = presenter_->present(screen, repaintAll_);
-  presented_.remember(screen);
   repaintAll_ = false;
   return presented;
 }
 
 void Display::toggleFullScreen() {
+  if (!fullScreen_) SDL_GetWindowSize(window_, &lastWindowWidth_, &lastWindowHeight_);
   fullScreen_ = !fullScreen_;
   if (fullScreen_) {
-    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    enterFullScreen();
     SDL_ShowCursor(SDL_DISABLE);
   } else {
-    SDL_SetWindowFullscreen(window_, 0);
-    SDL_SetWindowSize(window_, settings_.windowWidth, settings_.windowHeight);
-    const int position = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(settings_.display));
-    SDL_SetWindowPosition(window_, position, position);
+    if (managed_) {
+      SDL_SetWindowFullscreen(window_, 0);
+    } else {
+      SDL_SetWindowBordered(window_, SDL_TRUE);
+    }
+    placeWindow();
     SDL_ShowCursor(SDL_ENABLE);
   }
   repaintAll_ = true;
+}
+
+DesktopState Display::state() const {
+  DesktopState state{fullScreen_ ? WindowStart::fullScreen : WindowStart::window, lastWindowWidth_,
+                     lastWindowHeight_, false};
+  if (!fullScreen_) SDL_GetWindowSize(window_, &state.windowWidth, &state.windowHeight);
+  return state;
+}
+
+// Under a window manager, SDL's full screen, which the manager grants. Without one nobody would
+// grant it and the window would keep its size, so full screen is then a window without a frame
+// over the whole monitor, which X gives as asked.
+void Display::enterFullScreen() {
+  if (managed_) {
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
+  SDL_Rect bounds{};
+  if (SDL_GetDisplayBounds(settings_.display, &bounds) != 0) return;
+  SDL_SetWindowBordered(window_, SDL_FALSE);
+  SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+  SDL_SetWindowSize(window_, bounds.w, bounds.h);
+  SDL_RaiseWindow(window_);
+}
+
+// The window at the asked size, or as large as its frame lets it be on the monitor's usable
+// area, centred there. A size the user asked for that does not fit is said once.
+void Display::placeWindow() {
+  const FrameBorders borders = managed_ ? frameBorders(window_) : FrameBorders{};
+  const DesktopArea usable = usableArea();
+  const WindowPlace place = fitWindow(settings_.windowWidth, settings_.windowHeight, usable, borders);
+  if (place.shrunk && settings_.windowSizeAsked && !shrinkSaid_) {
+    std::cerr << "vexor-advert: --window=" << settings_.windowWidth << 'x' << settings_.windowHeight
+              << " does not fit on the screen (" << usable.width << " x " << usable.height
+              << " with the window's frame); the window is " << place.contents.width << " x "
+              << place.contents.height << "\n";
+    shrinkSaid_ = true;
+  }
+  SDL_SetWindowSize(window_, place.contents.width, place.contents.height);
+  SDL_SetWindowPosition(window_, place.contents.x, place.contents.y);
+}
+
+// The part of the monitor that windows may take (without panels and docks), never more than the
+// monitor itself.
+DesktopArea Display::usableArea() const {
+  SDL_Rect bounds{0, 0, settings_.windowWidth, settings_.windowHeight};
+  SDL_GetDisplayBounds(settings_.display, &bounds);
+  SDL_Rect usable = bounds;
+  SDL_Rect area{};
+  if (SDL_GetDisplayUsableBounds(settings_.display, &area) == 0 &&
+      SDL_IntersectRect(&bounds, &area, &usable) == SDL_FALSE)
+    usable = bounds;
+  return {usable.x, usable.y, usable.w, usable.h};
 }
 
 void Display::followRealSize() {
@@ -184,6 +328,52 @@ void Display::followRealSize() {
   // Asking for the size the window already has changes nothing on the screen; SDL learns it.
   if (real && (real->first != width || real->second != height))
     SDL_SetWindowSize(window_, real->first, real->second);
+}
+
+void Display::setOverlay(OverlayKind kind, std::vector<std::string> lines) {
+  if (kind == overlayKind_ && lines == overlayLines_) return;
+  overlayKind_ = kind;
+  overlayLines_ = std::move(lines);
+  repaintAll_ = true;
+}
+
+// The overlay is laid out afresh whenever the window is drawn whole: its text, the window's size
+// or the picture's place in it may have changed.
+void Display::layOutOverlay(const Screen& screen) {
+  if (overlayLines_.empty()) {
+    presenter_->setOverlay({});
+    return;
+  }
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  const IndexedImage image = screenImage(screen);
+  const PictureRect picture = scaledRect(settings_.scale, image.width, image.height, width, height);
+  presenter_->setOverlay(vexor::layOutOverlay(overlayKind_, overlayLines_, width, height, picture));
+}
+
+RgbaPicture Display::shownPicture(const Screen& screen) const {
+  const IndexedImage image = screenImage(screen);
+  std::vector<std::uint32_t> source(static_cast<std::size_t>(image.width) *
+                                    static_cast<std::size_t>(image.height));
+  drawArgb(image, source.data(), image.width);
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  RgbaPicture shown{width, height,
+                    std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4, 0)};
+  if (width <= 0 || height <= 0) return shown;
+  std::vector<std::uint32_t> output(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+  Scaler scaler(settings_.scale, image.width, image.height, width, height);
+  scaler.scale(source.data(), image.width, output.data(), width);
+  for (std::size_t i = 0; i < output.size(); ++i) {
+    const std::uint32_t argb = output[i];
+    shown.rgba[4 * i] = static_cast<std::uint8_t>(argb >> 16);
+    shown.rgba[4 * i + 1] = static_cast<std::uint8_t>(argb >> 8);
+    shown.rgba[4 * i + 2] = static_cast<std::uint8_t>(argb);
+    shown.rgba[4 * i + 3] = 0xFF;
+  }
+  return shown;
 }
 
 void Display::setTitleNote(const std::string& note) {

@@ -54,14 +54,14 @@ int nearestAnsi(Rgb8 colour, int count) {
 TerminalCell normalised(TerminalCell cell) {
   const bool half = cell.glyph == blockGlyph::upperHalf || cell.glyph == blockGlyph::lowerHalf;
   if (half && cell.foreground == cell.background) cell.glyph = blockGlyph::blank;
-  // What a glyph does not show is left at 0, so that equal pictures give equal cells.
+  // A blank's foreground is not shown; it is left at 0, so that equal pictures give equal cells.
   if (cell.glyph == blockGlyph::blank) cell.foreground = 0;
-  if (cell.glyph == blockGlyph::fullBlock) cell.background = 0;
   return cell;
 }
 
 // The 16-colour form: three ways to show the pair with a dark background, the cheapest in error
-// wins; a full block in a dark colour is the same as a blank on that background.
+// wins; a full block in a dark colour is the same as a blank on that background, and one in a
+// bright colour has the nearest dark one behind it.
 TerminalCell ansiCell(const PixelPair& pair) {
   const int upper = nearestAnsi16(pair.upper);
   const int lower = nearestAnsi16(pair.lower);
@@ -82,7 +82,7 @@ TerminalCell ansiCell(const PixelPair& pair) {
       bestError = bothError;
       best = both < 8 ? TerminalCell{blockGlyph::blank, 0, static_cast<std::uint32_t>(both)}
                       : TerminalCell{blockGlyph::fullBlock, static_cast<std::uint32_t>(both),
-                                     static_cast<std::uint32_t>(both)};
+                                     static_cast<std::uint32_t>(nearestAnsi8(ansiColour(both)))};
     }
   }
   return normalised(best);
@@ -143,6 +143,26 @@ TerminalCell terminalCell(const PixelPair& pair, CellColours form) {
       return ansiCell(pair);
   }
   return {};
+}
+
+TerminalCell textCell(std::uint8_t code, Rgb8 foreground, Rgb8 background, CellColours form) {
+  std::uint32_t front = 0;
+  std::uint32_t back = 0;
+  switch (form) {
+    case CellColours::truecolor:
+      front = rgbValue(foreground);
+      back = rgbValue(background);
+      break;
+    case CellColours::xterm256:
+      front = static_cast<std::uint32_t>(nearestXterm256(foreground));
+      back = static_cast<std::uint32_t>(nearestXterm256(background));
+      break;
+    case CellColours::ansi16:
+      front = static_cast<std::uint32_t>(nearestAnsi16(foreground));
+      back = static_cast<std::uint32_t>(nearestAnsi8(background));
+      break;
+  }
+  return normalised({code, front, back});
 }
 
 Rgb8 shownColour(std::uint32_t value, CellColours form) {

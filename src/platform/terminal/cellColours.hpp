@@ -25,8 +25,9 @@ constexpr const char* clearToBlack = "\x1b[0;40m\x1b[2J";
 
 // One character cell as the terminal is to show it: a glyph and its colours, each colour a
 // 0xRRGGBB value, an xterm palette index or an ANSI colour (0-15, 8-15 bright) after the form.
-// A blank shows only its background and a full block only its foreground; what a glyph does not
-// show is always 0.
+// A blank shows only its background, so its foreground is always 0. Every other glyph carries a
+// background too, the nearest to what it shows, so that a font whose block does not fill the
+// cell never lets the colour of an earlier cell show.
 struct TerminalCell {
   std::uint8_t glyph = blockGlyph::blank;
   std::uint32_t foreground = 0;
@@ -50,6 +51,10 @@ int nearestAnsi8(Rgb8 colour);
 // bulletin-board terminal takes: bright colours only in the foreground, so it chooses between
 // the upper and the lower half block (or a full block) to put the brighter colour in front.
 TerminalCell terminalCell(const PixelPair& pair, CellColours form);
+
+// A character of text in its colours: a space shows only the background; in 16 colours the
+// background is one of the eight a classic terminal can show.
+TerminalCell textCell(std::uint8_t code, Rgb8 foreground, Rgb8 background, CellColours form);
 
 // The colour a cell's colour value stands for in a form, for tests and for measuring the error.
 Rgb8 shownColour(std::uint32_t value, CellColours form);

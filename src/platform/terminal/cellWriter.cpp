@@ -54,10 +54,6 @@ bool showsForeground(const TerminalCell& cell) {
   return cell.glyph != blockGlyph::blank;
 }
 
-bool showsBackground(const TerminalCell& cell) {
-  return cell.glyph != blockGlyph::fullBlock;
-}
-
 void appendColour(std::string& out, bool foreground, std::uint32_t value, CellColours form) {
   if (value == clearedBackground) {
     out += "40";
@@ -213,7 +209,7 @@ bool CellWriter::gapMatches(int row, int fromColumn, int toColumn, std::string& 
     const TerminalCell& cell = shownAt(row - 1, column - 1);
     if (!(cell == wantedAt(row - 1, column - 1)) || cell.glyph == unknownCell.glyph) return false;
     if (showsForeground(cell) && !(foregroundKnown_ && foreground_ == cell.foreground)) return false;
-    if (showsBackground(cell) && !(backgroundKnown_ && background_ == cell.background)) return false;
+    if (!(backgroundKnown_ && background_ == cell.background)) return false;
     if (form_ == CellColours::ansi16 && showsForeground(cell) && bold_ != (cell.foreground >= 8))
       return false;
     appendGlyph(cell.glyph, glyphs);
@@ -223,7 +219,8 @@ bool CellWriter::gapMatches(int row, int fromColumn, int toColumn, std::string& 
 
 void CellWriter::setColours(const TerminalCell& cell, std::string& out) {
   bool foreground = showsForeground(cell) && !(foregroundKnown_ && foreground_ == cell.foreground);
-  bool background = showsBackground(cell) && !(backgroundKnown_ && background_ == cell.background);
+  // Every cell sets its background, whatever its glyph covers of it.
+  bool background = !(backgroundKnown_ && background_ == cell.background);
   std::string codes;
   if (form_ == CellColours::ansi16 && showsForeground(cell) && bold_ != (cell.foreground >= 8)) {
     // Bold is how a classic terminal brightens the foreground; the one way to turn it off that
@@ -233,7 +230,7 @@ void CellWriter::setColours(const TerminalCell& cell, std::string& out) {
       foregroundKnown_ = false;
       backgroundKnown_ = false;
       foreground = true;
-      background = showsBackground(cell);
+      background = true;
     } else {
       codes += "1;";
     }
@@ -259,7 +256,8 @@ void CellWriter::setColours(const TerminalCell& cell, std::string& out) {
 
 void CellWriter::appendGlyph(std::uint8_t glyph, std::string& out) const {
   if (encoding_ == GlyphEncoding::cp437) {
-    out += static_cast<char>(glyph);
+    // A control code would move the cursor or ring rather than show its picture.
+    out += glyph < 0x20 || glyph == 0x7F ? '?' : static_cast<char>(glyph);
   } else {
     appendUtf8(out, codePage437[glyph]);
   }

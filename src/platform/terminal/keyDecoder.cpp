@@ -128,6 +128,11 @@ std::vector<TerminalInput> KeyDecoder::take(Clock::time_point now) {
   return taken;
 }
 
+void KeyDecoder::endOfInput() {
+  if (state_ == State::escape) pushKey(scanCode::escape, 0);
+  state_ = State::ground;
+}
+
 std::optional<KeyDecoder::Clock::time_point> KeyDecoder::escDeadline() const {
   if (state_ != State::escape) return std::nullopt;
   return escAt_ + loneEscWait;

@@ -38,6 +38,8 @@ class KeyDecoder {
   void feed(const char* bytes, std::size_t count, Clock::time_point now);
   // Hands over what has been decoded, a lone Esc once its wait is over at `now`.
   std::vector<TerminalInput> take(Clock::time_point now);
+  // Nothing more will come: a pending Esc is the key itself, and an unfinished sequence is dropped.
+  void endOfInput();
   // When a pending Esc becomes a key press, if one is pending.
   std::optional<Clock::time_point> escDeadline() const;
 

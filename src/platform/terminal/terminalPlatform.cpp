@@ -11,7 +11,7 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "picture/screenImage.hpp"
+#include "frame/codePage437.hpp"
 #include "platform/clock/timeOfDay.hpp"
 
 namespace vexor {
@@ -22,6 +22,9 @@ using Clock = ShowClock::Clock;
 // How long the terminal has to answer the question about itself before the program goes on
 // without the answer.
 constexpr auto replyWait = std::chrono::milliseconds(300);
+// How long a telnet caller has to report its window and terminal type; a caller far away needs
+// a round trip or two.
+constexpr auto callerReplyWait = std::chrono::milliseconds(600);
 // The most the byte budget saves up while nothing needs sending, in seconds of the line.
 constexpr double longestSavedCredit = 0.25;
 // Ten bits a byte on a serial line: the start bit, eight data bits, the stop bit.
@@ -55,6 +58,35 @@ CellColours cellColoursOf(TerminalForm form) {
   }
 }
 
+// Whether a caller's terminal type names a classic bulletin-board terminal, which takes code page
+// 437 rather than UTF-8; a caller who names none is taken for one.
+bool classicTerminalType(const std::string& type) {
+  return type.empty() || type.find("ansi") != std::string::npos || type.find("syncterm") != std::string::npos;
+}
+
+// UTF-8 text as code page 437 bytes: ASCII as it is (the codes and line ends among it), every
+// other character that the code page has as its byte, anything else as '?'.
+std::string inCodePage437(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const int length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    if (length == 1) {
+      out += lead < 0x80 ? static_cast<char>(lead) : '?';
+      ++i;
+      continue;
+    }
+    char32_t c = lead & (0x3F >> (length - 1));
+    for (int k = 1; k < length && i + static_cast<std::size_t>(k) < text.size(); ++k)
+      c = c << 6 | (static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]) & 0x3F);
+    const auto* found = std::find(codePage437.begin() + 0x80, codePage437.end(), c);
+    out += found == codePage437.end() ? '?' : static_cast<char>(found - codePage437.begin());
+    i += static_cast<std::size_t>(length);
+  }
+  return out;
+}
+
 int millisecondsUntil(Clock::time_point deadline) {
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
   return static_cast<int>(std::clamp<long long>(left, 0, 1000));
@@ -62,14 +94,10 @@ int millisecondsUntil(Clock::time_point deadline) {
 
 }  // namespace
 
-TerminalPlatform::TerminalPlatform(const TerminalOptions& options) : options_(options) {
+TerminalPlatform::TerminalPlatform(const TerminalOptions& options)
+    : options_(options), session_(options_.line) {
   options_.framesPerSecond = std::max(1, options_.framesPerSecond);
-  inputOpen_ = session_.inputIsTerminal();
   askTerminal();
-  form_ = options_.form ? *options_.form : form_;
-  // A terminal of only 16 colours may be a classic one that takes code page 437 itself; a
-  // UTF-8 locale says it is not. The other forms need a modern terminal, which takes UTF-8.
-  encoding_ = form_ == TerminalForm::ansi16 && !localeIsUtf8() ? GlyphEncoding::cp437 : GlyphEncoding::utf8;
   if (form_ == TerminalForm::sixel) {
     sixelWriter_ = std::make_unique<SixelWriter>();
   } else {
@@ -83,9 +111,15 @@ TerminalPlatform::TerminalPlatform(const TerminalOptions& options) : options_(op
 TerminalPlatform::~TerminalPlatform() = default;
 
 void TerminalPlatform::askTerminal() {
-  TerminalTraits traits{variable("COLORTERM"), variable("TERM"), std::nullopt};
+  // A caller's terminal is not the one the program's environment describes.
+  TerminalTraits traits;
+  if (session_.stream().telnet()) {
+    traits = askCaller();
+  } else if (!options_.line.caller) {
+    traits = {variable("COLORTERM"), variable("TERM"), std::nullopt};
+  }
   // Only a terminal on both sides can be asked: the question goes out, the answer comes in.
-  if (inputOpen_ && isatty(STDOUT_FILENO) && session_.write(terminalQuestions)) {
+  if (session_.inputIsTerminal() && isatty(options_.line.output) && session_.write(terminalQuestions)) {
     const Clock::time_point deadline = Clock::now() + replyWait;
     while (!traits.deviceAttributes && inputOpen_ && Clock::now() < deadline) {
       readInput(deadline);
@@ -100,12 +134,57 @@ void TerminalPlatform::askTerminal() {
       }
     }
   }
-  form_ = bestTerminalForm(traits);
+  form_ = options_.form ? *options_.form : bestTerminalForm(traits);
+  chooseEncoding(traits);
+}
+
+// Waits a little for a telnet caller to report its window and its terminal type.
+TerminalTraits TerminalPlatform::askCaller() {
+  TelnetProtocol& telnet = *session_.stream().telnet();
+  if (options_.line.opening == TelnetProtocol::Opening::sent) {
+    const Clock::time_point deadline = Clock::now() + callerReplyWait;
+    while (!telnet.answered() && inputOpen_ && session_.endSignal() == 0 && Clock::now() < deadline)
+      readInput(deadline);
+  }
+  return {"", telnet.terminalType().value_or(""), std::nullopt};
+}
+
+void TerminalPlatform::chooseEncoding(const TerminalTraits& traits) {
+  if (options_.encoding) {
+    encoding_ = *options_.encoding;
+  } else if (form_ != TerminalForm::ansi16) {
+    // The other forms need a modern terminal, which takes UTF-8.
+    encoding_ = GlyphEncoding::utf8;
+  } else if (session_.stream().telnet() || options_.line.caller) {
+    encoding_ = classicTerminalType(traits.term) ? GlyphEncoding::cp437 : GlyphEncoding::utf8;
+  } else {
+    // A terminal of only 16 colours may be a classic one that takes code page 437 itself; a
+    // UTF-8 locale says it is not.
+    encoding_ = localeIsUtf8() ? GlyphEncoding::utf8 : GlyphEncoding::cp437;
+  }
+}
+
+// The size to draw for: a telnet caller's report, else the size given, else what the terminal
+// says; never more than a caller may claim.
+TerminalSize TerminalPlatform::currentSize() const {
+  TerminalSize size;
+  const TelnetProtocol* telnet = session_.stream().telnet();
+  if (telnet && telnet->window()) {
+    size.columns = telnet->window()->columns;
+    size.rows = telnet->window()->rows;
+  } else if (options_.size) {
+    size = *options_.size;
+  } else {
+    size = session_.size();
+  }
+  size.columns = std::clamp(size.columns, 1, TelnetProtocol::largestSide);
+  size.rows = std::clamp(size.rows, 1, TelnetProtocol::largestSide);
+  return size;
 }
 
 void TerminalPlatform::takeReplies(const TerminalInput& input) {
   if (input.values.size() != 2 || input.values[0] <= 0 || input.values[1] <= 0) return;
-  const TerminalSize size = session_.size();
+  const TerminalSize size = currentSize();
   if (input.kind == TerminalInput::Kind::cellSize) {
     cellHeight_ = input.values[0];
     cellWidth_ = input.values[1];
@@ -118,24 +197,37 @@ void TerminalPlatform::takeReplies(const TerminalInput& input) {
   refitNeeded_ = true;
 }
 
-// Waits until `deadline` for input or a signal, and decodes what came.
+// Waits until `deadline` for input, room for output that waits, or a signal; decodes what came
+// and sends what the output takes.
 void TerminalPlatform::readInput(Clock::time_point deadline) {
-  pollfd waits[2] = {{session_.signalDescriptor(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-  const nfds_t count = inputOpen_ ? 2 : 1;
-  const bool ready = poll(waits, count, millisecondsUntil(deadline)) > 0;
+  TerminalStream& stream = session_.stream();
+  pollfd waits[3] = {{session_.signalDescriptor(), POLLIN, 0}, {-1, POLLIN, 0}, {-1, POLLOUT, 0}};
+  if (inputOpen_) waits[1].fd = stream.inputDescriptor();
+  if (stream.waiting()) waits[2].fd = stream.outputDescriptor();
+  const bool ready = poll(waits, 3, millisecondsUntil(deadline)) > 0;
   if (ready && waits[0].revents) session_.drainSignals();
-  if (ready && count == 2 && waits[1].revents) {
-    char bytes[256];
-    const ssize_t got = read(STDIN_FILENO, bytes, sizeof bytes);
-    if (got > 0) {
-      keys_.feed(bytes, static_cast<std::size_t>(got), Clock::now());
-    } else if (got == 0 || errno != EINTR) {
-      // The end of the input, or a terminal that hung up.
-      inputOpen_ = false;
-    }
+  if (ready && waits[2].revents) stream.flush();
+  if (ready && waits[1].revents) {
+    std::string data;
+    const TerminalStream::Input got = stream.read(data);
+    if (!data.empty()) keys_.feed(data.data(), data.size(), Clock::now());
+    if (got == TerminalStream::Input::ended) inputEnded();
   }
+  if (stream.telnet() && stream.telnet()->takeWindowChange()) refitNeeded_ = true;
   std::vector<TerminalInput> decoded = keys_.take(Clock::now());
   inputs_.insert(inputs_.end(), decoded.begin(), decoded.end());
+}
+
+// The end of the input, or a terminal that hung up. On a line that is not a terminal, the caller
+// has gone.
+void TerminalPlatform::inputEnded() {
+  inputOpen_ = false;
+  keys_.endOfInput();
+  if (!session_.inputIsTerminal()) callerHungUp_ = true;
+}
+
+void TerminalPlatform::writeAfterShow(const std::string& text) {
+  session_.writeAfterShow(encoding_ == GlyphEncoding::cp437 ? inCodePage437(text) : text);
 }
 
 double TerminalPlatform::timeOfDayAtStart() {
@@ -178,13 +270,12 @@ void TerminalPlatform::present(const Screen& screen, ShowTicks at) {
   if (session_.takeResize()) refitNeeded_ = true;
   std::string out;
   ringBells(at, out);
-  if (pictureDue(at)) {
+  // While the output has not taken the last picture, the next ones are dropped.
+  if (!session_.backedUp() && pictureDue(at)) {
     if (refitNeeded_) refit(out);
     // A refresh that shows what the terminal shows already costs neither work nor bytes.
-    if (presented_.differs(screen)) {
-      out += picture(screen);
-      presented_.remember(screen);
-    }
+    const PictureChange change = pipeline_.take(screen);
+    if (change.any()) out += picture(change);
     pictureShown_ = true;
     lastPictureAt_ = at;
   }
@@ -200,8 +291,8 @@ void TerminalPlatform::present(const Screen& screen, ShowTicks at) {
 
 void TerminalPlatform::refit(std::string& out) {
   refitNeeded_ = false;
-  presented_.forget();
-  size_ = session_.size();
+  pipeline_.forget();
+  size_ = currentSize();
   if (cellWidth_ == 0 && size_.pixelWidth > 0 && size_.pixelHeight > 0) {
     cellWidth_ = size_.pixelWidth / size_.columns;
     cellHeight_ = size_.pixelHeight / size_.rows;
@@ -211,42 +302,32 @@ void TerminalPlatform::refit(std::string& out) {
   } else {
     cellWriter_->restart(size_.columns, size_.rows, fitCells(size_.columns, size_.rows), out);
     reducer_.reset();
+    ticker_.reset();
     cellsKnown_ = false;
   }
 }
 
-// The source rows that differ from the picture the cells were made from; all of them when the
-// picture's size or palette changed.
-std::vector<bool> TerminalPlatform::changedRows(const IndexedImage& image) const {
-  std::vector<bool> changed(static_cast<std::size_t>(image.height), true);
-  if (lastImage_.width != image.width || lastImage_.height != image.height ||
-      lastImage_.palette != image.palette)
-    return changed;
-  const auto width = static_cast<std::size_t>(image.width);
-  for (std::size_t y = 0; y < changed.size(); ++y)
-    changed[y] =
-        std::memcmp(image.pixels.data() + y * width, lastImage_.pixels.data() + y * width, width) != 0;
-  return changed;
-}
-
-std::string TerminalPlatform::picture(const Screen& screen) {
+std::string TerminalPlatform::picture(const PictureChange& change) {
   std::string out;
-  IndexedImage image = screenImage(screen);
+  const IndexedImage& image = pipeline_.image();
   if (sixelWriter_) {
-    sixelWriter_->update(image, out);
+    sixelWriter_->update(pipeline_, change, out);
     return out;
   }
   const CellFit& fit = cellWriter_->fit();
   if (fit.columns == 0) return out;
   if (!reducer_ || reducer_->sourceWidth() != image.width || reducer_->sourceHeight() != image.height) {
     reducer_ = std::make_unique<BlockReducer>(image.width, image.height, fit);
+    ticker_.reset();
+    if (tickerNeedsText(image.width, image.height, fit))
+      ticker_ = std::make_unique<TickerText>(fit, cellWriter_->form());
     cellsKnown_ = false;
   }
   // Only the cell rows that show a changed row of the screen are worked out again.
   const CellColours colours = cellWriter_->form();
   std::vector<bool> redone(static_cast<std::size_t>(fit.rows), true);
-  if (cellsKnown_)
-    reducer_->reduceChanged(image, changedRows(image), blocks_, redone);
+  if (cellsKnown_ && !change.whole)
+    reducer_->reduceChanged(image, pipeline_.changedRows(), blocks_, redone);
   else
     reducer_->reduce(image, blocks_);
   cells_.resize(blocks_.cells.size());
@@ -256,8 +337,9 @@ std::string TerminalPlatform::picture(const Screen& screen) {
          i < static_cast<std::size_t>((row + 1) * fit.columns); ++i)
       cells_[i] = terminalCell(blocks_.cells[i], colours);
   }
+  // On a small terminal the ticker's letters are written as text.
+  if (ticker_) ticker_->apply(image, *reducer_, blocks_, cells_);
   cellWriter_->update(cells_, out);
-  lastImage_ = std::move(image);
   cellsKnown_ = true;
   return out;
 }
@@ -272,9 +354,7 @@ void TerminalPlatform::ringBells(ShowTicks at, std::string& out) {
 void TerminalPlatform::send(const std::string& out) {
   if (out.empty()) return;
   if (!session_.write(out)) {
-    // A write cut short by a signal to end is followed by that end; anything else means the
-    // terminal is gone.
-    if (session_.endSignal() == 0) terminalGone_ = true;
+    terminalGone_ = true;
     return;
   }
   byteCredit_ -= static_cast<double>(out.size());
@@ -287,6 +367,7 @@ void TerminalPlatform::pumpEvents(EventSink& sink) {
   for (const TerminalInput& input : inputs) {
     switch (input.kind) {
       case TerminalInput::Kind::key:
+        if (input.key == KeyPress{scanCode::escape, 0}) escTaken_ = true;
         sink.keyPressed(input.key);
         break;
       case TerminalInput::Kind::interrupt:
@@ -297,17 +378,28 @@ void TerminalPlatform::pumpEvents(EventSink& sink) {
         break;
     }
   }
+  checkTimeLimit(sink);
+  // On a caller's line the end of the input is always a hang-up; on a pipe, an Esc that came
+  // before it still plays out, so that a script's Esc gets its fade and listing.
+  if (callerHungUp_ && (!escTaken_ || options_.line.caller)) {
+    session_.callerGone();
+    endAsked_ = true;
+  }
   if (session_.endSignal() != 0 || terminalGone_) endAsked_ = true;
   if (endAsked_) sink.requestEnd(0);
 }
 
-void TerminalPlatform::queueTone(const Tone& tone) {
-  if (options_.bell) bells_.push_back(tone.start);
+// At the time limit the show ends as a plain Esc ends it.
+void TerminalPlatform::checkTimeLimit(EventSink& sink) {
+  if (options_.timeLimitSeconds <= 0 || escTaken_) return;
+  clock_.startIfNeeded();
+  if (Clock::now() < clock_.wallTimeOf(0) + std::chrono::seconds(options_.timeLimitSeconds)) return;
+  escTaken_ = true;
+  sink.keyPressed(KeyPress{scanCode::escape, 0});
 }
 
-void TerminalPlatform::finish(const Screen& finalScreen, int status) {
-  if (status == 0 && !endAsked_ && finalScreen.mode == ScreenMode::text)
-    listing_ = std::make_unique<Screen>(finalScreen);
+void TerminalPlatform::queueTone(const Tone& tone) {
+  if (options_.bell) bells_.push_back(tone.start);
 }
 
 }  // namespace vexor

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "frame/platform.hpp"
-#include "picture/presentedScreen.hpp"
+#include "picture/picturePipeline.hpp"
 #include "platform/clock/showClock.hpp"
 #include "platform/terminal/blockPicture.hpp"
 #include "platform/terminal/cellWriter.hpp"
@@ -16,6 +16,7 @@
 #include "platform/terminal/sixelWriter.hpp"
 #include "platform/terminal/terminalForm.hpp"
 #include "platform/terminal/terminalSession.hpp"
+#include "platform/terminal/tickerText.hpp"
 
 namespace vexor {
 
@@ -30,6 +31,17 @@ struct TerminalOptions {
   long baud = 0;
   // The terminal's bell at every tone of the speaker.
   bool bell = false;
+  // Where the terminal is and what is spoken on its line.
+  TerminalLine line;
+  // The size of a terminal that cannot tell it (a pipe, a socket, a door), when given; a telnet
+  // caller's own report wins over it.
+  std::optional<TerminalSize> size;
+  // After this many seconds the show ends as an Esc ends it, with the fade and the listing; 0 for
+  // no limit.
+  long timeLimitSeconds = 0;
+  // How the characters are sent, when the line says (a door's ANSI is code page 437); else chosen
+  // from the form and the terminal.
+  std::optional<GlyphEncoding> encoding;
 };
 
 // The show in the user's terminal: text-mode graphics or sixel images, keys in raw mode, the
@@ -48,22 +60,26 @@ class TerminalPlatform : public Platform {
   void present(const Screen& screen, ShowTicks at) override;
   void pumpEvents(EventSink& sink) override;
   void queueTone(const Tone& tone) override;
-  void finish(const Screen& finalScreen, int status) override;
 
   // Gives the terminal back; the destructor does it too.
   void restoreTerminal() { session_.restore(); }
-  // The text screen the exit sequence left, to be listed after the terminal is given back; null
-  // after an end by a key or signal, an error, or an end on the graphics screen.
-  const Screen* listingScreen() const { return listing_.get(); }
+  // Sends the listing (UTF-8) after the terminal has been given back, on a line that is not the
+  // program's standard output or needs its new lines as CR LF; in code page 437 to a terminal
+  // that takes the picture so.
+  void writeAfterShow(const std::string& text);
 
  private:
   void askTerminal();
+  TerminalTraits askCaller();
+  void chooseEncoding(const TerminalTraits& traits);
+  TerminalSize currentSize() const;
   void readInput(KeyDecoder::Clock::time_point deadline);
+  void inputEnded();
+  void checkTimeLimit(EventSink& sink);
   void takeReplies(const TerminalInput& input);
   void refit(std::string& out);
   bool pictureDue(ShowTicks at);
-  std::string picture(const Screen& screen);
-  std::vector<bool> changedRows(const IndexedImage& image) const;
+  std::string picture(const PictureChange& change);
   void ringBells(ShowTicks at, std::string& out);
   void send(const std::string& out);
 
@@ -81,21 +97,24 @@ class TerminalPlatform : public Platform {
   std::unique_ptr<CellWriter> cellWriter_;
   std::unique_ptr<SixelWriter> sixelWriter_;
   std::unique_ptr<BlockReducer> reducer_;
+  std::unique_ptr<TickerText> ticker_;
   BlockPicture blocks_;
   std::vector<TerminalCell> cells_;
-  // The screen's picture the cells were last made from.
-  IndexedImage lastImage_;
+  // Whether cells_ hold the picture before the pipeline's last one.
   bool cellsKnown_ = false;
-  PresentedScreen presented_;
+  PicturePipeline pipeline_;
   bool pictureShown_ = false;
   ShowTicks lastPictureAt_ = 0;
   double byteCredit_ = 0;
   ShowClock::Clock::time_point creditAt_{};
   std::deque<ShowTicks> bells_;
   bool inputOpen_ = true;
+  // The input of a line that is not a terminal ended: the caller has gone, unless an Esc came
+  // first on a plain pipe, whose fade and listing still go out.
+  bool callerHungUp_ = false;
+  bool escTaken_ = false;
   bool terminalGone_ = false;
   bool endAsked_ = false;
-  std::unique_ptr<Screen> listing_;
 };
 
 }  // namespace vexor

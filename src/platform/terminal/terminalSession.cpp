@@ -6,6 +6,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -21,6 +22,11 @@ int wakePipe[2] = {-1, -1};
 
 constexpr int caughtSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGPIPE};
 
+// How long the way back and the listing may wait for an output that is slow to take them; after
+// a signal to end, much less, so that the end comes at once whatever the output does.
+constexpr auto longestDrain = std::chrono::seconds(2);
+constexpr auto longestDrainAfterSignal = std::chrono::milliseconds(40);
+
 // Alternate screen, cursor hidden, no wrap at the right edge; and the way back.
 constexpr std::string_view enterSequence = "\x1b[?1049h\x1b[?25l\x1b[?7l";
 // It starts with a string terminator, which ends a sixel image that a signal cut short and
@@ -29,6 +35,8 @@ constexpr std::string_view leaveSequence = "\x1b\\\x1b[0m\x1b[?7h\x1b[?25h\x1b[?
 
 void onSignal(int number) {
   const int saved = errno;
+  // A write to a pipe whose reader has gone fails with EPIPE, which says the same.
+  if (number == SIGPIPE) return;
   if (number == SIGWINCH) {
     resizePending = 1;
   } else if (endSignalNumber == 0) {
@@ -55,15 +63,15 @@ bool sameTerminal(int a, int b) {
 
 }  // namespace
 
-TerminalSession::TerminalSession() {
+TerminalSession::TerminalSession(const TerminalLine& line) : stream_(line) {
   takeSignals();
-  inputIsTerminal_ = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &savedModes_) == 0;
+  inputIsTerminal_ = isatty(line.input) && tcgetattr(line.input, &savedModes_) == 0;
   if (inputIsTerminal_) {
     termios raw = savedModes_;
     cfmakeraw(&raw);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    tcsetattr(line.input, TCSANOW, &raw);
   }
   takeStderr();
   write(enterSequence);
@@ -76,8 +84,12 @@ TerminalSession::~TerminalSession() {
 void TerminalSession::restore() {
   if (restored_) return;
   restored_ = true;
-  writeAll(leaveSequence, WhenEndAsked::keepWriting);
-  if (inputIsTerminal_) tcsetattr(STDIN_FILENO, TCSADRAIN, &savedModes_);
+  if (!callerGone_) {
+    write(leaveSequence);
+    drain(endSignalNumber != 0 ? longestDrainAfterSignal : longestDrain);
+  }
+  // TCSANOW: a terminal that takes nothing would hold TCSADRAIN up for ever.
+  if (inputIsTerminal_) tcsetattr(stream_.line().input, TCSANOW, &savedModes_);
   giveStderrBack();
   for (std::size_t i = 0; i < std::size(caughtSignals); ++i)
     sigaction(caughtSignals[i], &savedActions_[i], nullptr);
@@ -101,7 +113,7 @@ void TerminalSession::takeSignals() {
 }
 
 void TerminalSession::takeStderr() {
-  if (!sameTerminal(STDERR_FILENO, STDOUT_FILENO)) return;
+  if (!sameTerminal(STDERR_FILENO, stream_.line().output)) return;
   heldStderr_ = memfd_create("vexor-advert-stderr", MFD_CLOEXEC);
   if (heldStderr_ < 0) return;
   savedStderr_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
@@ -149,7 +161,7 @@ bool TerminalSession::takeResize() {
 TerminalSize TerminalSession::size() const {
   TerminalSize size;
   winsize window{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &window) == 0 && window.ws_col > 0 && window.ws_row > 0) {
+  if (ioctl(stream_.line().output, TIOCGWINSZ, &window) == 0 && window.ws_col > 0 && window.ws_row > 0) {
     size.columns = window.ws_col;
     size.rows = window.ws_row;
     size.pixelWidth = window.ws_xpixel;
@@ -161,22 +173,31 @@ TerminalSize TerminalSession::size() const {
   return size;
 }
 
-bool TerminalSession::write(std::string_view bytes) const {
-  return writeAll(bytes, WhenEndAsked::stop);
+bool TerminalSession::write(std::string_view bytes) {
+  if (callerGone_) return false;
+  stream_.send(bytes);
+  return !stream_.gone();
 }
 
-bool TerminalSession::writeAll(std::string_view bytes, WhenEndAsked rule) const {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (written > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(written));
-    } else if (written < 0 && errno == EINTR && (endSignalNumber == 0 || rule == WhenEndAsked::keepWriting)) {
-      continue;
-    } else {
-      return false;
-    }
+void TerminalSession::writeAfterShow(std::string_view text) {
+  if (callerGone_ || text.empty()) return;
+  stream_.sendText(text);
+  drain(endSignalNumber != 0 ? longestDrainAfterSignal : longestDrain);
+}
+
+// Waits for the output to take what waits, for at most `limit`; a signal to end cuts the wait
+// down to the short one.
+bool TerminalSession::drain(Clock::duration limit) {
+  const Clock::time_point start = Clock::now();
+  while (!stream_.flush() && !stream_.gone()) {
+    const Clock::duration allowed =
+        endSignalNumber != 0 ? std::min<Clock::duration>(limit, longestDrainAfterSignal) : limit;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(start + allowed - Clock::now()).count();
+    if (left <= 0) return false;
+    pollfd waits[2] = {{stream_.outputDescriptor(), POLLOUT, 0}, {wakePipe[0], POLLIN, 0}};
+    if (poll(waits, wakePipe[0] >= 0 ? 2 : 1, static_cast<int>(left)) > 0 && waits[1].revents) drainSignals();
   }
-  return true;
+  return !stream_.gone();
 }
 
 }  // namespace vexor

@@ -1,16 +1,19 @@
 #pragma once
 
+#include <chrono>
 #include <csignal>
 #include <string_view>
 
 #include <termios.h>
+
+#include "platform/terminal/terminalStream.hpp"
 
 namespace vexor {
 
 // The size of the terminal in cells, and in pixels where the terminal tells it (0 otherwise).
 struct TerminalSize {
   int columns = 80;
-  int rows = 24;
+  int rows = 25;
   int pixelWidth = 0;
   int pixelHeight = 0;
 };
@@ -18,12 +21,15 @@ struct TerminalSize {
 // The terminal taken over for the show and given back as it was: raw mode on the input, the
 // alternate screen, no cursor, no line wrap, and the signals that end or resize the show caught.
 // The destructor restores everything, however the run ends; so do SIGINT, SIGTERM and SIGHUP,
-// which only ask the show to end, so that the way out is always the same.
+// which only ask the show to end, so that the way out is always the same. Giving back waits a
+// bounded time for an output that takes nothing, and sends nothing to a caller who has gone.
 class TerminalSession {
  public:
-  // Takes the terminal on stdin and stdout; either may be something else (a file, a pipe), in
-  // which case what needs a terminal is left out.
-  TerminalSession();
+  using Clock = std::chrono::steady_clock;
+
+  // Takes the terminal on the line's descriptors; either may be something else (a file, a pipe,
+  // a socket), in which case what needs a terminal is left out.
+  explicit TerminalSession(const TerminalLine& line);
   ~TerminalSession();
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
@@ -40,21 +46,31 @@ class TerminalSession {
   int endSignal() const;
   // Whether the terminal changed size since the last call.
   bool takeResize();
-  // The terminal's size now: from the terminal itself, else $COLUMNS and $LINES, else 80 x 24.
+  // The terminal's size now: from the terminal itself, else $COLUMNS and $LINES, else 80 x 25.
   TerminalSize size() const;
-  // Writes all of the bytes to stdout; false when the terminal is gone or a signal to end came in
-  // while it would not take them.
-  bool write(std::string_view bytes) const;
+  // Sends the bytes, what the output does not take at once kept for later; false when the output
+  // is gone.
+  bool write(std::string_view bytes);
+  // Sends text after the show (the listing), new lines as the line needs them, and waits a
+  // bounded time for it to go out.
+  void writeAfterShow(std::string_view text);
+  // Whether bytes of an earlier write still wait for the output, after trying once more.
+  bool backedUp() { return !stream_.flush(); }
+  // The caller has gone: nothing more is sent, not even the way back.
+  void callerGone() { callerGone_ = true; }
+  TerminalStream& stream() { return stream_; }
+  const TerminalStream& stream() const { return stream_; }
 
  private:
-  enum class WhenEndAsked : bool { stop, keepWriting };
-  bool writeAll(std::string_view bytes, WhenEndAsked rule) const;
+  bool drain(Clock::duration limit);
   void takeSignals();
   void takeStderr();
   void giveStderrBack();
 
+  TerminalStream stream_;
   bool inputIsTerminal_ = false;
   bool restored_ = false;
+  bool callerGone_ = false;
   termios savedModes_{};
   struct sigaction savedActions_[5]{};
   // While the show is on the alternate screen, what goes to stderr is kept and written after it,

@@ -11,5 +11,5 @@ int main() {
     platform.finish(vexor::Screen{}, 1);
     return 1;
   }
-  return vexor::run(platform);
+  return vexor::run(platform).status;
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "capture/result.hpp"
+#include "frame/result.hpp"
 
 namespace vexor {
 
@@ -39,9 +39,9 @@ class OutputFile {
   Kind kind() const { return kind_; }
   // The stream to write the contents to.
   std::FILE* stream() const { return stream_; }
-  // A name that opens what is being written, for a library that wants to open a file itself: the
-  // temporary, the device, or the descriptor under /proc/self/fd.
-  const std::string& temporaryPath() const { return writingPath_; }
+  // The descriptor under the stream, for a writer that writes (and seeks) by itself; the file's
+  // own temporary is open for reading too. The file keeps it and closes it.
+  int descriptor() const { return descriptor_; }
   // Writes bytes to the stream.
   Status write(std::string_view bytes);
   // Flushes, checks every write, syncs the data to the disk, closes and puts the file in place;
@@ -52,6 +52,7 @@ class OutputFile {
   OutputFile(std::string name, std::string target, Kind kind);
   Status open(Temporary temporary);
   Status openTemporary(Temporary temporary);
+  Status nameTheUnnamedFile();
   Error failure(int code) const;
   void abandon();
 
@@ -76,8 +77,10 @@ Status checkWritable(const std::string& path);
 // the name.
 std::string fileIdentity(const std::string& path);
 
-// Removes the named temporaries when SIGINT, SIGTERM, SIGHUP or SIGPIPE arrives, then lets the
-// signal end the program as it would have.
+// Removes the named temporaries when any signal arrives whose default action ends the program
+// (SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGUSR1, SIGALRM, SIGXCPU, the real-time signals and
+// the rest), then lets the signal end the program as it would have. Only a file that this process
+// made is removed, and only while its name still names it.
 void removeTemporariesOnSignals();
 
 }  // namespace vexor

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "capture/result.hpp"
+#include "frame/result.hpp"
 #include "picture/indexedImage.hpp"
 #include "picture/screenImage.hpp"
 

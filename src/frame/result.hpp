@@ -7,9 +7,11 @@
 
 namespace vexor {
 
-// Why something the recorder tried did not work, as the one line the user reads (without the
-// program's name). These failures are expected (a bad option, a full disk), so they are returned,
-// not thrown.
+// Why something did not work, as the one line the user reads (without the program's name): a bad
+// option, a bad line of the settings file, a full disk, a desktop without a display. These
+// failures are expected, so they are returned, not thrown; the only exception that unwinds the
+// show is ProgramEnd (frame/programEnd.hpp), and a service called against its rules throws a
+// RuntimeError.
 struct Error {
   std::string message;
 };

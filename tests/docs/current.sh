@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# The README's pictures and recordings are what its commands make today: scripts/docs.sh runs
+# them into a folder of this test's own, and every file it makes must equal the one in docs/.
+# Arguments: the build folder whose programs run, a work folder.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$root/tests/support/prelude.sh"
+build=$1
+work=$2
+rm -rf "$work"
+mkdir -p "$work"
+
+bash "$root/scripts/docs.sh" --build "$build" "$work" >/dev/null || fail "scripts/docs.sh failed"
+for made in "$work"/*; do
+  name=$(basename "$made")
+  if [ ! -f "$root/docs/$name" ]; then
+    failLater "docs/$name is missing: bash scripts/docs.sh makes it"
+  elif ! cmp -s "$made" "$root/docs/$name"; then
+    failLater "docs/$name ($(stat -c %s "$root/docs/$name") bytes) is not what the README's command makes now ($(stat -c %s "$made") bytes, in $made): bash scripts/docs.sh remakes it"
+  fi
+done
+endChecks
+echo "every file in docs/ that a README command makes is what it makes now"

@@ -1,0 +1,87 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "messages/messageTable.hpp"
+#include "messages/messageTicker.hpp"
+#include "picture/screenImage.hpp"
+#include "platform/headless/headlessPlatform.hpp"
+#include "platform/terminal/tickerText.hpp"
+#include "show/program.hpp"
+
+namespace vexor {
+namespace {
+
+// What the ticker shows, in order: its lines one after the other without their colour codes,
+// twice over so that a stretch across the end of the last line is found too.
+std::string tickerStream() {
+  std::string stream;
+  const std::vector<std::string> lines = messageTable();
+  for (std::size_t line = 0; line < static_cast<std::size_t>(MessageTicker::tickerLines); ++line) {
+    for (const char c : lines[line])
+      if (colourCodes.find(c) == std::string_view::npos) stream += c;
+  }
+  return stream + stream;
+}
+
+// The text of a cell row from `first` to `last`, blanks at both ends trimmed.
+std::string rowText(const std::vector<TerminalCell>& cells, const CellFit& fit, int row, int first,
+                    int last) {
+  std::string text;
+  for (int column = first; column <= last; ++column)
+    text += static_cast<char>(cells[static_cast<std::size_t>(row * fit.columns + column)].glyph);
+  const std::size_t begin = text.find_first_not_of(' ');
+  if (begin == std::string::npos) return {};
+  return text.substr(begin, text.find_last_not_of(' ') - begin + 1);
+}
+
+TEST(TickerText, isNeededWhereALetterGetsFewerThanFiveBlockPixels) {
+  EXPECT_TRUE(tickerNeedsText(320, 200, fitCells(80, 25)));
+  EXPECT_TRUE(tickerNeedsText(320, 200, fitCells(160, 60)));
+  EXPECT_FALSE(tickerNeedsText(320, 200, fitCells(200, 75)));
+  // The text screen has no ticker.
+  EXPECT_FALSE(tickerNeedsText(640, 200, fitCells(80, 25)));
+}
+
+// The show run headless, its pictures reduced for an 80 x 25 and a 100 x 40 terminal as the
+// terminal platform reduces them, some refreshes skipped as a slow line skips them: the text row
+// holds the ticker's characters in order, in the colours of the letters, and fills up to its
+// left end as the ticker scrolls.
+TEST(TickerText, writesTheTickersCharactersInOrderAsItScrolls) {
+  const std::string stream = tickerStream();
+  for (const auto& [columns, rows, skip] : {std::tuple{80, 25, 1}, {80, 25, 7}, {100, 40, 3}}) {
+    const CellFit fit = fitCells(columns, rows);
+    const BlockReducer reducer(320, 200, fit);
+    TickerText ticker(fit, CellColours::truecolor);
+    BlockPicture blocks;
+    std::vector<TerminalCell> cells;
+    std::vector<std::string> seen;
+    int refreshes = 0;
+    HeadlessPlatform platform(36000);
+    platform.onPresent([&](const Screen& screen, ShowTicks) {
+      if (refreshes++ % skip != 0 || !screen.isGraphics()) return;
+      const IndexedImage image = screenImage(screen);
+      reducer.reduce(image, blocks);
+      cells.clear();
+      for (const PixelPair& pair : blocks.cells)
+        cells.push_back(terminalCell(pair, CellColours::truecolor));
+      if (ticker.apply(image, reducer, blocks, cells))
+        seen.push_back(rowText(cells, fit, ticker.textRow(), ticker.firstColumn(), ticker.lastColumn()));
+    });
+    platform.endRunAt(When::atTicks(showTicksPerSecond * 40));
+    Program program(platform, platform);
+    program.run();
+    ASSERT_FALSE(seen.empty()) << columns << " x " << rows << ": the ticker was never read";
+    for (std::size_t i = 0; i < seen.size(); i += 50)
+      EXPECT_NE(stream.find(seen[i]), std::string::npos)
+          << columns << " x " << rows << ": \"" << seen[i] << "\"";
+    EXPECT_NE(stream.find(seen.back()), std::string::npos) << "\"" << seen.back() << "\"";
+    const int width = ticker.lastColumn() - ticker.firstColumn() + 1;
+    EXPECT_GE(static_cast<int>(seen.back().size()), width - 2)
+        << columns << " x " << rows << ": \"" << seen.back() << "\"";
+  }
+}
+
+}  // namespace
+}  // namespace vexor
