@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -204,8 +205,10 @@ void TerminalPlatform::readInput(Clock::time_point deadline) {
   pollfd waits[3] = {{session_.signalDescriptor(), POLLIN, 0}, {-1, POLLIN, 0}, {-1, POLLOUT, 0}};
   if (inputOpen_) waits[1].fd = stream.inputDescriptor();
   if (stream.waiting()) waits[2].fd = stream.outputDescriptor();
+  const Clock::time_point waitStarted = Clock::now();
   const bool ready = poll(waits, 3, millisecondsUntil(deadline)) > 0;
   if (ready && waits[0].revents) session_.drainSignals();
+  followJobControl(waitStarted);
   if (ready && waits[2].revents) stream.flush();
   if (ready && waits[1].revents) {
     std::string data;
@@ -216,6 +219,32 @@ void TerminalPlatform::readInput(Clock::time_point deadline) {
   if (stream.telnet() && stream.telnet()->takeWindowChange()) refitNeeded_ = true;
   std::vector<TerminalInput> decoded = keys_.take(Clock::now());
   inputs_.insert(inputs_.end(), decoded.begin(), decoded.end());
+}
+
+// SIGTSTP gives the terminal back and stops the program; once continued (after that stop, or
+// after a SIGSTOP that no handler sees, which came at the latest while the program last waited)
+// it takes the terminal again, draws the whole picture anew, and moves the show's clock on by the
+// time stopped, so that the show goes on from where it was.
+void TerminalPlatform::followJobControl(Clock::time_point lastAwake) {
+  Clock::time_point stoppedAt = lastAwake;
+  bool continued = session_.takeContinued();
+  if (session_.takeStop()) {
+    stoppedAt = Clock::now();
+    session_.stopHere();
+    session_.takeContinued();
+    continued = true;
+  }
+  if (!continued) return;
+  session_.takeBack();
+  refitNeeded_ = true;
+  clock_.delay(Clock::now() - stoppedAt);
+}
+
+// Ctrl+Z, which raw mode hands over as a key, stops the program as it would in cooked mode; a
+// caller over the network cannot stop the program that serves it.
+bool TerminalPlatform::stopAsked(const KeyPress& key) const {
+  if (key.scanCode != scanCode::z || key.state != keyState::ctrl) return false;
+  return session_.inputIsTerminal() && !session_.stream().telnet() && !options_.line.caller;
 }
 
 // The end of the input, or a terminal that hung up. On a line that is not a terminal, the caller
@@ -367,6 +396,10 @@ void TerminalPlatform::pumpEvents(EventSink& sink) {
   for (const TerminalInput& input : inputs) {
     switch (input.kind) {
       case TerminalInput::Kind::key:
+        if (stopAsked(input.key)) {
+          raise(SIGTSTP);
+          break;
+        }
         if (input.key == KeyPress{scanCode::escape, 0}) escTaken_ = true;
         sink.keyPressed(input.key);
         break;

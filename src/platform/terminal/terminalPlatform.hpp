@@ -75,6 +75,8 @@ class TerminalPlatform : public Platform {
   TerminalSize currentSize() const;
   void readInput(KeyDecoder::Clock::time_point deadline);
   void inputEnded();
+  void followJobControl(ShowClock::Clock::time_point lastAwake);
+  bool stopAsked(const KeyPress& key) const;
   void checkTimeLimit(EventSink& sink);
   void takeReplies(const TerminalInput& input);
   void refit(std::string& out);
