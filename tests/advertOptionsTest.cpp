@@ -1,14 +1,18 @@
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "programs/advertOptions.hpp"
+#include "programs/advertSettings.hpp"
+#include "support/testOutput.hpp"
 
 namespace vexor {
 namespace {
@@ -349,6 +353,59 @@ TEST(AdvertOptions, windowIdsAreNumbersAndNothingElse) {
   EXPECT_EQ(line->options.desktop.windowId, 0x400008u);
   EXPECT_EQ(errorOf(parseAdvertOptions({"--window-id", "abc"})),
             "--window-id \"abc\": not a window id (a number, such as 0x2a00007 or 44040199)");
+}
+
+// Sets an environment variable for one scope and puts the old value back after it.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) {
+      ::setenv(name, value, 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  ~ScopedVariable() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// The settings file's place as the XDG rules give it, and what reading it finds there.
+TEST(AdvertSettings, theFileIsWhereXdgSaysAndAMissingOneHoldsNothing) {
+  const std::tuple<const char*, const char*, std::string> places[] = {
+      {"/cfg", "/home/u", "/cfg/vexor-advert/vexor-advert.conf"},
+      {nullptr, "/home/u", "/home/u/.config/vexor-advert/vexor-advert.conf"},
+      {"relative/cfg", "/home/u", "/home/u/.config/vexor-advert/vexor-advert.conf"},
+      {"", "/home/u", "/home/u/.config/vexor-advert/vexor-advert.conf"},
+      {nullptr, nullptr, ""},
+  };
+  for (const auto& [config, home, path] : places) {
+    SCOPED_TRACE(path);
+    const ScopedVariable configVariable("XDG_CONFIG_HOME", config);
+    const ScopedVariable homeVariable("HOME", home);
+    EXPECT_EQ(advertSettingsPath(), path);
+  }
+  const std::filesystem::path folder = testing::testOutputFolder() / "advert-settings";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder / "a-folder");
+  const Result<SettingsText> missing = loadAdvertSettings((folder / "none.conf").string());
+  ASSERT_TRUE(missing.ok());
+  EXPECT_EQ(missing->text, "");
+  const Result<SettingsText> aFolder = loadAdvertSettings((folder / "a-folder").string());
+  ASSERT_FALSE(aFolder.ok());
+  EXPECT_EQ(aFolder.error().message, "cannot read " + (folder / "a-folder").string() + ": it is a folder");
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
