@@ -26,6 +26,8 @@ test_packages=(
   # The terminal tests and bench/terminal.sh: tmux panes, an xterm with sixel pictures, and
   # libsixel's own tools.
   tmux xterm libsixel-bin
+  # bench/colours.sh: chafa as the peer for colours in 256 and 16.
+  chafa
   # The package: man pages rendered as lintian renders them, the desktop entry and the AppStream
   # file checked, the .deb built, checked and installed.
   man-db desktop-file-utils appstream lintian dpkg-dev fakeroot file

@@ -102,6 +102,7 @@ class TerminalPlatform : public Platform {
   std::unique_ptr<SixelWriter> sixelWriter_;
   std::unique_ptr<BlockReducer> reducer_;
   std::unique_ptr<TickerText> ticker_;
+  std::unique_ptr<CellPainter> painter_;
   BlockPicture blocks_;
   std::vector<TerminalCell> cells_;
   // The screen's picture the cells were last made from.
