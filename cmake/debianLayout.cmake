@@ -6,6 +6,18 @@ set(staged "${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
 if(EXISTS "${staged}/bin/vexor-advert")
   file(MAKE_DIRECTORY "${staged}/games")
   file(RENAME "${staged}/bin/vexor-advert" "${staged}/games/vexor-advert")
+  # The telnet service starts it from there.
+  set(service "${staged}/lib/systemd/system/vexor-advert-telnet@.service")
+  file(READ "${service}" unit)
+  string(REPLACE "${CPACK_PACKAGING_INSTALL_PREFIX}/bin/vexor-advert" "${CPACK_PACKAGING_INSTALL_PREFIX}/games/vexor-advert"
+                 unit "${unit}")
+  file(WRITE "${service}" "${unit}")
+  # So does XScreenSaver's link to it.
+  set(hack "${staged}/libexec/xscreensaver/vexor-advert")
+  if(IS_SYMLINK "${hack}")
+    file(REMOVE "${hack}")
+    file(CREATE_LINK "../../games/vexor-advert" "${hack}" SYMBOLIC)
+  endif()
 endif()
 
 # What dh_strip takes out besides the symbols: the compilers' notes, which no one reads.

@@ -89,6 +89,19 @@ if(VEXOR_BUILD_SDL)
   install(FILES ${packagingBuild}/${VEXOR_APPSTREAM_ID}.metainfo.xml
           DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
   install(DIRECTORY ${packagingBuild}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+  # The telnet service's systemd units, installed and not enabled. The service names the program
+  # where this install puts it (the package's layout moves it to /usr/games and says so there).
+  install(CODE "set(program \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/vexor-advert\")
+                configure_file(\"${packagingSource}/vexor-advert-telnet@.service.in\"
+                               \"${packagingBuild}/vexor-advert-telnet@.service\" @ONLY)")
+  install(FILES ${packagingSource}/vexor-advert-telnet.socket ${packagingBuild}/vexor-advert-telnet@.service
+          DESTINATION lib/systemd/system)
+  # What XScreenSaver needs to list the show among its hacks: the program in its hacks' folder
+  # (a link to the one program, which --screensaver turns into a hack) and the hack's settings.
+  install(CODE "file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver\")
+                file(CREATE_LINK \"../../${CMAKE_INSTALL_BINDIR}/vexor-advert\"
+                     \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver/vexor-advert\" SYMBOLIC)")
+  install(FILES ${packagingSource}/vexor-advert.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
 endif()
 if(VEXOR_BUILD_TOOLS)
   install(TARGETS vexor-capture RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

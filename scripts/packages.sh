@@ -15,6 +15,8 @@ test_packages=(
   xvfb matchbox-window-manager x11-utils xdotool imagemagick
   # The window tests under a window manager that frames its windows as a desktop does.
   openbox
+  # The screensaver test: a real XScreenSaver running the show as its hack.
+  xscreensaver
   # The GIF decoders' test and the video tests: FFmpeg's own programs decode what the recorder
   # writes; bench/video.sh times the video with hyperfine.
   ffmpeg hyperfine
@@ -28,6 +30,9 @@ test_packages=(
   tmux xterm libsixel-bin
   # bench/colours.sh: chafa as the peer for colours in 256 and 16.
   chafa
+  # The board's tests and bench/telnet.sh: a real telnet client, socat and systemd's socket
+  # activation as the services that hand a caller's connection to the show.
+  inetutils-telnet socat systemd
   # The package: man pages rendered as lintian renders them, the desktop entry and the AppStream
   # file checked, the .deb built, checked and installed.
   man-db desktop-file-utils appstream lintian dpkg-dev fakeroot file

@@ -1,7 +1,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -207,6 +209,118 @@ TEST(AdvertOptions, readmeShowsTheHelpAsItIs) {
   const std::size_t first = start + std::string("```text\n").size();
   const std::size_t end = readme.find("```", first);
   EXPECT_EQ(readme.substr(first, end - first), advertHelp());
+}
+
+// A settings file's lines under the command line: what each pair asks for.
+TEST(AdvertSettings, theFileSetsOptionsAndTheCommandLineOverridesIt) {
+  struct Case {
+    std::string file;
+    std::vector<std::string> arguments;
+    DesktopSettings desktop;
+    bool inTerminal = false;
+  };
+  const Case cases[] = {
+      {"window = 800x600\nmute\n", {}, with([](DesktopSettings& o) {
+         o = windowOf(800, 600);
+         o.mute = true;
+       })},
+      {"window = 800x600\n", {"--fullscreen"}, with([](DesktopSettings& o) {
+         o.windowWidth = 800, o.windowHeight = 600, o.windowSizeAsked = true;
+       })},
+      {"# mine\n  scale=nearest   # crisp\r\n\n\t\n", {}, with([](DesktopSettings& o) {
+         o.scale = ScaleMode::nearest;
+       })},
+      {"mute = no\nno-hold = yes\n", {}, with([](DesktopSettings& o) { o.hold = ListingHold::none; })},
+      {"fullscreen = yes\nwindow\n", {}, windowOf(1280, 960, false)},
+      {"window = 900x700\n", {"--window=800x600"}, windowOf(800, 600)},
+      {"scale = integer\nterminal = 256\n",
+       {},
+       with([](DesktopSettings& o) { o.scale = ScaleMode::integer; }),
+       true},
+      // A desktop option on the command line takes the show to the desktop over the file's terminal.
+      {"terminal\n", {"--window"}, windowOf(1280, 960, false), false},
+      {"terminal\n", {"--fps", "20"}, {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const Result<AdvertCommandLine> got = parseAdvertOptions(c.arguments, {"a.conf", c.file});
+    ASSERT_EQ(errorOf(got), "");
+    EXPECT_TRUE(got->options.desktop == c.desktop);
+    EXPECT_EQ(got->options.inTerminal, c.inTerminal);
+  }
+  const Result<AdvertCommandLine> fps =
+      parseAdvertOptions({"--fps", "20"}, {"a.conf", "terminal\nfps = 30\n"});
+  ASSERT_EQ(errorOf(fps), "");
+  EXPECT_EQ(fps->options.terminal.framesPerSecond, 20);
+  EXPECT_TRUE(parseAdvertOptions({"--remember"}).value().options.remember);
+}
+
+// A bad line of the file is named with the file and its number; the command line's own errors
+// come first, and --help and --version do not read the file.
+TEST(AdvertSettings, aBadLineIsNamedWithTheFileAndItsNumber) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"mute = maybe\n", "a.conf:1: mute takes yes or no, not \"maybe\""},
+      {"\n# c\nfrob = 1\n", "a.conf:3: unknown option \"frob\""},
+      {"help\n", "a.conf:1: help goes on the command line only"},
+      {"display\n", "a.conf:1: display needs N"},
+      {"display =\n", "a.conf:1: display needs N"},
+      {"window = 800\n", "a.conf:1: window \"800\": not a size WIDTHxHEIGHT, such as 1280x960"},
+      {"= 3\n", "a.conf:1: not a line \"name = value\": \"= 3\""},
+      {"--mute\n", "a.conf:1: not a line \"name = value\": \"--mute\""},
+      {"mute = yes\nscale = smooth", "a.conf:2: scale \"smooth\": not one of sharp, integer, nearest"},
+  };
+  for (const auto& [file, message] : cases) {
+    SCOPED_TRACE(file);
+    EXPECT_EQ(errorOf(parseAdvertOptions({}, {"a.conf", file})), message);
+  }
+  EXPECT_EQ(errorOf(parseAdvertOptions({"--bogus"}, {"a.conf", "frob\n"})),
+            "unknown option \"--bogus\" (see --help)");
+  const Result<AdvertCommandLine> help = parseAdvertOptions({"--help"}, {"a.conf", "frob\n"});
+  ASSERT_EQ(errorOf(help), "");
+  EXPECT_TRUE(help->help);
+}
+
+// --remember's lines replace the file's lines of the same options at its end; every other line
+// stays as it was.
+TEST(AdvertSettings, rememberedSettingsKeepTheUsersOtherLines) {
+  const DesktopState window{WindowStart::window, 800, 600, false};
+  EXPECT_EQ(rememberedSettings("", window), "window = 800x600\nmute = no\n");
+  EXPECT_EQ(rememberedSettings("# mine\nfullscreen\nscale = integer # crisp\nmute = yes\n\n# end", window),
+            "# mine\nscale = integer # crisp\n\n# end\nwindow = 800x600\nmute = no\n");
+  // Full screen all the run long: the file's window line stays where it is.
+  const DesktopState fullScreen{WindowStart::fullScreen, 0, 0, true};
+  EXPECT_EQ(rememberedSettings("window = 900x700\nscale = sharp", fullScreen),
+            "window = 900x700\nscale = sharp\nfullscreen = yes\nmute = yes\n");
+  // What is remembered reads back as it was left.
+  const Result<AdvertCommandLine> back =
+      parseAdvertOptions({}, {"a.conf", rememberedSettings("", {WindowStart::fullScreen, 1000, 750, true})});
+  ASSERT_EQ(errorOf(back), "");
+  EXPECT_TRUE(back->options.desktop == with([](DesktopSettings& o) {
+                o.windowWidth = 1000, o.windowHeight = 750, o.windowSizeAsked = true, o.mute = true;
+              }));
+}
+
+// Window ids as XScreenSaver (0x...) and xwininfo write them; anything else is no id, so that a
+// value from the environment can never be more than a number.
+TEST(AdvertOptions, windowIdsAreNumbersAndNothingElse) {
+  const std::pair<const char*, unsigned long> good[] = {{"0x2a00007", 0x2a00007},
+                                                        {"0X2A00007", 0x2a00007},
+                                                        {"44040199", 44040199},
+                                                        {"1", 1},
+                                                        {"0x1fffffff", 0x1fffffff}};
+  for (const auto& [text, id] : good)
+    EXPECT_EQ(windowIdFrom(text), std::optional<unsigned long>(id)) << text;
+  for (const char* text : {"", "0", "0x", "0x0", "-5", "+5", " 5", "5 ", "0x12; touch x", "12abc",
+                           "0x2000_0000", "0x20000000", "99999999999", "0x0x12", "$(id)"})
+    EXPECT_EQ(windowIdFrom(text), std::nullopt) << text;
+  const Result<AdvertCommandLine> line =
+      parseAdvertOptions({"--screensaver", "--window-id", "0x400008", "--sound"});
+  ASSERT_EQ(errorOf(line), "");
+  EXPECT_TRUE(line->options.screensaver);
+  EXPECT_TRUE(line->options.sound);
+  EXPECT_EQ(line->options.desktop.windowId, 0x400008u);
+  EXPECT_EQ(errorOf(parseAdvertOptions({"--window-id", "abc"})),
+            "--window-id \"abc\": not a window id (a number, such as 0x2a00007 or 44040199)");
 }
 
 }  // namespace

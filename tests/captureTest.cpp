@@ -16,7 +16,7 @@
 #include "capture/capture.hpp"
 #include "capture/gifPlanner.hpp"
 #include "capture/gifWriter.hpp"
-#include "capture/pngFile.hpp"
+#include "files/pngFile.hpp"
 #include "picture/screenImage.hpp"
 #include "platform/headless/headlessPlatform.hpp"
 #include "show/program.hpp"
@@ -44,7 +44,7 @@ struct ReferenceRun {
       presents.push_back({at, screenImage(screen)});
     });
     Program program(platform, platform);
-    status = program.run();
+    status = program.run().status;
     endTicks = program.services().showTicks();
   }
   struct Present {

@@ -15,13 +15,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "capture/capture.hpp"
-#include "capture/outputFile.hpp"
+#include "files/outputFile.hpp"
 #include "support/testOutput.hpp"
 
 namespace vexor {
@@ -80,6 +81,8 @@ class CaptureProcess {
     if (::pipe(pipeEnds) != 0) throw std::runtime_error("no pipe");
     pid_ = ::fork();
     if (pid_ == 0) {
+      const struct rlimit noCore {};
+      ::setrlimit(RLIMIT_CORE, &noCore);
       if (errorStream == ErrorStream::closed) {
         ::close(STDERR_FILENO);
       } else {
@@ -232,25 +235,39 @@ TEST(OutputFiles, AFullDiskOrDeviceGivesStatusOneOneLineAndNothingAtThePath) {
   }
 }
 
-// A GIF that cannot be written ends the run there: no later snap, no WAV, one line.
-TEST(OutputFiles, AGifThatCannotBeWrittenStopsTheRunAtOnce) {
+// A GIF or a video that cannot be written ends the run there: no later snap, no WAV, one line,
+// nothing at the path (the video's encoders, on their own thread, stop with it).
+TEST(OutputFiles, AGifOrAVideoThatCannotBeWrittenStopsTheRunAtOnce) {
   const fs::path folder = sandbox();
   const FullDisk disk(folder / "disk");
   if (!disk.mounted()) GTEST_SKIP() << disk.why();
-  const std::string gif = (folder / "disk" / "show.gif").string();
-  const Capture run =
-      capture({"--until", "time:300", "--gif", gif, "--snap", "time:250:" + (folder / "late.png").string(),
-               "--wav", (folder / "show.wav").string()});
-  expectOneLineNaming(run, gif);
-  EXPECT_EQ(namesIn(folder), std::set<std::string>{"disk"});
+  const std::vector<std::vector<std::string>> recordings = {{"--gif", "show.gif"},
+                                                            {"--video", "show.mkv", "--scale", "2"}};
+  for (const std::vector<std::string>& recording : recordings) {
+    SCOPED_TRACE(recording[0]);
+    const std::string path = (folder / "disk" / recording[1]).string();
+    std::vector<std::string> arguments = {"--until",    "time:300",
+                                          recording[0], path,
+                                          "--snap",     "time:250:" + (folder / "late.png").string(),
+                                          "--wav",      (folder / "show.wav").string()};
+    arguments.insert(arguments.end(), recording.begin() + 2, recording.end());
+    const Capture run = capture(arguments);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+    EXPECT_NE(run.err.find("cannot write " + path + ": "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
+    EXPECT_EQ(namesIn(folder), std::set<std::string>{"disk"});
+    EXPECT_EQ(namesIn(folder / "disk"), std::set<std::string>{"fill"});
+  }
 }
 
-// Each signal that asks the program to end, sent while the GIF is being written, leaves no file
+// Each signal that asks the program to end (and others whose default ends it), sent while the GIF
+// or the video is being written (the video's encoders busy on their own thread), leaves no file
 // and no temporary; the program ends by the signal. SIGKILL too, where the folder takes unnamed
 // files.
-TEST(OutputFiles, ASignalMidGifLeavesNothingAndEndsTheProgramByTheSignal) {
+TEST(OutputFiles, ASignalMidGifOrVideoLeavesNothingAndEndsTheProgramByTheSignal) {
   const fs::path folder = sandbox();
-  std::vector<int> signals = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+  std::vector<int> signals = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGUSR1, SIGALRM, SIGXCPU, SIGRTMIN};
   const int probe = ::open(folder.c_str(), O_TMPFILE | O_WRONLY, 0600);
   if (probe >= 0) {
     signals.push_back(SIGKILL);
@@ -258,43 +275,90 @@ TEST(OutputFiles, ASignalMidGifLeavesNothingAndEndsTheProgramByTheSignal) {
   } else {
     std::cout << "the test folder takes no unnamed files: SIGKILL left out\n";
   }
+  struct Recording {
+    const char* option;
+    const char* extension;
+    const char* progress;
+    const char* scale;
+  };
+  const Recording recordings[] = {{"--gif", ".gif", "GIF frames written", "4"},
+                                  {"--video", ".mkv", "video frames written", "2"}};
   std::vector<std::unique_ptr<CaptureProcess>> processes;
-  for (const int number : signals) {
-    const fs::path gif = folder / ("show-" + std::to_string(number) + ".gif");
-    processes.push_back(
-        std::make_unique<CaptureProcess>(std::vector<std::string>{"--clock", "36000", "--until", "time:600",
-                                                                  "--scale", "4", "--gif", gif.string()},
-                                         ""));
+  for (const Recording& recording : recordings) {
+    for (const int number : signals) {
+      const fs::path file = folder / ("show-" + std::to_string(number) + recording.extension);
+      processes.push_back(std::make_unique<CaptureProcess>(
+          std::vector<std::string>{"--clock", "36000", "--until", "time:600", "--scale", recording.scale,
+                                   recording.option, file.string()},
+          ""));
+    }
   }
-  for (std::size_t i = 0; i < signals.size(); ++i) {
-    SCOPED_TRACE(strsignal(signals[i]));
-    ASSERT_TRUE(processes[i]->waitForLine("GIF frames written")) << processes[i]->err();
-    processes[i]->signal(signals[i]);
+  for (std::size_t i = 0; i < processes.size(); ++i) {
+    const Recording& recording = recordings[i / signals.size()];
+    const int number = signals[i % signals.size()];
+    SCOPED_TRACE(std::string(recording.option) + " " + strsignal(number));
+    ASSERT_TRUE(processes[i]->waitForLine(recording.progress)) << processes[i]->err();
+    processes[i]->signal(number);
     const int status = processes[i]->wait();
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signals[i]) << "wait status " << status;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == number) << "wait status " << status;
   }
   EXPECT_EQ(namesIn(folder), std::set<std::string>{}) << "nothing left by any signal";
 }
 
+// Every signal whose default action ends the program.
+std::vector<int> endingSignals() {
+  std::vector<int> signals = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
+                              SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
+                              SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
+  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number)
+    signals.push_back(number);
+  return signals;
+}
+
+// No core file from a child that a signal such as SIGQUIT ends.
+void noCoreFiles() {
+  const struct rlimit none {};
+  ::setrlimit(RLIMIT_CORE, &none);
+}
+
 // Where the file system has no unnamed files, the temporary has a name: the handler removes it
-// before the signal ends the program.
+// before the signal ends the program, whichever signal it is, and the program ends by that signal.
+// A real fault (0 here) comes again as the faulting instruction runs again.
 TEST(OutputFiles, TheSignalHandlerRemovesNamedTemporaries) {
   const fs::path folder = sandbox();
-  for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
-    SCOPED_TRACE(strsignal(number));
+  std::vector<int> signals = endingSignals();
+#if !defined(__SANITIZE_ADDRESS__)
+  signals.push_back(0);  // under the sanitizer, the fault is its to report
+#endif
+  for (const int number : signals) {
+    SCOPED_TRACE(number == 0 ? std::string("a real segmentation fault") : std::string(strsignal(number)));
     const pid_t child = ::fork();
     if (child == 0) {
+      noCoreFiles();
       removeTemporariesOnSignals();
       Result<OutputFile> file =
           OutputFile::create((folder / "out.gif").string(), OutputFile::Temporary::named);
       if (!file || namesIn(folder).size() != 1 || !file->write("GIF89a").ok()) ::_exit(3);
       std::fflush(file->stream());
+      if (number == 0) {
+        volatile int* volatile nowhere = nullptr;  // a store the compiler must make, to no address it knows
+        *nowhere = 1;
+      }
       std::raise(number);
       ::_exit(4);
     }
     int status = 0;
     ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == number) << "wait status " << status;
+    const int expected = number == 0 ? SIGSEGV : number;
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's handler, given its faults back, reports them and ends the program itself.
+    if (expected == SIGSEGV || expected == SIGBUS || expected == SIGFPE) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "wait status " << status;
+      EXPECT_EQ(namesIn(folder), std::set<std::string>{});
+      continue;
+    }
+#endif
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == expected) << "wait status " << status;
     EXPECT_EQ(namesIn(folder), std::set<std::string>{});
   }
 }

@@ -25,7 +25,7 @@
 #include <unistd.h>
 
 #include "capture/capture.hpp"
-#include "capture/pngFile.hpp"
+#include "files/pngFile.hpp"
 #include "picture/scaler.hpp"
 #include "picture/screenImage.hpp"
 #include "picture/toneRenderer.hpp"

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <utility>
 
-#include "capture/outputFile.hpp"
 #include "capture/videoRecording.hpp"
+#include "files/outputFile.hpp"
 #include "frame/keyNames.hpp"
 #include "frame/scene.hpp"
 

@@ -10,7 +10,7 @@
 
 #include "capture/gifEncoding.hpp"
 #include "capture/gifPlanner.hpp"
-#include "capture/outputFile.hpp"
+#include "files/outputFile.hpp"
 #include "frame/result.hpp"
 #include "picture/indexedImage.hpp"
 #include "picture/picturePipeline.hpp"

@@ -58,12 +58,11 @@ Status ShowVideo::close(const ShowRun& run) {
   const int holdSeconds = run.stoppedAtUntil ? 0 : videoFinalHoldSeconds;
   const int framesPerSecond = writer_->format().framesPerSecond;
   // The same picture again: no row changes.
-  yuvRows(frame_.data(), writer_->format().width, writer_->format().height, {}, rows_);
   for (int i = 0; i < holdSeconds * framesPerSecond; ++i)
-    writer_->addFrame(rows_);
+    writer_->addFrame(YuvRows{writer_->format().width, 0, 0, {}, {}, {}});
   // Silence to the end of the last frame.
   const std::uint64_t sampleCount =
-      framesWritten() * videoSampleRateHz / static_cast<std::uint64_t>(framesPerSecond);
+      writer_->framesAdded() * videoSampleRateHz / static_cast<std::uint64_t>(framesPerSecond);
   if (sampleCount > samplesAdded_) {
     samples_.assign(static_cast<std::size_t>(sampleCount - samplesAdded_), 0);
     writer_->addSamples(samples_);
@@ -87,8 +86,9 @@ void ShowVideo::addPicture(const IndexedImage& image) {
   } else {
     drawn = picture_.scaleRows(frame_.data(), format.width, change.rows);
   }
-  yuvRows(frame_.data(), format.width, format.height, drawn, rows_);
-  writer_->addFrame(rows_);
+  YuvRows rows = writer_->spareRows();
+  yuvRows(frame_.data(), format.width, format.height, drawn, rows);
+  writer_->addFrame(std::move(rows));
 }
 
 // The sound up to show time `at`, by the core's tone renderer as every speaker sounds it: every tone

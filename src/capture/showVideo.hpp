@@ -54,11 +54,9 @@ class ShowVideo final : public RecorderOutput {
 
   std::unique_ptr<VideoWriter> writer_;
   FrameSampler sampler_;
-  // The sampled pictures, which say what changed, scaled into the frame; the frame's changed rows
-  // in 4:2:0.
+  // The sampled pictures, which say what changed, scaled into the frame.
   PicturePipeline picture_{PixelLayout::argb()};
   std::vector<std::uint32_t> frame_;
-  YuvRows rows_;
   std::vector<std::int16_t> samples_;
   std::uint64_t samplesAdded_ = 0;
   std::size_t firstSoundingTone_ = 0;  // tones before it have ended before the next sample

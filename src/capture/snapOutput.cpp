@@ -1,6 +1,6 @@
 #include "capture/snapOutput.hpp"
 
-#include "capture/pngFile.hpp"
+#include "files/pngFile.hpp"
 #include "picture/screenImage.hpp"
 
 namespace vexor {

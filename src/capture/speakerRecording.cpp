@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "capture/outputFile.hpp"
+#include "files/outputFile.hpp"
 #include "picture/toneRenderer.hpp"
 
 namespace vexor {

@@ -8,12 +8,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "capture/outputFile.hpp"
+#include "capture/encoderThread.hpp"
 #include "capture/videoEncoder.hpp"
 #include "capture/videoModule.hpp"
+#include "files/outputFile.hpp"
 
 namespace vexor {
 namespace {
+
+// The pictures the show may run ahead of the encoders: enough to even out a frame that takes the
+// encoders longer than the show (a key frame, a scene's first), a few megabytes each at the
+// README's size.
+constexpr std::size_t queuedVideoFrames = 8;
 
 // The extension that names each container.
 struct ContainerName {
@@ -85,10 +91,13 @@ std::optional<VideoContainer> videoContainerFor(std::string_view path) {
 struct VideoWriter::Streams {
   std::optional<OutputFile> file;
   std::unique_ptr<VideoEncoder> encoder;
-  std::uint64_t framesWritten = 0;
-  // The first failure of a picture or of sound handed over at a refresh, which can only be told
-  // afterwards; nothing more is encoded after it.
+  // The encoders' own thread, stopped before they go.
+  std::optional<EncoderThread> worker;
+  // The first failure of a picture or of sound handed over at a refresh (the worker's), or of
+  // finishing the file; nothing more is encoded after it.
   Status written;
+
+  Status status() const { return written.ok() && worker ? worker->status() : written; }
 
   Status open(const std::string& path, VideoContainer container, const VideoFormat& shape);
 };
@@ -109,6 +118,7 @@ Status VideoWriter::Streams::open(const std::string& path, VideoContainer contai
   Result<std::unique_ptr<VideoEncoder>> opened = (*module)->open(target, container, shape);
   if (!opened) return opened.error();
   encoder = std::move(*opened);
+  worker.emplace(*encoder, queuedVideoFrames);
   return {};
 }
 
@@ -125,20 +135,26 @@ Result<std::unique_ptr<VideoWriter>> VideoWriter::open(const std::string& path, 
   return writer;
 }
 
-void VideoWriter::addFrame(const YuvRows& rows) {
-  Streams& streams = *streams_;
-  if (!streams.written.ok()) return;
-  streams.written = streams.encoder->addFrame(rows);
-  if (streams.written.ok()) ++streams.framesWritten;
+void VideoWriter::addFrame(YuvRows&& rows) {
+  ++framesAdded_;
+  streams_->worker->addFrame(std::move(rows));
+}
+
+YuvRows VideoWriter::spareRows() {
+  return streams_->worker->spareRows();
 }
 
 void VideoWriter::addSamples(std::span<const std::int16_t> samples) {
-  Streams& streams = *streams_;
-  if (streams.written.ok()) streams.written = streams.encoder->addSamples(samples);
+  streams_->worker->addSamples(std::vector<std::int16_t>(samples.begin(), samples.end()));
 }
 
 Status VideoWriter::close() {
   Streams& streams = *streams_;
+  if (streams.worker) {
+    streams.written = streams.worker->drain();
+    framesAtClose_ = streams.worker->framesEncoded();
+    streams.worker.reset();
+  }
   if (streams.written.ok()) streams.written = streams.encoder->finish();
   // Whatever the encoders still hold open goes before the file is put in place or thrown away.
   streams.encoder.reset();
@@ -147,13 +163,14 @@ Status VideoWriter::close() {
 }
 
 Status VideoWriter::status() const {
-  if (streams_->written.ok()) return {};
+  const Status written = streams_->status();
+  if (written.ok()) return {};
   const std::string name = path_ == standardOutputName ? std::string("standard output") : path_;
-  return Error{"cannot write " + name + ": " + streams_->written.error().message};
+  return Error{"cannot write " + name + ": " + written.error().message};
 }
 
 std::uint64_t VideoWriter::framesWritten() const {
-  return streams_->framesWritten;
+  return streams_->worker ? streams_->worker->framesEncoded() : framesAtClose_;
 }
 
 }  // namespace vexor

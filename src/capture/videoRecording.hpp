@@ -40,14 +40,14 @@ struct VideoFormat {
   int framesPerSecond = maxVideoFramesPerSecond;
 };
 
+struct YuvRows;
+
 // Writes a video with its sound through FFmpeg's libraries, under a temporary name that is renamed
 // into place once the file is complete. Pictures come as 32-bit pixels, sound as 48 kHz mono
 // samples; both are encoded as they come and interleaved in the file by their time. The encoders'
 // settings are fixed (thread counts included) and the files carry no time of writing, so the same
 // pictures and sound give the same bytes. A failure is kept and reported by close(); what is added
 // after it is ignored.
-struct YuvRows;
-
 class VideoWriter {
  public:
   // Opens the encoders and the file (under a temporary name) and writes the container's header.
@@ -56,8 +56,11 @@ class VideoWriter {
   VideoWriter(const VideoWriter&) = delete;
   VideoWriter& operator=(const VideoWriter&) = delete;
 
-  // The next picture, lasting 1/framesPerSecond s: the one before with these rows changed.
-  void addFrame(const YuvRows& rows);
+  // The next picture, lasting 1/framesPerSecond s: the one before with these rows changed. The
+  // encoders take it on their own thread, as soon as they are done with the ones before.
+  void addFrame(YuvRows&& rows);
+  // Rows of a picture already encoded, to be filled for the next one without a new allocation.
+  YuvRows spareRows();
   // The sound that follows the samples added before, mono 16-bit at 48 kHz.
   void addSamples(std::span<const std::int16_t> samples);
   // Drains the encoders, writes the container's index, closes the file and renames it into place.
@@ -65,7 +68,9 @@ class VideoWriter {
 
   // Whether everything added so far went into the file: the first failure, once there is one.
   Status status() const;
+  // The pictures encoded so far, and those handed over (some may still wait in the queue).
   std::uint64_t framesWritten() const;
+  std::uint64_t framesAdded() const { return framesAdded_; }
   const VideoFormat& format() const { return format_; }
 
  private:
@@ -75,6 +80,8 @@ class VideoWriter {
   std::string path_;
   VideoFormat format_;
   std::unique_ptr<Streams> streams_;
+  std::uint64_t framesAdded_ = 0;
+  std::uint64_t framesAtClose_ = 0;
 };
 
 }  // namespace vexor

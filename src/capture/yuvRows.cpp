@@ -1,6 +1,7 @@
 #include "capture/yuvRows.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vexor {
 namespace {
@@ -97,14 +98,35 @@ void yuvRows(const std::uint32_t* frame, int width, int height, const RowBand& c
   out.luma.resize(rowPixels * static_cast<std::size_t>(out.count));
   out.cb.resize(chromaPixels * static_cast<std::size_t>(out.count / 2));
   out.cr.resize(out.cb.size());
-  for (int y = 0; y < out.count; y += 2) {
-    const std::uint32_t* top = frame + static_cast<std::ptrdiff_t>(out.first + y) * width;
-    const std::uint32_t* bottom = top + width;
+  const std::size_t rowBytes = rowPixels * sizeof(std::uint32_t);
+  // The scaler repeats most rows of the screen several times down: a row like the one above has
+  // the same luma, and a pair of rows like the pair above the same chroma.
+  auto sameRows = [&](int y, int above) {
+    return above >= out.first &&
+           std::memcmp(frame + static_cast<std::ptrdiff_t>(y) * width,
+                       frame + static_cast<std::ptrdiff_t>(above) * width, rowBytes) == 0;
+  };
+  for (int y = 0; y < out.count; ++y) {
+    const int row = out.first + y;
     std::uint8_t* luma = out.luma.data() + static_cast<std::size_t>(y) * rowPixels;
-    lumaRow(top, width, luma);
-    lumaRow(bottom, width, luma + rowPixels);
+    if (sameRows(row, row - 1)) {
+      std::memcpy(luma, luma - rowPixels, rowPixels);
+    } else {
+      lumaRow(frame + static_cast<std::ptrdiff_t>(row) * width, width, luma);
+    }
+  }
+  for (int y = 0; y < out.count; y += 2) {
+    const int row = out.first + y;
     const std::size_t chromaRowStart = static_cast<std::size_t>(y / 2) * chromaPixels;
-    chromaRow(top, bottom, width, out.cb.data() + chromaRowStart, out.cr.data() + chromaRowStart);
+    if (sameRows(row, row - 2) && sameRows(row + 1, row - 1)) {
+      std::memcpy(out.cb.data() + chromaRowStart, out.cb.data() + chromaRowStart - chromaPixels,
+                  chromaPixels);
+      std::memcpy(out.cr.data() + chromaRowStart, out.cr.data() + chromaRowStart - chromaPixels,
+                  chromaPixels);
+      continue;
+    }
+    const std::uint32_t* top = frame + static_cast<std::ptrdiff_t>(row) * width;
+    chromaRow(top, top + width, width, out.cb.data() + chromaRowStart, out.cr.data() + chromaRowStart);
   }
 }
 

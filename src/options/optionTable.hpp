@@ -21,6 +21,10 @@ enum class Argument : std::uint8_t { none, required, requiredMayBeEmpty, optiona
 // error because the option names one thing (an output file, a moment).
 enum class Repeat : std::uint8_t { lastWins, once };
 
+// Where an option may be given: on the command line and in a settings file, or on the command
+// line only (--help, --version: asked for once, not kept).
+enum class Source : std::uint8_t { anywhere, commandLineOnly };
+
 // How an option is written and what --help says of it: the part of a row of an option table that
 // the reading of a command line, the help text and the checks of the documentation share.
 struct OptionSyntax {
@@ -33,6 +37,7 @@ struct OptionSyntax {
   std::string_view help;
   std::size_t group = 0;  // the heading of --help it is listed under
   Repeat repeat = Repeat::lastWins;
+  Source source = Source::anywhere;
 };
 
 // One row of a program's option table: the option as written and documented, and what it does to

@@ -1,4 +1,7 @@
+#include <cstdlib>
+#include <ctime>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,8 +13,10 @@
 #include "platform/sdl/sdlPlatform.hpp"
 #include "platform/terminal/terminalPlatform.hpp"
 #include "programs/advertOptions.hpp"
+#include "programs/advertSettings.hpp"
 #include "programs/doorFile.hpp"
 #include "programs/processBasics.hpp"
+#include "programs/screenshotFiles.hpp"
 #include "show/program.hpp"
 
 namespace {
@@ -37,9 +42,10 @@ int showInTerminal(const vexor::TerminalOptions& options) {
   {
     vexor::TerminalPlatform platform(options);
     vexor::takeHeldSignals();
-    status = vexor::run(platform);
+    const vexor::RunOutcome outcome = vexor::run(platform);
+    status = outcome.status;
     platform.restoreTerminal();
-    listing = listingOf(platform.listingScreen(), line.caller || isatty(line.output));
+    listing = listingOf(outcome.listing(), line.caller || isatty(line.output));
     if (throughPlatform) platform.writeAfterShow(listing);
   }
   return throughPlatform ? status : vexor::writeListing(listing, status);
@@ -57,17 +63,33 @@ int showAsDoor(const std::string& doorFile, vexor::TerminalOptions options) {
   return showInTerminal(options);
 }
 
-// The show in a window on the desktop. The window closes as the program ends, so the text screen
-// that the exit sequence leaves is listed on stdout, where it stays. Without a display, a user at
-// a terminal gets the show there instead.
-int showOnDesktop(const vexor::AdvertOptions& options) {
+// Keeps how the desktop was left in the settings file, for --remember; a file that cannot be
+// written is told in one line and ends the program with status 1.
+int remember(const std::string& settingsPath, const vexor::DesktopState& state, int status) {
+  const vexor::Status kept = vexor::rememberDesktop(settingsPath, state);
+  if (kept.ok()) return status;
+  report(kept.error().message);
+  return status == 0 ? 1 : status;
+}
+
+// The show in a window on the desktop. The text screen that the exit sequence leaves stays in the
+// window until a key (unless --no-hold); the window closes as the program ends, so the listing is
+// also written on stdout, where it stays. Without a display, a user at a terminal gets the show
+// there instead.
+int showOnDesktop(const vexor::AdvertOptions& options, const std::string& settingsPath) {
   int status = 0;
   std::string listing;
   try {
-    vexor::SdlPlatform platform(options.desktop);
+    vexor::SdlPlatform platform(options.desktop, [](const vexor::ScreenPictures& pictures) {
+      return vexor::writeScreenshot(pictures, vexor::screenshotFolder(), std::time(nullptr));
+    });
     vexor::takeHeldSignals();
-    status = vexor::run(platform);
-    listing = listingOf(platform.listingScreen(), isatty(STDOUT_FILENO));
+    const vexor::RunOutcome outcome = vexor::run(platform);
+    status = outcome.status;
+    if (outcome.listing() && options.desktop.hold == vexor::ListingHold::untilKey)
+      platform.holdListing(*outcome.listing());
+    listing = listingOf(outcome.listing(), isatty(STDOUT_FILENO));
+    if (options.remember) status = remember(settingsPath, platform.desktopState(), status);
   } catch (const vexor::PlatformError& error) {
     if (error.status() == 1 && isatty(STDOUT_FILENO)) {
       report(std::string(error.what()) + "; showing in this terminal instead");
@@ -79,13 +101,59 @@ int showOnDesktop(const vexor::AdvertOptions& options) {
   return vexor::writeListing(listing, status);
 }
 
+// The window to draw into for --screensaver: --window-id, else the one XScreenSaver names in
+// XSCREENSAVER_WINDOW, whose value goes nowhere but the parse that checks it is a window id.
+std::optional<unsigned long> screensaverWindow(const vexor::AdvertOptions& options) {
+  if (options.desktop.windowId != 0) return options.desktop.windowId;
+  const char* handed = std::getenv("XSCREENSAVER_WINDOW");
+  if (!handed || !*handed) {
+    report(
+        "--screensaver needs the window to draw into: XSCREENSAVER_WINDOW, as XScreenSaver sets it, "
+        "or --window-id ID");
+    return std::nullopt;
+  }
+  const std::optional<unsigned long> id = vexor::windowIdFrom(handed);
+  if (!id) report("XSCREENSAVER_WINDOW is not a window id (a number, such as 0x2a00007)");
+  return id;
+}
+
+// The show as XScreenSaver's hack: in the window it hands over, silent unless --sound, and a new
+// show (from a new random start) whenever one ends, until XScreenSaver ends it with SIGTERM,
+// which ends it with status 0. The end signals are held while a show's platform is made and
+// taken down, so that one that comes then waits for the next platform's handler.
+int showAsScreensaver(vexor::AdvertOptions options) {
+  const std::optional<unsigned long> window = screensaverWindow(options);
+  if (!window) return 2;
+  options.desktop.windowId = *window;
+  options.desktop.mute = !options.sound;
+  for (;;) {
+    int status = 0;
+    bool anotherShow = false;
+    try {
+      vexor::SdlPlatform platform(options.desktop);
+      vexor::takeHeldSignals();
+      const vexor::RunOutcome outcome = vexor::run(platform);
+      status = outcome.status;
+      anotherShow = status == 0 && outcome.listing();
+      vexor::holdEndSignals();
+    } catch (const vexor::PlatformError& error) {
+      report(error.what());
+      return error.status();
+    }
+    if (!anotherShow) return status;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   vexor::openClosedStandardStreams();
   vexor::holdEndSignals();
-  const vexor::Result<vexor::AdvertCommandLine> parsed =
-      vexor::parseAdvertOptions(std::vector<std::string>(argv + 1, argv + argc));
+  const std::string settingsPath = vexor::advertSettingsPath();
+  // A settings file that cannot be read still leaves --help and --version working.
+  const vexor::Result<vexor::SettingsText> settings = vexor::loadAdvertSettings(settingsPath);
+  const vexor::Result<vexor::AdvertCommandLine> parsed = vexor::parseAdvertOptions(
+      std::vector<std::string>(argv + 1, argv + argc), settings ? *settings : vexor::SettingsText{});
   if (!parsed) {
     report(parsed.error().message);
     return 2;
@@ -95,7 +163,12 @@ int main(int argc, char** argv) {
     std::cout << (line.help ? vexor::advertHelp() : vexor::advertVersion()) << std::flush;
     return 0;
   }
+  if (!settings) {
+    report(settings.error().message);
+    return 2;
+  }
   if (!line.options.doorFile.empty()) return showAsDoor(line.options.doorFile, line.options.terminal);
   if (line.options.inTerminal) return showInTerminal(line.options.terminal);
-  return showOnDesktop(line.options);
+  if (line.options.screensaver) return showAsScreensaver(line.options);
+  return showOnDesktop(line.options, settingsPath);
 }

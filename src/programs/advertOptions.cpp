@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "options/settingsFile.hpp"
 #include "vexorVersion.hpp"
 
 namespace vexor {
@@ -124,6 +125,13 @@ Status door(AdvertCommandLine& line, std::string_view value) {
   return {};
 }
 
+Status windowId(AdvertCommandLine& line, std::string_view value) {
+  const std::optional<unsigned long> id = windowIdFrom(value);
+  if (!id) return Error{"not a window id (a number, such as 0x2a00007 or 44040199)"};
+  line.options.desktop.windowId = *id;
+  return {};
+}
+
 constexpr Option<AdvertCommandLine> optionTable[] = {
     {{"fullscreen", 0, Argument::none, "",
       "start on the whole screen, letterboxed at 4:3 (the default); of\n"
@@ -162,6 +170,31 @@ constexpr Option<AdvertCommandLine> optionTable[] = {
     {{"no-hold", 0, Argument::none, "", "end as soon as the listing is up (for scripts)", desktop},
      [](AdvertCommandLine& line, std::string_view) {
        line.options.desktop.hold = ListingHold::none;
+       return Status();
+     }},
+    {{"screensaver", 0, Argument::none, "",
+      "draw into the window XScreenSaver hands over (XSCREENSAVER_WINDOW,\n"
+      "or --window-id), a new show after each, silent unless --sound; ends\n"
+      "with status 0 on SIGTERM",
+      desktop},
+     [](AdvertCommandLine& line, std::string_view) {
+       line.options.screensaver = true;
+       return Status();
+     }},
+    {{"window-id", 0, Argument::required, "ID", "the window of the desktop's to draw into, for --screensaver",
+      desktop},
+     windowId},
+    {{"sound", 0, Argument::none, "", "with --screensaver, the rebound clicks too", desktop},
+     [](AdvertCommandLine& line, std::string_view) {
+       line.options.sound = true;
+       return Status();
+     }},
+    {{"remember", 0, Argument::none, "",
+      "keep the window's last size, full screen or not, and the sound on or\n"
+      "off in the settings file (see Settings below) for the next run",
+      desktop},
+     [](AdvertCommandLine& line, std::string_view) {
+       line.options.remember = true;
        return Status();
      }},
     {{"terminal", 0, Argument::optional, "FORM",
@@ -209,12 +242,14 @@ constexpr Option<AdvertCommandLine> optionTable[] = {
       "(on stdin and stdout, its page length as the size)",
       board},
      door},
-    {{"help", 'h', Argument::none, "", "this text, then end", information},
+    {{"help", 'h', Argument::none, "", "this text, then end", information, Repeat::lastWins,
+      Source::commandLineOnly},
      [](AdvertCommandLine& line, std::string_view) {
        line.help = true;
        return Status();
      }},
-    {{"version", 0, Argument::none, "", "the version, then end", information},
+    {{"version", 0, Argument::none, "", "the version, then end", information, Repeat::lastWins,
+      Source::commandLineOnly},
      [](AdvertCommandLine& line, std::string_view) {
        line.version = true;
        return Status();
@@ -244,13 +279,25 @@ Keys:
                   a click or a close. The show only takes a plain Esc: with Num Lock or
                   Caps Lock on, or Shift, Ctrl or Alt held, it says so on the screen for
                   3 seconds and in the window's title
-  Alt+Enter       full screen <-> window
+  Alt+Enter, F11  full screen <-> window
+  Pause, Space    pause the show (its clock, picture and sound) and go on where it was
+  F12             save the screen as PNGs in the pictures folder (xdg-user-dir PICTURES,
+                  else the home folder): 320 x 200 and as shown, named with the date
+  M               sound off and on (the show goes on)
+  F1              the keys over the picture, until any key
+                  (the window takes these keys; the show never sees them)
   close button    ends the show at once, without the fade or the listing (as do the
                   desktop's close shortcut, Ctrl+C in the terminal and SIGTERM)
 
 )",
     groups, 27,
     R"(
+Settings: $XDG_CONFIG_HOME/vexor-advert/vexor-advert.conf (else in ~/.config) holds options
+as lines "name = value", or "name" alone for an option without a value ("name = no" leaves
+it out), # starting a comment: "window = 960x720", "mute". The command line overrides the
+file; a bad line is named with the file and its number. --help and --version go on the
+command line only.
+
 Exit status: 0 after Esc, a close or a caller who hung up, 1 when there is no display to show
 on, a door's caller without ANSI, or a run-time error, 2 on a bad option, a bad drop file or
 an option that does nothing where the show is going, such as --fps without --terminal (one
@@ -258,29 +305,58 @@ line on stderr names it).
 )"};
 
 // An option given where the show is not going does nothing, which the user should hear of: the
-// terminal's options need --terminal, the desktop's do not go with it.
-Status checkPlaces(const GivenOptions& given, const AdvertCommandLine& line) {
+// terminal's options need --terminal, the desktop's do not go with it. Only the command line is
+// checked: a settings file may hold the options of both places. It settles where the show goes.
+Status checkPlaces(const GivenOptions& commandLine, bool fileSaysTerminal, AdvertCommandLine& line) {
+  const bool inTerminal = commandLine.has("terminal") || commandLine.has("telnet") || commandLine.has("door");
+  const GivenOption* desktopOption = nullptr;
+  for (const GivenOption& option : commandLine.all()) {
+    if (option.syntax->group == desktop && !desktopOption) desktopOption = &option;
+  }
+  line.options.inTerminal = inTerminal || (fileSaysTerminal && !desktopOption);
   if (line.help || line.version) return {};
-  const bool inTerminal = given.find("terminal") || given.find("telnet") || given.find("door");
   // A drop file says what its line speaks.
-  if (given.find("telnet") && given.find("door"))
+  if (commandLine.has("telnet") && commandLine.has("door"))
     return Error{"--telnet and --door do not go together: the drop file says whether the line is telnet"};
-  for (const GivenOption& option : given.all()) {
-    if (option.syntax->group == terminal && !inTerminal) return Error{option.spelling + " needs --terminal"};
-    if (option.syntax->group == desktop && inTerminal)
-      return Error{option.spelling + " cannot go with --terminal (it is for the desktop)"};
+  if (inTerminal && desktopOption)
+    return Error{desktopOption->spelling + " cannot go with --terminal (it is for the desktop)"};
+  for (const GivenOption& option : commandLine.all()) {
+    if (option.syntax->group == terminal && !line.options.inTerminal)
+      return Error{option.spelling + " needs --terminal"};
   }
   return {};
 }
 
 }  // namespace
 
-Result<AdvertCommandLine> parseAdvertOptions(const std::vector<std::string>& arguments) {
-  AdvertCommandLine line;
-  const Result<GivenOptions> given = parseOptions<AdvertCommandLine>(optionTable, arguments, line);
+Result<AdvertCommandLine> parseAdvertOptions(const std::vector<std::string>& arguments,
+                                             const SettingsText& settings) {
+  AdvertCommandLine alone;
+  const Result<GivenOptions> given = parseOptions<AdvertCommandLine>(optionTable, arguments, alone);
   if (!given) return given.error();
-  VEXOR_TRY(checkPlaces(*given, line));
+  if (alone.help || alone.version) return alone;
+  AdvertCommandLine line;
+  const Result<GivenOptions> fromFile =
+      parseSettingsFile<AdvertCommandLine>(optionTable, settings.path, settings.text, line);
+  if (!fromFile) return fromFile.error();
+  // The command line once more, over the file.
+  if (const Result<GivenOptions> again = parseOptions<AdvertCommandLine>(optionTable, arguments, line);
+      !again)
+    return again.error();
+  VEXOR_TRY(checkPlaces(*given, line.options.inTerminal, line));
   return line;
+}
+
+std::string rememberedSettings(const std::string& text, const DesktopState& state) {
+  std::vector<KeptSetting> kept;
+  // Without a window in this run, the file's window line (if any) stays as it is.
+  if (state.windowWidth > 0 && state.windowHeight > 0)
+    kept.push_back({"window", std::to_string(state.windowWidth) + "x" + std::to_string(state.windowHeight)});
+  // After the window line, so that full screen wins over it and Alt+Enter comes back to its size.
+  kept.push_back({"fullscreen",
+                  state.shown == WindowStart::fullScreen ? std::optional<std::string>("yes") : std::nullopt});
+  kept.push_back({"mute", std::string(state.muted ? "yes" : "no")});
+  return withKeptSettings(text, kept);
 }
 
 std::vector<OptionSyntax> advertOptionSyntax() {
@@ -292,6 +368,21 @@ std::vector<OptionSyntax> advertOptionSyntax() {
 
 std::string advertHelp() {
   return optionHelp(syntaxOf<AdvertCommandLine>(optionTable), helpLayout);
+}
+
+std::optional<unsigned long> windowIdFrom(std::string_view text) {
+  int base = 10;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    base = 16;
+    text.remove_prefix(2);
+  }
+  if (text.empty() || text.size() > 10) return std::nullopt;
+  unsigned long id = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id, base);
+  constexpr unsigned long largestId = 0x1FFFFFFF;
+  if (error != std::errc{} || end != text.data() + text.size() || id == 0 || id > largestId)
+    return std::nullopt;
+  return id;
 }
 
 std::string advertVersion() {

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "capture/capture.hpp"
-#include "capture/outputFile.hpp"
+#include "files/outputFile.hpp"
 #include "programs/processBasics.hpp"
 
 // Records the show headless; the command line is described by --help.

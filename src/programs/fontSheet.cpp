@@ -1,6 +1,6 @@
 #include <iostream>
 
-#include "capture/pngFile.hpp"
+#include "files/pngFile.hpp"
 #include "frame/font.hpp"
 
 // Writes the whole font as a picture: 16 x 16 glyphs, code 0x00 at the top left, each glyph

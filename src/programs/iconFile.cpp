@@ -1,7 +1,7 @@
 #include <iostream>
 #include <string>
 
-#include "capture/pngFile.hpp"
+#include "files/pngFile.hpp"
 #include "picture/icon.hpp"
 
 // Writes the show's icon at one size as an RGBA PNG, for the build to install in the desktop's

@@ -1,9 +1,13 @@
 // Random command lines for vexor-capture, each run in a sandbox folder of special files: a link
 // to a file, a link to a folder, a dangling link, a device, a FIFO with a reader, a folder, a
-// missing folder and (as root) a full disk. Every run must end by itself with one of the
-// documented statuses, say what went wrong in whole lines that name the program, and leave only
-// the files it was asked for: a refused line changes nothing, no temporary is ever left, and no
-// link, device or FIFO is replaced.
+// missing folder and (as root) a full disk, under names that a URL parser or a shell would read
+// otherwise (colons, pipes, percent signs, question marks, hashes, spaces, a leading dash). Every
+// run must end by itself with one of the documented statuses, say what went wrong in whole lines
+// that name the program, and leave only the files it was asked for: a refused line changes
+// nothing, no temporary is ever left, and no link, device or FIFO is replaced. Some runs get a
+// signal whose default ends the program at a random moment, and must end by it and leave no
+// temporary; some videos are made by a copy of the program whose video module is cut short, which
+// must be one line and status 1, never a crash.
 //
 // vexor_capture_fuzz PROGRAM FOLDER [--cases N] [--seed S] [--verbose]
 // The seed is printed first; the same seed and count give the same command lines. --verbose
@@ -31,6 +35,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -47,7 +52,23 @@ struct CommandLine {
   std::vector<std::string> arguments;
   std::vector<std::string> files;
   bool asksForHelp = false;
+  bool video = false;
 };
+
+// A signal sent to a run after a delay; none when `number` is 0.
+struct SentSignal {
+  int number = 0;
+  int afterMilliseconds = 0;
+};
+
+// The signals whose default action ends the program, besides SIGKILL.
+std::vector<int> endingSignals() {
+  std::vector<int> signals = {SIGINT,  SIGTERM, SIGHUP,  SIGPIPE,   SIGQUIT, SIGUSR1, SIGUSR2,
+                              SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR};
+  for (int number = SIGRTMIN; number <= SIGRTMAX; number += 5)
+    signals.push_back(number);
+  return signals;
+}
 
 // What a run did.
 struct Outcome {
@@ -103,8 +124,11 @@ class LineMaker {
       case 9:
         return file(line, "--text-ansi", "");
       case 10:
+        line.video = true;
         if (chance(0.7)) {
-          line.files.push_back(pick({"v.mkv", "v.webm", "-", "null", "full/x.mkv"}));
+          line.files.push_back(
+              pick({"v.mkv", "v.webm", "-", "null", "full/x.mkv", "pipe:1.mkv", "file:z.mkv", "x:y.mp4",
+                    "a|b?c#d%20 e.webm", "-v.mkv", "c:d/v.mkv", "f.mp4", "f.mkv", "pipe:2.mkv"}));
           return add(line, {"--video", line.files.back()});
         }
         return file(line, "--video", "");
@@ -155,6 +179,23 @@ class LineMaker {
     return chance(0.03) ? pick(bad) : pick(good);
   }
 
+ public:
+  // Now and then a signal for the run, at a moment up to a second in.
+  SentSignal signal() {
+    if (!chance(0.2)) return {};
+    const std::vector<int> signals = endingSignals();
+    // Most runs take tens of milliseconds: most signals come early.
+    const int delay = chance(0.7) ? between(0, 40) : between(0, 1000);
+    return {signals[static_cast<std::size_t>(between(0, static_cast<int>(signals.size()) - 1))], delay};
+  }
+  // Now and then, for a video, the fraction of its length that the module is cut to; -1 for the
+  // whole module.
+  double moduleCut() {
+    if (!chance(0.4)) return -1;
+    return std::uniform_real_distribution<double>(0, 1)(random_);
+  }
+
+ private:
   std::mt19937_64 random_;
   std::vector<std::string> files_;
   std::vector<std::vector<std::string>> groups_;  // the line being made, an option with its value each
@@ -197,6 +238,11 @@ class Sandbox {
     fs::create_symlink("existing.txt", folder_ / "link.txt");
     fs::create_symlink("sub", folder_ / "dirlink");
     fs::create_symlink("sub/new.txt", folder_ / "dangling");
+    fs::create_directory(folder_ / "c:d");
+    // The FIFO under names a URL parser would take for a protocol, and an MP4 that cannot seek.
+    fs::create_symlink("fifo", folder_ / "pipe:2.mkv");
+    fs::create_symlink("fifo", folder_ / "f.mp4");
+    fs::create_symlink("fifo", folder_ / "f.mkv");
     if (fullMounted_) {
       for (const auto& entry : fs::directory_iterator(folder_ / "full"))
         fs::remove_all(entry.path());
@@ -267,11 +313,15 @@ std::map<std::string, std::string> snapshot(const fs::path& folder) {
   return entries;
 }
 
-Outcome run(const std::string& program, const fs::path& folder, const std::vector<std::string>& arguments) {
+Outcome run(const std::string& program, const fs::path& folder, const std::vector<std::string>& arguments,
+            SentSignal sent) {
   int pipeEnds[2];
   if (::pipe(pipeEnds) != 0) throw std::runtime_error("no pipe");
   const pid_t child = ::fork();
   if (child == 0) {
+    // A signal such as SIGQUIT would leave a core file.
+    const rlimit noCore{};
+    ::setrlimit(RLIMIT_CORE, &noCore);
     ::dup2(pipeEnds[1], STDERR_FILENO);
     const int out =
         ::open((folder.parent_path() / "fuzz-stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -287,13 +337,26 @@ Outcome run(const std::string& program, const fs::path& folder, const std::vecto
   }
   ::close(pipeEnds[1]);
   Outcome outcome;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(caseSeconds);
+  const auto start = std::chrono::steady_clock::now();
+  const auto deadline = start + std::chrono::seconds(caseSeconds);
+  const auto signalAt = start + std::chrono::milliseconds(sent.afterMilliseconds);
+  bool signalled = sent.number == 0;
   char buffer[4096];
   while (true) {
     pollfd watched{pipeEnds[0], POLLIN, 0};
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0 || ::poll(&watched, 1, static_cast<int>(left.count())) == 0) break;
+    const auto now = std::chrono::steady_clock::now();
+    if (!signalled && now >= signalAt) {
+      ::kill(child, sent.number);
+      signalled = true;
+    }
+    const auto until = signalled ? deadline : std::min(deadline, signalAt);
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now);
+    if (left.count() <= 0 && signalled) break;
+    const int ready = ::poll(&watched, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+    if (ready == 0) {
+      if (signalled) break;
+      continue;
+    }
     const ssize_t got = ::read(pipeEnds[0], buffer, sizeof buffer);
     if (got <= 0) {
       outcome.ended = true;
@@ -345,12 +408,36 @@ std::string writtenEntry(const fs::path& folder, const std::string& name) {
 }
 
 // The faults of one run; empty when it behaved.
+// What a run that a signal ended may leave: no temporary, nothing removed, nothing written that
+// was not asked for.
+std::vector<std::string> faultsOfSignalled(const CommandLine& line, const fs::path& folder,
+                                           const std::map<std::string, std::string>& before) {
+  std::vector<std::string> faults;
+  std::set<std::string> allowed;
+  for (const std::string& name : line.files)
+    allowed.insert(writtenEntry(folder, name));
+  const std::map<std::string, std::string> after = snapshot(folder);
+  for (const auto& [name, description] : after) {
+    if (fs::path(name).filename().string().rfind(".vexor-", 0) == 0)
+      faults.push_back("a temporary left by the signal: " + name);
+    const auto old = before.find(name);
+    if ((old == before.end() || old->second != description) && !allowed.count(name))
+      faults.push_back("the signalled run wrote " + name + ", which it was not asked for");
+  }
+  for (const auto& [name, description] : before) {
+    if (!after.count(name)) faults.push_back("removed " + name);
+  }
+  return faults;
+}
+
 std::vector<std::string> faultsOf(const CommandLine& line, const Outcome& outcome, const fs::path& folder,
-                                  const std::map<std::string, std::string>& before) {
+                                  const std::map<std::string, std::string>& before, SentSignal sent) {
   std::vector<std::string> faults;
   if (!outcome.ended) return {"did not end within " + std::to_string(caseSeconds) + " s"};
   if (!WIFEXITED(outcome.waitStatus)) {
-    return {"ended by signal " + std::to_string(WTERMSIG(outcome.waitStatus))};
+    const int number = WTERMSIG(outcome.waitStatus);
+    if (number != sent.number) return {"ended by signal " + std::to_string(number)};
+    return faultsOfSignalled(line, folder, before);
   }
   const int status = WEXITSTATUS(outcome.waitStatus);
   if (status < 0 || status > 3) faults.push_back("status " + std::to_string(status));
@@ -409,28 +496,27 @@ std::vector<std::string> faultsOf(const CommandLine& line, const Outcome& outcom
 }
 
 std::vector<std::string> fileNames(const fs::path& folder) {
-  return {"out.png",
-          "out.gif",
-          "a.txt",
-          "./a.txt",
-          (folder / "a.txt").string(),
-          "existing.txt",
-          "link.txt",
-          "dirlink/b.txt",
-          "sub/b.txt",
-          "sub",
-          "dangling",
-          "missing/x.txt",
-          "null",
-          "fifo",
-          "-",
-          "full/x.gif",
-          "full/x.txt",
-          "v.mkv",
-          "v.avi",
-          std::string(251, 'n') + ".txt",
-          std::string(252, 'n') + ".txt",
-          "new\nline.txt"};
+  return {"out.png", "out.gif", "a.txt", "./a.txt", (folder / "a.txt").string(), "existing.txt", "link.txt",
+          "dirlink/b.txt", "sub/b.txt", "sub", "dangling", "missing/x.txt", "null", "fifo", "-", "full/x.gif",
+          "full/x.txt", "v.mkv", "v.avi", std::string(251, 'n') + ".txt", std::string(252, 'n') + ".txt",
+          "new\nline.txt",
+          // Names that a URL parser, a shell or an option parser would read otherwise.
+          "pipe:1.gif", "file:z.txt", "c:d/x.txt", "a|b.wav", "q?x.png", "h#x.txt", "p%20.gif", "sp ace.txt",
+          "-lead.txt", "pipe:2.mkv", "pipe:1.mkv"};
+}
+
+// A copy of the program beside a copy of its video module cut to `fraction` of its length, as a
+// copy broken off would leave it; the copy's path.
+std::string programWithCutModule(const std::string& program, const fs::path& folder, double fraction) {
+  const fs::path bin = folder / "cut-module" / "bin";
+  fs::create_directories(bin);
+  const fs::path copy = bin / fs::path(program).filename();
+  if (!fs::exists(copy)) fs::copy_file(program, copy);
+  std::ifstream in(fs::path(program).parent_path() / "vexor-video.so", std::ios::binary);
+  const std::string module{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::ofstream(bin / "vexor-video.so", std::ios::binary | std::ios::trunc)
+      << module.substr(0, static_cast<std::size_t>(fraction * static_cast<double>(module.size())));
+  return copy.string();
 }
 
 }  // namespace
@@ -454,20 +540,39 @@ int main(int argc, char** argv) {
             << ")" << std::endl;
   Sandbox sandbox(folder);
   sandbox.makeOnce();
+  // The copy with a cut module is made afresh from this program at its first use.
+  fs::remove_all(folder.parent_path() / "cut-module");
   LineMaker maker(seed, fileNames(folder));
   std::map<int, int> statuses;
+  int signalled = 0;
+  int cutModules = 0;
   for (int index = 0; index < cases; ++index) {
     const CommandLine line = maker.make();
+    const SentSignal sent = maker.signal();
+    const double cut = line.video ? maker.moduleCut() : -1;
     sandbox.reset();
     const auto before = snapshot(folder);
-    const Outcome outcome = run(program, folder, line.arguments);
-    const std::vector<std::string> faults = faultsOf(line, outcome, folder, before);
+    const std::string runProgram =
+        cut >= 0 ? programWithCutModule(program, folder.parent_path(), cut) : program;
+    const Outcome outcome = run(runProgram, folder, line.arguments, sent);
+    std::vector<std::string> faults = faultsOf(line, outcome, folder, before, sent);
+    if (cut >= 0 && WIFEXITED(outcome.waitStatus) && WEXITSTATUS(outcome.waitStatus) == 0 &&
+        !line.asksForHelp) {
+      faults.push_back("a video with a module cut short to " + std::to_string(cut) +
+                       " of it ended with status 0");
+    }
     if (WIFEXITED(outcome.waitStatus)) ++statuses[WEXITSTATUS(outcome.waitStatus)];
+    if (WIFSIGNALED(outcome.waitStatus)) ++signalled;
+    if (cut >= 0) ++cutModules;
     if (verbose) std::cout << outcome.err;
     if (faults.empty()) continue;
-    std::cout << "case " << index << ": (cd " << folder.string() << " && " << program
-              << shellQuoted(line.arguments) << ")\n  status "
-              << (WIFEXITED(outcome.waitStatus) ? WEXITSTATUS(outcome.waitStatus) : -1) << ", stderr:\n"
+    std::cout << "case " << index << ": (cd " << folder.string() << " && " << runProgram
+              << shellQuoted(line.arguments) << ")\n";
+    if (sent.number != 0)
+      std::cout << "  signal " << sent.number << " after " << sent.afterMilliseconds << " ms\n";
+    if (cut >= 0) std::cout << "  the video module cut to " << cut << " of its length\n";
+    std::cout << "  status " << (WIFEXITED(outcome.waitStatus) ? WEXITSTATUS(outcome.waitStatus) : -1)
+              << ", stderr:\n"
               << outcome.err;
     for (const std::string& fault : faults)
       std::cout << "  fault: " << fault << '\n';
@@ -477,6 +582,7 @@ int main(int argc, char** argv) {
   std::cout << "every case behaved; statuses:";
   for (const auto& [status, count] : statuses)
     std::cout << " " << status << " x" << count;
-  std::cout << std::endl;
+  std::cout << "; " << signalled << " ended by a signal sent, " << cutModules << " with a module cut short"
+            << std::endl;
   return 0;
 }

@@ -19,7 +19,7 @@ set -- "$hidden" "$5" "$6"
 # The virtual screen, the show started in the background, and waits on conditions.
 source "$sourceFolder/tests/sdl/virtualScreen.sh"
 trap 'cleanUp; rm -rf "$stage"' EXIT
-needTools desktop-file-validate appstreamcli man identify convert od unshare readelf xprop
+needTools desktop-file-validate appstreamcli man identify convert od unshare readelf xprop systemd-analyze
 prefix=$stage/usr
 
 "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" || fail "cmake --install failed: $(cat "$work/install.log")"
@@ -36,7 +36,10 @@ done
 while read -r picture; do
   [ -f "$prefix/share/doc/vexor-advert/$picture" ] || fail "the installed README shows $picture, which is not installed"
 done < <(grep -oE '\]\(docs/[^)]*\.png\)' "$prefix/share/doc/vexor-advert/README.md" | sed -E 's/^\]\(|\)$//g')
-echo "ok: cmake --install put the programs, the man pages, the desktop entry, the icons and the README's pictures in place"
+[ "$(readlink -f "$prefix/libexec/xscreensaver/vexor-advert")" = "$(readlink -f "$prefix/bin/vexor-advert")" ] ||
+  fail "XScreenSaver's hack is not the show: $(ls -l "$prefix/libexec/xscreensaver/vexor-advert" 2>&1)"
+[ -f "$prefix/share/xscreensaver/config/vexor-advert.xml" ] || fail "cmake --install left no XScreenSaver settings"
+echo "ok: cmake --install put the programs, the man pages, the desktop entry, the icons, XScreenSaver's hack and the README's pictures in place"
 
 # Nothing installed may lean on the build: no file names the build or the source folder, and the
 # programs search no library path of their own.
@@ -63,6 +66,33 @@ for page in "$prefix"/share/man/man*/*.gz; do
   [ -z "$warnings" ] || fail "man warns about $page: $warnings"
 done
 echo "ok: the desktop entry, the AppStream metadata and both man pages pass their validators"
+
+# The telnet service's units: installed, not enabled (no link in a .wants folder), each line
+# systemd knows, a connection cap, one instance a caller, the service sandboxed.
+units=$prefix/lib/systemd/system
+for unit in vexor-advert-telnet.socket vexor-advert-telnet@.service; do
+  [ -f "$units/$unit" ] || fail "cmake --install left no $units/$unit"
+done
+[ -z "$(find "$prefix" -path '*.wants*')" ] || fail "the telnet service is enabled by the install"
+grep -qx "ExecStart=$prefix/bin/vexor-advert --telnet --time-limit 600" "$units/vexor-advert-telnet@.service" ||
+  fail "the service does not start the installed program: $(grep ExecStart "$units/vexor-advert-telnet@.service")"
+for line in Accept=yes MaxConnections=100; do
+  grep -qx "$line" "$units/vexor-advert-telnet.socket" || fail "the socket unit lacks $line"
+done
+for line in DynamicUser=yes ProtectSystem=strict NoNewPrivileges=yes MemoryMax=32M CPUQuota=10% RuntimeMaxSec=11min; do
+  grep -qx "$line" "$units/vexor-advert-telnet@.service" || fail "the service lacks $line"
+done
+mkdir -p "$work/units"
+cp "$units/vexor-advert-telnet.socket" "$work/units/"
+cp "$units/vexor-advert-telnet@.service" "$work/units/"
+cp "$units/vexor-advert-telnet@.service" "$work/units/vexor-advert-telnet@1.service"
+verified=$(cd "$work/units" && systemd-analyze verify --man=no ./vexor-advert-telnet.socket ./vexor-advert-telnet@1.service 2>&1) ||
+  fail "systemd-analyze verify: $verified"
+[ -z "$verified" ] || fail "systemd-analyze verify: $verified"
+# Exposure 1.0 or less on systemd's scale of 0 (locked down) to 10.
+systemd-analyze security --offline=true --threshold=10 "$work/units/vexor-advert-telnet@1.service" >"$work/security.txt" 2>&1 ||
+  fail "systemd-analyze security: $(tail -1 "$work/security.txt")"
+echo "ok: the telnet service's units are installed, not enabled, verified, and $(tail -1 "$work/security.txt" | sed 's/^→ //')"
 
 # The runner that hides the folders: the build first, which may lie inside the source folder.
 if [ "$(id -u)" = 0 ]; then mapRoot=""; else mapRoot=--map-root-user; fi

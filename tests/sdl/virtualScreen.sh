@@ -8,6 +8,9 @@ probe=$2
 work=$3
 rm -rf "$work"
 mkdir -p "$work"
+# The show's settings file is the test's own (none unless the test writes one), never the
+# settings of whoever runs the tests.
+export XDG_CONFIG_HOME=$work/config
 
 screenPid=""
 managerPid=""

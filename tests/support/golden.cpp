@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "capture/pngFile.hpp"
+#include "files/pngFile.hpp"
 #include "picture/screenImage.hpp"
 #include "support/testOutput.hpp"
 

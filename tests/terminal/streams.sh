@@ -24,6 +24,19 @@ done <"$work/expected-lines"
 [ "$missing" = 0 ] || fail "Esc through a pipe: $missing lines of the listing are not in what the show wrote"
 echo "ok: an Esc through a pipe, then its end: the fade and the whole listing, status 0"
 
+# The time limit ends the show as Esc does, with the fade and the listing.
+# Its input a pipe that stays open: a FIFO held by a sleep, stopped after.
+mkfifo "$work/feed"
+sleep 120 >"$work/feed" &
+keeper=$!
+status=0
+timeout 60 "$advert" --terminal=16 --time-limit 2 >"$work/limit.out" 2>"$work/limit.err" <"$work/feed" || status=$?
+kill "$keeper"
+wait "$keeper" 2>/dev/null || true
+[ "$status" = 0 ] || fail "--time-limit 2: status $status instead of 0 (124: it did not end)"
+grep -qF -- "$(head -1 "$work/expected-lines")" "$work/limit.out" || fail "--time-limit 2: no listing after the show"
+echo "ok: --time-limit ends the show with the fade and the listing, status 0"
+
 # A reader that never reads: the pipe fills, the show goes on; SIGWINCH, then SIGTERM.
 cat >"$work/stalled.sh" <<'STALLED'
 advert=$1

@@ -435,11 +435,13 @@ TEST(SixelWriter, theDecodedImagesAddUpToTheScreenOfTheirMoment) {
     int refreshes = 0;
     std::size_t lastBytes = 0;
     IndexedImage last;
+    PicturePipeline pipeline;
     platform.onPresent([&](const Screen& screen, ShowTicks) {
       if (refreshes++ % 5 != 0) return;
-      last = screenImage(screen);
+      const PictureChange change = pipeline.take(screen);
+      last = pipeline.image();
       out.clear();
-      writer.update(last, out);
+      writer.update(pipeline, change, out);
       ASSERT_TRUE(canvas.draw(out));
       lastBytes = out.size();
     });
@@ -460,7 +462,8 @@ TEST(SixelWriter, theDecodedImagesAddUpToTheScreenOfTheirMoment) {
     SixelWriter fresh;
     std::string whole;
     fresh.restart(80, 25, cellWidth, cellHeight, whole);
-    fresh.update(last, whole);
+    PicturePipeline freshPipeline;
+    fresh.update(freshPipeline, freshPipeline.take(last), whole);
     EXPECT_GT(lastBytes, 0u);
     if (cellHeight > 0) {
       EXPECT_LT(lastBytes, whole.size()) << "the animation sent whole pictures";

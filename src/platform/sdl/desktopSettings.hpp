@@ -24,8 +24,20 @@ struct DesktopSettings {
   ScaleMode scale = ScaleMode::sharp;
   bool mute = false;
   ListingHold hold = ListingHold::untilKey;
+  // A window of the desktop's own to draw into, as a screensaver does (0: a window of ours).
+  unsigned long windowId = 0;
 
   friend bool operator==(const DesktopSettings&, const DesktopSettings&) = default;
+};
+
+// How the desktop was left at the end of a run, for vexor-advert --remember: on the whole screen
+// or in a window, the window's last size (0 x 0 when there never was a window), and whether the
+// sound was off.
+struct DesktopState {
+  WindowStart shown = WindowStart::fullScreen;
+  int windowWidth = 0;
+  int windowHeight = 0;
+  bool muted = false;
 };
 
 }  // namespace vexor

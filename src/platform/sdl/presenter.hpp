@@ -4,36 +4,24 @@
 #include <memory>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include <SDL.h>
 
 #include "frame/screen.hpp"
-#include "picture/scaler.hpp"
+#include "picture/picturePipeline.hpp"
 #include "platform/sdl/overlay.hpp"
 
 namespace vexor {
 
-// The screen's picture as 32-bit pixels in the output's own format, kept from one refresh to the
-// next so that the rows a refresh changed can be found and only those passed on.
-class FramePixels {
- public:
-  // Converts the screen into `format` (a 32-bit SDL pixel format); returns the rows that differ
-  // from the last conversion, all of them after a change of size or format.
-  RowBand update(const Screen& screen, const SDL_PixelFormat& format);
+// Where a 32-bit SDL pixel format with 8-bit channels keeps them, for the picture pipeline.
+inline PixelLayout pixelLayoutOf(const SDL_PixelFormat& format) {
+  return {format.Rshift, format.Gshift, format.Bshift, format.Amask};
+}
 
-  int width() const { return width_; }
-  int height() const { return height_; }
-  const std::uint32_t* pixels() const { return pixels_.data(); }
-  const std::uint32_t* row(int y) const { return pixels_.data() + static_cast<std::ptrdiff_t>(y) * width_; }
-
- private:
-  int width_ = 0;
-  int height_ = 0;
-  std::uint32_t format_ = SDL_PIXELFORMAT_UNKNOWN;
-  std::vector<std::uint32_t> pixels_;
-  std::vector<std::uint32_t> line_;
-};
+// Whether the pipeline can write pixels of this format itself: 32 bits with 8-bit channels.
+inline bool takesPipelinePixels(const SDL_PixelFormat& format) {
+  return format.BytesPerPixel == 4 && format.Rloss == 0 && format.Gloss == 0 && format.Bloss == 0;
+}
 
 // What one present did, for the benchmark probe.
 struct Presented {

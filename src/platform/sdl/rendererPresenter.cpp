@@ -4,13 +4,16 @@
 namespace vexor {
 namespace {
 
-// The texture format the renderer takes first among the 32-bit ones, so that an upload is a copy.
+// The texture format the renderer takes first among the 32-bit ones with 8-bit channels, so that an
+// upload is a copy.
 std::uint32_t textureFormat(SDL_Renderer* renderer) {
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(renderer, &info) == 0) {
     for (std::uint32_t i = 0; i < info.num_texture_formats; ++i) {
       const std::uint32_t format = info.texture_formats[i];
-      if (SDL_BYTESPERPIXEL(format) == 4 && !SDL_ISPIXELFORMAT_FOURCC(format)) return format;
+      if (SDL_BYTESPERPIXEL(format) == 4 && !SDL_ISPIXELFORMAT_FOURCC(format) &&
+          SDL_PIXELLAYOUT(format) == SDL_PACKEDLAYOUT_8888)
+        return format;
     }
   }
   return SDL_PIXELFORMAT_ARGB8888;
@@ -24,6 +27,7 @@ class RendererPresenter final : public Presenter {
         description_(std::move(description)),
         format_(SDL_AllocFormat(textureFormat(renderer))) {
     if (!format_) failWithSdlError("the picture could not be made");
+    pipeline_.setLayout(pixelLayoutOf(*format_));
   }
   ~RendererPresenter() override {
     if (overlayTexture_) SDL_DestroyTexture(overlayTexture_);
@@ -36,17 +40,18 @@ class RendererPresenter final : public Presenter {
   RendererPresenter& operator=(const RendererPresenter&) = delete;
 
   Presented present(const Screen& screen, bool repaintAll) override {
-    const RowBand changed = frame_.update(screen, *format_);
-    if (!texture_ || textureWidth_ != frame_.width() || textureHeight_ != frame_.height()) makeTexture();
-    if (changed.count > 0) {
-      const SDL_Rect rows{0, changed.first, frame_.width(), changed.count};
-      if (SDL_UpdateTexture(texture_, &rows, frame_.row(changed.first), frame_.width() * 4) != 0)
+    const PictureChange change = pipeline_.take(screen);
+    if (!texture_ || textureWidth_ != pipeline_.width() || textureHeight_ != pipeline_.height())
+      makeTexture();
+    if (change.any()) {
+      const SDL_Rect rows{0, change.rows.first, pipeline_.width(), change.rows.count};
+      if (SDL_UpdateTexture(texture_, &rows, pipeline_.row(change.rows.first), pipeline_.width() * 4) != 0)
         failWithSdlError("the picture could not be updated");
     } else if (!repaintAll) {
       return {};
     }
     draw();
-    return {changed.count > 0, true};
+    return {change.any(), true};
   }
 
   std::string description() const override { return description_; }
@@ -54,12 +59,12 @@ class RendererPresenter final : public Presenter {
  private:
   void makeTexture() {
     if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, format_->format, SDL_TEXTUREACCESS_STREAMING, frame_.width(),
-                                 frame_.height());
+    texture_ = SDL_CreateTexture(renderer_, format_->format, SDL_TEXTUREACCESS_STREAMING, pipeline_.width(),
+                                 pipeline_.height());
     if (!texture_) failWithSdlError("the picture could not be made");
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-    textureWidth_ = frame_.width();
-    textureHeight_ = frame_.height();
+    textureWidth_ = pipeline_.width();
+    textureHeight_ = pipeline_.height();
   }
 
   // The render target at the whole-number pre-scale, drawn from the texture with nearest pixels;
@@ -119,7 +124,7 @@ class RendererPresenter final : public Presenter {
   ScaleMode mode_;
   std::string description_;
   SDL_PixelFormat* format_;
-  FramePixels frame_;
+  PicturePipeline pipeline_;
   SDL_Texture* texture_ = nullptr;
   int textureWidth_ = 0;
   int textureHeight_ = 0;

@@ -1,19 +1,8 @@
-#include <optional>
-
 #include "platform/sdl/platformError.hpp"
 #include "platform/sdl/presenter.hpp"
 
 namespace vexor {
 namespace {
-
-// The sizes a scaler was worked out for.
-struct ScaleSizes {
-  int sourceWidth = 0;
-  int sourceHeight = 0;
-  int outputWidth = 0;
-  int outputHeight = 0;
-  friend bool operator==(const ScaleSizes&, const ScaleSizes&) = default;
-};
 
 class SurfacePresenter final : public Presenter {
  public:
@@ -29,17 +18,12 @@ class SurfacePresenter final : public Presenter {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) failWithSdlError("the window could not be drawn in");
     SDL_Surface* canvas = canvasFor(surface);
-    const RowBand changed = frame_.update(screen, *canvas->format);
-    const ScaleSizes sizes{frame_.width(), frame_.height(), surface->w, surface->h};
-    const bool whole = repaintAll || !scaler_ || sizes != sizes_;
-    if (!whole && changed.count == 0) return {};
-    if (!scaler_ || sizes != sizes_) {
-      scaler_.emplace(mode_, sizes.sourceWidth, sizes.sourceHeight, sizes.outputWidth, sizes.outputHeight);
-      sizes_ = sizes;
-    }
-    const RowBand rows = whole ? RowBand{0, surface->h} : scaler_->outputRows(changed.first, changed.count);
-    draw(canvas, whole, changed);
-    const PictureRect& picture = scaler_->rect();
+    pipeline_.setLayout(pixelLayoutOf(*canvas->format));
+    const PictureChange change = pipeline_.take(screen);
+    const bool whole = pipeline_.useScaler(mode_, surface->w, surface->h) || repaintAll;
+    if (!whole && !change.any()) return {};
+    const RowBand rows = draw(canvas, whole ? pipeline_.allRows() : change.rows, whole);
+    const PictureRect& picture = pipeline_.scaler().rect();
     SDL_Rect area = whole ? SDL_Rect{0, 0, surface->w, surface->h}
                           : SDL_Rect{picture.x, rows.first, picture.width, rows.count};
     if (!overlay_.empty()) {
@@ -60,7 +44,7 @@ class SurfacePresenter final : public Presenter {
   // The scaler writes 32-bit pixels: straight into the window's image when it has them, else into
   // a 32-bit copy that SDL converts from.
   SDL_Surface* canvasFor(SDL_Surface* surface) {
-    if (surface->format->BytesPerPixel == 4) return surface;
+    if (takesPipelinePixels(*surface->format)) return surface;
     if (!shadow_ || shadow_->w != surface->w || shadow_->h != surface->h) {
       if (shadow_) SDL_FreeSurface(shadow_);
       shadow_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_XRGB8888);
@@ -69,17 +53,15 @@ class SurfacePresenter final : public Presenter {
     return shadow_;
   }
 
-  void draw(SDL_Surface* canvas, bool whole, const RowBand& changed) {
+  // Draws these source rows into the canvas, on black first when the whole window is drawn; returns
+  // the canvas rows drawn.
+  RowBand draw(SDL_Surface* canvas, const RowBand& sourceRows, bool whole) {
     if (whole) SDL_FillRect(canvas, nullptr, SDL_MapRGB(canvas->format, 0, 0, 0));
     if (SDL_MUSTLOCK(canvas)) SDL_LockSurface(canvas);
-    auto* pixels = static_cast<std::uint32_t*>(canvas->pixels);
-    const int pitch = canvas->pitch / 4;
-    if (whole) {
-      scaler_->scale(frame_.pixels(), frame_.width(), pixels, pitch);
-    } else {
-      scaler_->scale(frame_.pixels(), frame_.width(), pixels, pitch, changed.first, changed.count);
-    }
+    const RowBand drawn =
+        pipeline_.scaleRows(static_cast<std::uint32_t*>(canvas->pixels), canvas->pitch / 4, sourceRows);
     if (SDL_MUSTLOCK(canvas)) SDL_UnlockSurface(canvas);
+    return drawn;
   }
 
   void drawOverlay(SDL_Surface* canvas) {
@@ -101,9 +83,7 @@ class SurfacePresenter final : public Presenter {
 
   SDL_Window* window_;
   ScaleMode mode_;
-  FramePixels frame_;
-  std::optional<Scaler> scaler_;
-  ScaleSizes sizes_;
+  PicturePipeline pipeline_;
   SDL_Surface* shadow_ = nullptr;
 };
 

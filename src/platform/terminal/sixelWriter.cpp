@@ -1,7 +1,6 @@
 #include "platform/terminal/sixelWriter.hpp"
 
 #include <algorithm>
-#include <cstring>
 #include <stdexcept>
 
 #include <sixel.h>
@@ -21,15 +20,6 @@ std::string positionOf(int row, int column) {
 int appendToString(char* data, int size, void* text) {
   static_cast<std::string*>(text)->append(data, static_cast<std::size_t>(size));
   return 0;
-}
-
-std::vector<int> nearestTable(int sourceCount, int targetCount) {
-  std::vector<int> table(static_cast<std::size_t>(targetCount));
-  for (int target = 0; target < targetCount; ++target) {
-    table[static_cast<std::size_t>(target)] = static_cast<int>(
-        (static_cast<long>(target) * 2 + 1) * sourceCount / (static_cast<long>(targetCount) * 2));
-  }
-  return table;
 }
 
 // libsixel's objects, released however the encoding ends.
@@ -82,43 +72,29 @@ void SixelWriter::restart(int columns, int rows, int cellWidth, int cellHeight, 
 
 void SixelWriter::layOut(const IndexedImage& image) {
   const SixelLayout layout = layOutSixel(image.width, image.height, columns_, rows_, cellWidth_, cellHeight_);
-  if (layout == layout_ && shownKnown_ && image.width == shown_.width && image.height == shown_.height)
-    return;
+  if (layout == layout_ && shownKnown_ && image.width == shownWidth_ && image.height == shownHeight_) return;
   layout_ = layout;
-  sourceColumn_ = nearestTable(image.width, layout.width);
-  sourceRow_ = nearestTable(image.height, layout.height);
+  // Each pixel of the layout shows the source pixel nearest its centre.
+  scaler_.emplace(ScaleMode::nearest, image.width, image.height,
+                  PictureRect{0, 0, layout.width, layout.height});
   cellColumns_ = layout.cellWidth > 0 ? (layout.width + layout.cellWidth - 1) / layout.cellWidth : 1;
   cellRows_ = layout.cellHeight > 0 ? (layout.height + layout.cellHeight - 1) / layout.cellHeight : 1;
   shownKnown_ = false;
 }
 
-std::vector<std::uint8_t> SixelWriter::changedPixels(const IndexedImage& image) const {
-  std::vector<std::uint8_t> changed(image.pixels.size(), 0);
-  const bool samePalette = image.palette == shown_.palette;
-  for (std::size_t i = 0; i < changed.size(); ++i) {
-    const std::uint8_t now = image.pixels[i];
-    const std::uint8_t before = shown_.pixels[i];
-    changed[i] = samePalette ? now != before : image.palette[now] != shown_.palette[before];
-  }
-  return changed;
-}
-
-// Which cells of the picture show a source pixel that changed.
-std::vector<std::uint8_t> SixelWriter::changedCells(const IndexedImage& image) const {
-  const std::vector<std::uint8_t> pixels = changedPixels(image);
+// Which cells of the picture show a source pixel whose colour changed in the pipeline's last take.
+std::vector<std::uint8_t> SixelWriter::changedCells(const PicturePipeline& picture) const {
   std::vector<std::uint8_t> cells(static_cast<std::size_t>(cellColumns_ * cellRows_), 0);
   for (int cy = 0; cy < cellRows_; ++cy) {
-    const int y0 = sourceRow_[static_cast<std::size_t>(cy * layout_.cellHeight)];
-    const int y1 =
-        sourceRow_[static_cast<std::size_t>(std::min(layout_.height, (cy + 1) * layout_.cellHeight) - 1)];
+    const int y0 = scaler_->sourceRow(cy * layout_.cellHeight);
+    const int y1 = scaler_->sourceRow(std::min(layout_.height, (cy + 1) * layout_.cellHeight) - 1);
     for (int cx = 0; cx < cellColumns_; ++cx) {
-      const int x0 = sourceColumn_[static_cast<std::size_t>(cx * layout_.cellWidth)];
-      const int x1 =
-          sourceColumn_[static_cast<std::size_t>(std::min(layout_.width, (cx + 1) * layout_.cellWidth) - 1)];
+      const int x0 = scaler_->sourceColumn(cx * layout_.cellWidth);
+      const int x1 = scaler_->sourceColumn(std::min(layout_.width, (cx + 1) * layout_.cellWidth) - 1);
       bool changed = false;
       for (int y = y0; y <= y1 && !changed; ++y) {
-        const std::uint8_t* row = pixels.data() + static_cast<std::size_t>(y) * image.width;
-        changed = std::find(row + x0, row + x1 + 1, 1) != row + x1 + 1;
+        if (!picture.rowChanged(y)) continue;
+        changed = !std::equal(picture.row(y) + x0, picture.row(y) + x1 + 1, picture.previousRow(y) + x0);
       }
       cells[static_cast<std::size_t>(cy * cellColumns_ + cx)] = changed;
     }
@@ -126,20 +102,20 @@ std::vector<std::uint8_t> SixelWriter::changedCells(const IndexedImage& image) c
   return cells;
 }
 
-void SixelWriter::update(const IndexedImage& image, std::string& out) {
+void SixelWriter::update(const PicturePipeline& picture, const PictureChange& change, std::string& out) {
+  const IndexedImage& image = picture.image();
   layOut(image);
   if (layout_.width <= 0 || layout_.height <= 0) return;
-  if (!shownKnown_) {
+  if (!shownKnown_ || change.whole) {
     appendImage(image, 0, 0, layout_.width, layout_.height, out);
   } else if (layout_.cellHeight == 0) {
     // Without the cells' size a part of the picture cannot be placed: the whole of it, if anything changed.
-    const std::vector<std::uint8_t> changed = changedPixels(image);
-    if (std::find(changed.begin(), changed.end(), 1) != changed.end())
-      appendImage(image, 0, 0, layout_.width, layout_.height, out);
+    if (change.any()) appendImage(image, 0, 0, layout_.width, layout_.height, out);
   } else {
-    appendTiles(image, changedCells(image), out);
+    appendTiles(image, changedCells(picture), out);
   }
-  shown_ = image;
+  shownWidth_ = image.width;
+  shownHeight_ = image.height;
   shownKnown_ = true;
 }
 
@@ -201,11 +177,10 @@ void SixelWriter::appendImage(const IndexedImage& image, int left, int top, int 
   int colours = 0;
   for (int y = 0; y < height; ++y) {
     const std::uint8_t* source =
-        image.pixels.data() +
-        static_cast<std::size_t>(sourceRow_[static_cast<std::size_t>(top + y)]) * image.width;
+        image.pixels.data() + static_cast<std::size_t>(scaler_->sourceRow(top + y)) * image.width;
     std::uint8_t* target = band_.data() + static_cast<std::size_t>(y) * columns;
     for (std::size_t x = 0; x < columns; ++x) {
-      const std::uint8_t index = source[sourceColumn_[static_cast<std::size_t>(left) + x]];
+      const std::uint8_t index = source[scaler_->sourceColumn(left + static_cast<int>(x))];
       if (compact[index] < 0) {
         compact[index] = colours++;
         const Rgb8& colour = image.palette[index];

@@ -2,10 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "picture/indexedImage.hpp"
+#include "picture/picturePipeline.hpp"
 
 namespace vexor {
 
@@ -41,15 +42,14 @@ class SixelWriter {
   // Starts over on a terminal of this size in cells, with cells of this size in pixels (0 when
   // unknown): appends the clearing of the screen; the next update sends the whole picture.
   void restart(int columns, int rows, int cellWidth, int cellHeight, std::string& out);
-  // Appends what makes the terminal show this picture.
-  void update(const IndexedImage& image, std::string& out);
+  // Appends what makes the terminal show the pipeline's picture, which made this change.
+  void update(const PicturePipeline& picture, const PictureChange& change, std::string& out);
 
   const SixelLayout& layout() const { return layout_; }
 
  private:
   void layOut(const IndexedImage& image);
-  std::vector<std::uint8_t> changedPixels(const IndexedImage& image) const;
-  std::vector<std::uint8_t> changedCells(const IndexedImage& image) const;
+  std::vector<std::uint8_t> changedCells(const PicturePipeline& picture) const;
   void appendTiles(const IndexedImage& image, const std::vector<std::uint8_t>& cells, std::string& out);
   void appendImage(const IndexedImage& image, int left, int top, int width, int height, std::string& out);
 
@@ -58,11 +58,12 @@ class SixelWriter {
   int cellWidth_ = 0;
   int cellHeight_ = 0;
   SixelLayout layout_;
-  std::vector<int> sourceColumn_;  // for each output column, the source column it shows
-  std::vector<int> sourceRow_;     // for each output row, the source row it shows
-  int cellColumns_ = 0;            // the cells the picture covers
+  std::optional<Scaler> scaler_;  // which source pixel each pixel of the layout shows
+  int cellColumns_ = 0;           // the cells the picture covers
   int cellRows_ = 0;
-  IndexedImage shown_;
+  // The size of the picture the terminal shows, and whether it shows one.
+  int shownWidth_ = 0;
+  int shownHeight_ = 0;
   bool shownKnown_ = false;
   std::vector<std::uint8_t> band_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +12,7 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "picture/screenImage.hpp"
+#include "frame/codePage437.hpp"
 #include "platform/clock/timeOfDay.hpp"
 
 namespace vexor {
@@ -27,6 +28,8 @@ constexpr auto replyWait = std::chrono::milliseconds(300);
 constexpr auto callerReplyWait = std::chrono::milliseconds(600);
 // The most the byte budget saves up while nothing needs sending, in seconds of the line.
 constexpr double longestSavedCredit = 0.25;
+// The most inputs kept between two polls of the show.
+constexpr std::size_t mostQueuedInputs = 64;
 // Ten bits a byte on a serial line: the start bit, eight data bits, the stop bit.
 constexpr double bitsPerByte = 10;
 
@@ -62,6 +65,29 @@ CellColours cellColoursOf(TerminalForm form) {
 // 437 rather than UTF-8; a caller who names none is taken for one.
 bool classicTerminalType(const std::string& type) {
   return type.empty() || type.find("ansi") != std::string::npos || type.find("syncterm") != std::string::npos;
+}
+
+// UTF-8 text as code page 437 bytes: ASCII as it is (the codes and line ends among it), every
+// other character that the code page has as its byte, anything else as '?'.
+std::string inCodePage437(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const int length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    if (length == 1) {
+      out += lead < 0x80 ? static_cast<char>(lead) : '?';
+      ++i;
+      continue;
+    }
+    char32_t c = lead & (0x3F >> (length - 1));
+    for (int k = 1; k < length && i + static_cast<std::size_t>(k) < text.size(); ++k)
+      c = c << 6 | (static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]) & 0x3F);
+    const auto* found = std::find(codePage437.begin() + 0x80, codePage437.end(), c);
+    out += found == codePage437.end() ? '?' : static_cast<char>(found - codePage437.begin());
+    i += static_cast<std::size_t>(length);
+  }
+  return out;
 }
 
 int millisecondsUntil(Clock::time_point deadline) {
@@ -181,8 +207,10 @@ void TerminalPlatform::readInput(Clock::time_point deadline) {
   pollfd waits[3] = {{session_.signalDescriptor(), POLLIN, 0}, {-1, POLLIN, 0}, {-1, POLLOUT, 0}};
   if (inputOpen_) waits[1].fd = stream.inputDescriptor();
   if (stream.waiting()) waits[2].fd = stream.outputDescriptor();
+  const Clock::time_point waitStarted = Clock::now();
   const bool ready = poll(waits, 3, millisecondsUntil(deadline)) > 0;
   if (ready && waits[0].revents) session_.drainSignals();
+  followJobControl(waitStarted);
   if (ready && waits[2].revents) stream.flush();
   if (ready && waits[1].revents) {
     std::string data;
@@ -191,8 +219,38 @@ void TerminalPlatform::readInput(Clock::time_point deadline) {
     if (got == TerminalStream::Input::ended) inputEnded();
   }
   if (stream.telnet() && stream.telnet()->takeWindowChange()) refitNeeded_ = true;
-  std::vector<TerminalInput> decoded = keys_.take(Clock::now());
-  inputs_.insert(inputs_.end(), decoded.begin(), decoded.end());
+  // A flood of keys (a caller pasting, or worse) is taken a bounded number at a time: the show
+  // reacts to Esc, which is never dropped, and Ctrl+C; the other keys past the bound are.
+  for (TerminalInput& input : keys_.take(Clock::now())) {
+    const bool plainKey = input.kind == TerminalInput::Kind::key && input.key.scanCode != scanCode::escape;
+    if (!plainKey || inputs_.size() < mostQueuedInputs) inputs_.push_back(std::move(input));
+  }
+}
+
+// SIGTSTP gives the terminal back and stops the program; once continued (after that stop, or
+// after a SIGSTOP that no handler sees, which came at the latest while the program last waited)
+// it takes the terminal again, draws the whole picture anew, and moves the show's clock on by the
+// time stopped, so that the show goes on from where it was.
+void TerminalPlatform::followJobControl(Clock::time_point lastAwake) {
+  Clock::time_point stoppedAt = lastAwake;
+  bool continued = session_.takeContinued();
+  if (session_.takeStop()) {
+    stoppedAt = Clock::now();
+    session_.stopHere();
+    session_.takeContinued();
+    continued = true;
+  }
+  if (!continued) return;
+  session_.takeBack();
+  refitNeeded_ = true;
+  clock_.delay(Clock::now() - stoppedAt);
+}
+
+// Ctrl+Z, which raw mode hands over as a key, stops the program as it would in cooked mode; a
+// caller over the network cannot stop the program that serves it.
+bool TerminalPlatform::stopAsked(const KeyPress& key) const {
+  if (key.scanCode != scanCode::z || key.state != keyState::ctrl) return false;
+  return session_.inputIsTerminal() && !session_.stream().telnet() && !options_.line.caller;
 }
 
 // The end of the input, or a terminal that hung up. On a line that is not a terminal, the caller
@@ -201,6 +259,10 @@ void TerminalPlatform::inputEnded() {
   inputOpen_ = false;
   keys_.endOfInput();
   if (!session_.inputIsTerminal()) callerHungUp_ = true;
+}
+
+void TerminalPlatform::writeAfterShow(const std::string& text) {
+  session_.writeAfterShow(encoding_ == GlyphEncoding::cp437 ? inCodePage437(text) : text);
 }
 
 double TerminalPlatform::timeOfDayAtStart() {
@@ -247,10 +309,8 @@ void TerminalPlatform::present(const Screen& screen, ShowTicks at) {
   if (!session_.backedUp() && pictureDue(at)) {
     if (refitNeeded_) refit(out);
     // A refresh that shows what the terminal shows already costs neither work nor bytes.
-    if (presented_.differs(screen)) {
-      out += picture(screen);
-      presented_.remember(screen);
-    }
+    const PictureChange change = pipeline_.take(screen);
+    if (change.any()) out += picture(change);
     pictureShown_ = true;
     lastPictureAt_ = at;
   }
@@ -266,7 +326,7 @@ void TerminalPlatform::present(const Screen& screen, ShowTicks at) {
 
 void TerminalPlatform::refit(std::string& out) {
   refitNeeded_ = false;
-  presented_.forget();
+  pipeline_.forget();
   size_ = currentSize();
   if (cellWidth_ == 0 && size_.pixelWidth > 0 && size_.pixelHeight > 0) {
     cellWidth_ = size_.pixelWidth / size_.columns;
@@ -282,25 +342,11 @@ void TerminalPlatform::refit(std::string& out) {
   }
 }
 
-// The source rows that differ from the picture the cells were made from; all of them when the
-// picture's size or palette changed.
-std::vector<bool> TerminalPlatform::changedRows(const IndexedImage& image) const {
-  std::vector<bool> changed(static_cast<std::size_t>(image.height), true);
-  if (lastImage_.width != image.width || lastImage_.height != image.height ||
-      lastImage_.palette != image.palette)
-    return changed;
-  const auto width = static_cast<std::size_t>(image.width);
-  for (std::size_t y = 0; y < changed.size(); ++y)
-    changed[y] =
-        std::memcmp(image.pixels.data() + y * width, lastImage_.pixels.data() + y * width, width) != 0;
-  return changed;
-}
-
-std::string TerminalPlatform::picture(const Screen& screen) {
+std::string TerminalPlatform::picture(const PictureChange& change) {
   std::string out;
-  IndexedImage image = screenImage(screen);
+  const IndexedImage& image = pipeline_.image();
   if (sixelWriter_) {
-    sixelWriter_->update(image, out);
+    sixelWriter_->update(pipeline_, change, out);
     return out;
   }
   const CellFit& fit = cellWriter_->fit();
@@ -315,8 +361,8 @@ std::string TerminalPlatform::picture(const Screen& screen) {
   }
   // Only the cell rows that show a changed row of the screen are worked out again.
   std::vector<bool> redone(static_cast<std::size_t>(fit.rows), true);
-  if (cellsKnown_)
-    reducer_->reduceChanged(image, changedRows(image), blocks_, redone);
+  if (cellsKnown_ && !change.whole)
+    reducer_->reduceChanged(image, pipeline_.changedRows(), blocks_, redone);
   else
     reducer_->reduce(image, blocks_);
   cells_.resize(blocks_.cells.size());
@@ -329,7 +375,6 @@ std::string TerminalPlatform::picture(const Screen& screen) {
   // On a small terminal the ticker's letters are written as text.
   if (ticker_) ticker_->apply(image, *reducer_, *painter_, blocks_, cells_);
   cellWriter_->update(cells_, out);
-  lastImage_ = std::move(image);
   cellsKnown_ = true;
   return out;
 }
@@ -357,6 +402,10 @@ void TerminalPlatform::pumpEvents(EventSink& sink) {
   for (const TerminalInput& input : inputs) {
     switch (input.kind) {
       case TerminalInput::Kind::key:
+        if (stopAsked(input.key)) {
+          raise(SIGTSTP);
+          break;
+        }
         if (input.key == KeyPress{scanCode::escape, 0}) escTaken_ = true;
         sink.keyPressed(input.key);
         break;
@@ -369,7 +418,9 @@ void TerminalPlatform::pumpEvents(EventSink& sink) {
     }
   }
   checkTimeLimit(sink);
-  if (callerHungUp_ && !escTaken_) {
+  // On a caller's line the end of the input is always a hang-up; on a pipe, an Esc that came
+  // before it still plays out, so that a script's Esc gets its fade and listing.
+  if (callerHungUp_ && (!escTaken_ || options_.line.caller)) {
     session_.callerGone();
     endAsked_ = true;
   }
@@ -388,11 +439,6 @@ void TerminalPlatform::checkTimeLimit(EventSink& sink) {
 
 void TerminalPlatform::queueTone(const Tone& tone) {
   if (options_.bell) bells_.push_back(tone.start);
-}
-
-void TerminalPlatform::finish(const Screen& finalScreen, int status) {
-  if (status == 0 && !endAsked_ && finalScreen.mode == ScreenMode::text)
-    listing_ = std::make_unique<Screen>(finalScreen);
 }
 
 }  // namespace vexor

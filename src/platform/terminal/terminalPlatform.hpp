@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "frame/platform.hpp"
-#include "picture/presentedScreen.hpp"
+#include "picture/picturePipeline.hpp"
 #include "platform/clock/showClock.hpp"
 #include "platform/terminal/blockPicture.hpp"
 #include "platform/terminal/cellWriter.hpp"
@@ -60,16 +60,13 @@ class TerminalPlatform : public Platform {
   void present(const Screen& screen, ShowTicks at) override;
   void pumpEvents(EventSink& sink) override;
   void queueTone(const Tone& tone) override;
-  void finish(const Screen& finalScreen, int status) override;
 
   // Gives the terminal back; the destructor does it too.
   void restoreTerminal() { session_.restore(); }
-  // Sends the listing after the terminal has been given back, on a line that is not the
-  // program's standard output or needs its new lines as CR LF.
-  void writeAfterShow(const std::string& text) { session_.writeAfterShow(text); }
-  // The text screen the exit sequence left, to be listed after the terminal is given back; null
-  // after an end by a key or signal, an error, or an end on the graphics screen.
-  const Screen* listingScreen() const { return listing_.get(); }
+  // Sends the listing (UTF-8) after the terminal has been given back, on a line that is not the
+  // program's standard output or needs its new lines as CR LF; in code page 437 to a terminal
+  // that takes the picture so.
+  void writeAfterShow(const std::string& text);
 
  private:
   void askTerminal();
@@ -78,12 +75,13 @@ class TerminalPlatform : public Platform {
   TerminalSize currentSize() const;
   void readInput(KeyDecoder::Clock::time_point deadline);
   void inputEnded();
+  void followJobControl(ShowClock::Clock::time_point lastAwake);
+  bool stopAsked(const KeyPress& key) const;
   void checkTimeLimit(EventSink& sink);
   void takeReplies(const TerminalInput& input);
   void refit(std::string& out);
   bool pictureDue(ShowTicks at);
-  std::string picture(const Screen& screen);
-  std::vector<bool> changedRows(const IndexedImage& image) const;
+  std::string picture(const PictureChange& change);
   void ringBells(ShowTicks at, std::string& out);
   void send(const std::string& out);
 
@@ -105,10 +103,9 @@ class TerminalPlatform : public Platform {
   std::unique_ptr<CellPainter> painter_;
   BlockPicture blocks_;
   std::vector<TerminalCell> cells_;
-  // The screen's picture the cells were last made from.
-  IndexedImage lastImage_;
+  // Whether cells_ hold the picture before the pipeline's last one.
   bool cellsKnown_ = false;
-  PresentedScreen presented_;
+  PicturePipeline pipeline_;
   bool pictureShown_ = false;
   ShowTicks lastPictureAt_ = 0;
   double byteCredit_ = 0;
@@ -116,12 +113,11 @@ class TerminalPlatform : public Platform {
   std::deque<ShowTicks> bells_;
   bool inputOpen_ = true;
   // The input of a line that is not a terminal ended: the caller has gone, unless an Esc came
-  // first, whose fade and listing still go out.
+  // first on a plain pipe, whose fade and listing still go out.
   bool callerHungUp_ = false;
   bool escTaken_ = false;
   bool terminalGone_ = false;
   bool endAsked_ = false;
-  std::unique_ptr<Screen> listing_;
 };
 
 }  // namespace vexor

@@ -1,7 +1,8 @@
-#include "capture/outputFile.hpp"
+#include "files/outputFile.hpp"
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstring>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,20 +25,26 @@ std::string systemError(int code) {
   return std::strerror(code);
 }
 
-// The named temporaries that exist right now, in fixed slots, so that the signal handler can
-// remove them without touching the allocator. The program is single-threaded; the atomic flag
-// only orders the path before its use for the handler.
+// The named temporaries that this process made, in fixed slots, so that the signal handler can
+// remove them without touching the allocator. A slot holds the file's device and inode besides its
+// name: the handler removes a name only while it still names that very file, so that a file of the
+// same name that the program did not make (before the temporary exists, after it is renamed) is
+// never touched. The flag orders the slot's contents before their use by a handler in any thread.
 struct TemporarySlot {
   std::atomic<bool> used{false};
+  dev_t device = 0;
+  ino_t inode = 0;
   char path[PATH_MAX];
 };
 TemporarySlot temporaries[16];
 
-void rememberTemporary(const std::string& path) {
+void rememberTemporary(const std::string& path, const struct stat& file) {
   if (path.size() >= PATH_MAX) return;
   for (TemporarySlot& slot : temporaries) {
     if (slot.used.load()) continue;
     std::memcpy(slot.path, path.c_str(), path.size() + 1);
+    slot.device = file.st_dev;
+    slot.inode = file.st_ino;
     slot.used.store(true);
     return;
   }
@@ -47,13 +56,84 @@ void forgetTemporary(const std::string& path) {
   }
 }
 
-extern "C" void removeTemporariesAndDie(int signalNumber) {
+// Every signal whose default action ends the process, besides SIGKILL and SIGSTOP, which no
+// handler sees; the real-time signals are added at run time.
+constexpr int endingSignals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
+                                 SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
+                                 SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
+
+// The faults that a running instruction raises again when the handler returns.
+bool isFault(int signalNumber) {
+  return signalNumber == SIGSEGV || signalNumber == SIGBUS || signalNumber == SIGILL ||
+         signalNumber == SIGFPE || signalNumber == SIGTRAP;
+}
+
+sigset_t endingSignalSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signalNumber : endingSignals)
+    sigaddset(&set, signalNumber);
+  for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber)
+    sigaddset(&set, signalNumber);
+  return set;
+}
+
+// The action each signal had before ours (the default, or a sanitizer's), given back to it once
+// the temporaries are gone; an ignored signal gets the default.
+struct sigaction previousActions[NSIG];
+
+extern "C" void removeTemporariesAndEnd(int signalNumber, siginfo_t* info, void*) {
+  const int savedErrno = errno;
   for (TemporarySlot& slot : temporaries) {
-    if (slot.used.load()) ::unlink(slot.path);
+    if (!slot.used.load()) continue;
+    struct stat file {};
+    if (::lstat(slot.path, &file) == 0 && file.st_dev == slot.device && file.st_ino == slot.inode) {
+      ::unlink(slot.path);
+    }
   }
-  // Blocked while the handler runs, the signal arrives again on return and ends the program.
-  std::signal(signalNumber, SIG_DFL);
-  std::raise(signalNumber);
+  ::sigaction(signalNumber, &previousActions[signalNumber], nullptr);
+  errno = savedErrno;
+  // A fault comes back by itself as the instruction runs again; any other signal is sent again,
+  // and taken once this handler has unblocked it.
+  if (isFault(signalNumber) && info && info->si_code > 0) return;
+  ::raise(signalNumber);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signalNumber);
+  ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+}
+
+// Holds the ending signals back in this thread while it lives: a file is made and remembered, or
+// forgotten and renamed, with no handler in between.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld() {
+    const sigset_t set = endingSignalSet();
+    ::pthread_sigmask(SIG_BLOCK, &set, &before_);
+  }
+  ~EndingSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+ private:
+  sigset_t before_;
+};
+
+// Six characters no other process can guess, for a temporary's name.
+std::string unpredictableSuffix() {
+  constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char bytes[6] = {};
+  if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+    // No entropy (a very early boot): the clock, which linkat's EEXIST keeps from harm all the same.
+    const auto now =
+        static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+    for (std::size_t i = 0; i < sizeof bytes; ++i)
+      bytes[i] = static_cast<unsigned char>(now >> (8 * i));
+  }
+  std::string suffix;
+  for (const unsigned char byte : bytes)
+    suffix += letters[byte % (sizeof letters - 1)];
+  return suffix;
 }
 
 // Where the contents of a named path go, and how.
@@ -189,10 +269,12 @@ Status OutputFile::openTemporary(Temporary temporary) {
   std::error_code ignored;
   if (!noUnnamedFiles(code) || !fs::is_directory(folder, ignored)) return failure(code);
   std::string pattern = temporaryPattern(folder);
+  const EndingSignalsHeld held;
   descriptor_ = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (descriptor_ < 0) return failure(errno);
   named_ = pattern;
-  rememberTemporary(named_);
+  struct stat file {};
+  if (::fstat(descriptor_, &file) == 0) rememberTemporary(named_, file);
   writingPath_ = named_;
   return {};
 }
@@ -231,29 +313,32 @@ Status OutputFile::write(std::string_view bytes) {
   return {};
 }
 
+Status OutputFile::nameTheUnnamedFile() {
+  // The unnamed file gets a short-lived name beside its target, unguessable and made only if no
+  // file has it (linkat never replaces one), then the rename replaces the target in one step.
+  struct stat file {};
+  if (::fstat(descriptor_, &file) != 0) return failure(errno);
+  const std::string pattern = temporaryPattern(folderOf(target_));
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = pattern;
+    name.replace(name.size() - 6, 6, unpredictableSuffix());
+    const EndingSignalsHeld held;
+    if (::linkat(AT_FDCWD, writingPath_.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      rememberTemporary(name, file);
+      named_ = name;
+      return {};
+    }
+    if (errno != EEXIST) return failure(errno);
+  }
+  return failure(EEXIST);
+}
+
 Status OutputFile::commit() {
   if (std::fflush(stream_) != 0) return failure(errno);
   if (std::ferror(stream_)) return failure(EIO);
   // Data on the disk before the name, so that a crash after success cannot leave an empty file.
   if (isRegular(descriptor_) && ::fsync(descriptor_) != 0) return failure(errno);
-  if (kind_ == Kind::replaced && named_.empty()) {
-    // The unnamed file gets a short-lived name beside its target, then the rename replaces the
-    // target in one step.
-    const std::string pattern = temporaryPattern(folderOf(target_));
-    for (int attempt = 0; attempt < 100 && named_.empty(); ++attempt) {
-      std::string name = pattern;
-      name.replace(name.size() - 6, 6, std::to_string(::getpid() % 1000 * 1000 + attempt));
-      rememberTemporary(name);
-      if (::linkat(AT_FDCWD, writingPath_.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-        named_ = name;
-      } else {
-        const int code = errno;
-        forgetTemporary(name);
-        if (code != EEXIST) return failure(code);
-      }
-    }
-    if (named_.empty()) return failure(EEXIST);
-  }
+  if (kind_ == Kind::replaced && named_.empty()) VEXOR_TRY(nameTheUnnamedFile());
   std::FILE* stream = std::exchange(stream_, nullptr);
   descriptor_ = -1;
   if (std::fclose(stream) != 0) return failure(errno);
@@ -264,8 +349,11 @@ Status OutputFile::commit() {
     ::umask(mask);
     if (::chmod(named_.c_str(), 0666 & ~mask) != 0) return failure(errno);
   }
-  if (std::rename(named_.c_str(), target_.c_str()) != 0) return failure(errno);
-  forgetTemporary(named_);
+  {
+    const EndingSignalsHeld held;
+    if (std::rename(named_.c_str(), target_.c_str()) != 0) return failure(errno);
+    forgetTemporary(named_);
+  }
   named_.clear();
   syncFolder(folderOf(target_));
   return {};
@@ -314,13 +402,17 @@ std::string fileIdentity(const std::string& path) {
 
 void removeTemporariesOnSignals() {
   struct sigaction action {};
-  action.sa_handler = removeTemporariesAndDie;
-  sigemptyset(&action.sa_mask);
-  for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
-    sigaddset(&action.sa_mask, signalNumber);
-  }
-  for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
-    ::sigaction(signalNumber, &action, nullptr);
+  action.sa_sigaction = removeTemporariesAndEnd;
+  action.sa_flags = SA_SIGINFO;
+  // One handler at a time: a second signal waits until the first has ended the program.
+  action.sa_mask = endingSignalSet();
+  for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
+    if (sigismember(&action.sa_mask, signalNumber) == 1) {
+      ::sigaction(signalNumber, &action, &previousActions[signalNumber]);
+      // A signal ignored since the start (a background job's SIGINT) ends the program all the same.
+      if (previousActions[signalNumber].sa_handler == SIG_IGN)
+        previousActions[signalNumber].sa_handler = SIG_DFL;
+    }
   }
 }
 

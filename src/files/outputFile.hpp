@@ -52,6 +52,7 @@ class OutputFile {
   OutputFile(std::string name, std::string target, Kind kind);
   Status open(Temporary temporary);
   Status openTemporary(Temporary temporary);
+  Status nameTheUnnamedFile();
   Error failure(int code) const;
   void abandon();
 
@@ -76,8 +77,10 @@ Status checkWritable(const std::string& path);
 // the name.
 std::string fileIdentity(const std::string& path);
 
-// Removes the named temporaries when SIGINT, SIGTERM, SIGHUP or SIGPIPE arrives, then lets the
-// signal end the program as it would have.
+// Removes the named temporaries when any signal arrives whose default action ends the program
+// (SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGUSR1, SIGALRM, SIGXCPU, the real-time signals and
+// the rest), then lets the signal end the program as it would have. Only a file that this process
+// made is removed, and only while its name still names it.
 void removeTemporariesOnSignals();
 
 }  // namespace vexor

@@ -1,4 +1,4 @@
-#include "capture/pngFile.hpp"
+#include "files/pngFile.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -9,7 +9,7 @@
 
 #include <png.h>
 
-#include "capture/outputFile.hpp"
+#include "files/outputFile.hpp"
 
 namespace vexor {
 namespace {
