@@ -28,6 +28,8 @@ constexpr auto replyWait = std::chrono::milliseconds(300);
 constexpr auto callerReplyWait = std::chrono::milliseconds(600);
 // The most the byte budget saves up while nothing needs sending, in seconds of the line.
 constexpr double longestSavedCredit = 0.25;
+// The most inputs kept between two polls of the show.
+constexpr std::size_t mostQueuedInputs = 64;
 // Ten bits a byte on a serial line: the start bit, eight data bits, the stop bit.
 constexpr double bitsPerByte = 10;
 
@@ -217,8 +219,12 @@ void TerminalPlatform::readInput(Clock::time_point deadline) {
     if (got == TerminalStream::Input::ended) inputEnded();
   }
   if (stream.telnet() && stream.telnet()->takeWindowChange()) refitNeeded_ = true;
-  std::vector<TerminalInput> decoded = keys_.take(Clock::now());
-  inputs_.insert(inputs_.end(), decoded.begin(), decoded.end());
+  // A flood of keys (a caller pasting, or worse) is taken a bounded number at a time: the show
+  // reacts to Esc, which is never dropped, and Ctrl+C; the other keys past the bound are.
+  for (TerminalInput& input : keys_.take(Clock::now())) {
+    const bool plainKey = input.kind == TerminalInput::Kind::key && input.key.scanCode != scanCode::escape;
+    if (!plainKey || inputs_.size() < mostQueuedInputs) inputs_.push_back(std::move(input));
+  }
 }
 
 // SIGTSTP gives the terminal back and stops the program; once continued (after that stop, or
