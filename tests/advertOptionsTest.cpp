@@ -1,7 +1,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -296,6 +298,29 @@ TEST(AdvertSettings, rememberedSettingsKeepTheUsersOtherLines) {
   EXPECT_TRUE(back->options.desktop == with([](DesktopSettings& o) {
                 o.windowWidth = 1000, o.windowHeight = 750, o.windowSizeAsked = true, o.mute = true;
               }));
+}
+
+// Window ids as XScreenSaver (0x...) and xwininfo write them; anything else is no id, so that a
+// value from the environment can never be more than a number.
+TEST(AdvertOptions, windowIdsAreNumbersAndNothingElse) {
+  const std::pair<const char*, unsigned long> good[] = {{"0x2a00007", 0x2a00007},
+                                                        {"0X2A00007", 0x2a00007},
+                                                        {"44040199", 44040199},
+                                                        {"1", 1},
+                                                        {"0x1fffffff", 0x1fffffff}};
+  for (const auto& [text, id] : good)
+    EXPECT_EQ(windowIdFrom(text), std::optional<unsigned long>(id)) << text;
+  for (const char* text : {"", "0", "0x", "0x0", "-5", "+5", " 5", "5 ", "0x12; touch x", "12abc",
+                           "0x2000_0000", "0x20000000", "99999999999", "0x0x12", "$(id)"})
+    EXPECT_EQ(windowIdFrom(text), std::nullopt) << text;
+  const Result<AdvertCommandLine> line =
+      parseAdvertOptions({"--screensaver", "--window-id", "0x400008", "--sound"});
+  ASSERT_EQ(errorOf(line), "");
+  EXPECT_TRUE(line->options.screensaver);
+  EXPECT_TRUE(line->options.sound);
+  EXPECT_EQ(line->options.desktop.windowId, 0x400008u);
+  EXPECT_EQ(errorOf(parseAdvertOptions({"--window-id", "abc"})),
+            "--window-id \"abc\": not a window id (a number, such as 0x2a00007 or 44040199)");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
+#include <cstdlib>
 #include <ctime>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,6 +101,49 @@ int showOnDesktop(const vexor::AdvertOptions& options, const std::string& settin
   return vexor::writeListing(listing, status);
 }
 
+// The window to draw into for --screensaver: --window-id, else the one XScreenSaver names in
+// XSCREENSAVER_WINDOW, whose value goes nowhere but the parse that checks it is a window id.
+std::optional<unsigned long> screensaverWindow(const vexor::AdvertOptions& options) {
+  if (options.desktop.windowId != 0) return options.desktop.windowId;
+  const char* handed = std::getenv("XSCREENSAVER_WINDOW");
+  if (!handed || !*handed) {
+    report(
+        "--screensaver needs the window to draw into: XSCREENSAVER_WINDOW, as XScreenSaver sets it, "
+        "or --window-id ID");
+    return std::nullopt;
+  }
+  const std::optional<unsigned long> id = vexor::windowIdFrom(handed);
+  if (!id) report("XSCREENSAVER_WINDOW is not a window id (a number, such as 0x2a00007)");
+  return id;
+}
+
+// The show as XScreenSaver's hack: in the window it hands over, silent unless --sound, and a new
+// show (from a new random start) whenever one ends, until XScreenSaver ends it with SIGTERM,
+// which ends it with status 0. The end signals are held while a show's platform is made and
+// taken down, so that one that comes then waits for the next platform's handler.
+int showAsScreensaver(vexor::AdvertOptions options) {
+  const std::optional<unsigned long> window = screensaverWindow(options);
+  if (!window) return 2;
+  options.desktop.windowId = *window;
+  options.desktop.mute = !options.sound;
+  for (;;) {
+    int status = 0;
+    bool anotherShow = false;
+    try {
+      vexor::SdlPlatform platform(options.desktop);
+      vexor::takeHeldSignals();
+      const vexor::RunOutcome outcome = vexor::run(platform);
+      status = outcome.status;
+      anotherShow = status == 0 && outcome.listing();
+      vexor::holdEndSignals();
+    } catch (const vexor::PlatformError& error) {
+      report(error.what());
+      return error.status();
+    }
+    if (!anotherShow) return status;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -124,5 +169,6 @@ int main(int argc, char** argv) {
   }
   if (!line.options.doorFile.empty()) return showAsDoor(line.options.doorFile, line.options.terminal);
   if (line.options.inTerminal) return showInTerminal(line.options.terminal);
+  if (line.options.screensaver) return showAsScreensaver(line.options);
   return showOnDesktop(line.options, settingsPath);
 }

@@ -125,6 +125,13 @@ Status door(AdvertCommandLine& line, std::string_view value) {
   return {};
 }
 
+Status windowId(AdvertCommandLine& line, std::string_view value) {
+  const std::optional<unsigned long> id = windowIdFrom(value);
+  if (!id) return Error{"not a window id (a number, such as 0x2a00007 or 44040199)"};
+  line.options.desktop.windowId = *id;
+  return {};
+}
+
 constexpr Option<AdvertCommandLine> optionTable[] = {
     {{"fullscreen", 0, Argument::none, "",
       "start on the whole screen, letterboxed at 4:3 (the default); of\n"
@@ -163,6 +170,23 @@ constexpr Option<AdvertCommandLine> optionTable[] = {
     {{"no-hold", 0, Argument::none, "", "end as soon as the listing is up (for scripts)", desktop},
      [](AdvertCommandLine& line, std::string_view) {
        line.options.desktop.hold = ListingHold::none;
+       return Status();
+     }},
+    {{"screensaver", 0, Argument::none, "",
+      "draw into the window XScreenSaver hands over (XSCREENSAVER_WINDOW,\n"
+      "or --window-id), a new show after each, silent unless --sound; ends\n"
+      "with status 0 on SIGTERM",
+      desktop},
+     [](AdvertCommandLine& line, std::string_view) {
+       line.options.screensaver = true;
+       return Status();
+     }},
+    {{"window-id", 0, Argument::required, "ID", "the window of the desktop's to draw into, for --screensaver",
+      desktop},
+     windowId},
+    {{"sound", 0, Argument::none, "", "with --screensaver, the rebound clicks too", desktop},
+     [](AdvertCommandLine& line, std::string_view) {
+       line.options.sound = true;
        return Status();
      }},
     {{"remember", 0, Argument::none, "",
@@ -344,6 +368,21 @@ std::vector<OptionSyntax> advertOptionSyntax() {
 
 std::string advertHelp() {
   return optionHelp(syntaxOf<AdvertCommandLine>(optionTable), helpLayout);
+}
+
+std::optional<unsigned long> windowIdFrom(std::string_view text) {
+  int base = 10;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    base = 16;
+    text.remove_prefix(2);
+  }
+  if (text.empty() || text.size() > 10) return std::nullopt;
+  unsigned long id = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id, base);
+  constexpr unsigned long largestId = 0x1FFFFFFF;
+  if (error != std::errc{} || end != text.data() + text.size() || id == 0 || id > largestId)
+    return std::nullopt;
+  return id;
 }
 
 std::string advertVersion() {

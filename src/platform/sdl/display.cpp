@@ -1,5 +1,8 @@
 #include "platform/sdl/display.hpp"
 
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -188,6 +191,62 @@ FrameBorders frameBorders(SDL_Window* window) {
   return borders;
 }
 
+// SDL reads the events of a window handed over that its owner lets it see; the keys are asked
+// for too, so that an Esc that reaches the window (where the owner does not take the keyboard for
+// itself, as XScreenSaver does) ends the show as in a window of ours.
+void hearKeys(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes)) return;
+  XSelectInput(info.info.x11.display, info.info.x11.window,
+               attributes.your_event_mask | KeyPressMask | KeyReleaseMask | FocusChangeMask);
+  XFlush(info.info.x11.display);
+#else
+  (void)window;
+#endif
+}
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// Set when X says that a window handed over is no more (its owner destroyed it, as XScreenSaver
+// does when the screen comes back). Xlib's error handler is one for the whole process and takes
+// no pointer of ours, so the flag is one too.
+std::atomic<bool> foreignWindowLost{false};
+
+// X's errors while drawing into a window handed over: a window that has gone is noted, for the
+// platform to end the show; no error ends the program from inside Xlib (its default handler
+// calls exit() there, which then waits forever on the display's lock that the drawing holds).
+int noteForeignWindowError(::Display*, XErrorEvent* error) {
+  if (error->error_code == BadWindow || error->error_code == BadDrawable) foreignWindowLost = true;
+  return 0;
+}
+
+int ignoreXError(::Display*, XErrorEvent*) {
+  return 0;
+}
+#endif
+
+// Whether the X server has a window of this id: asked on a connection of its own, so that the
+// error for a window that is not there goes nowhere instead of ending the program.
+bool windowExists(unsigned long id) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  ::Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  const auto previous = XSetErrorHandler(ignoreXError);
+  XWindowAttributes attributes{};
+  const bool exists = XGetWindowAttributes(display, static_cast<Window>(id), &attributes) != 0;
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  XCloseDisplay(display);
+  return exists;
+#else
+  (void)id;
+  return false;
+#endif
+}
+
 // The show's logo as the window's icon, for the desktop's task bar and window list.
 void setIcon(SDL_Window* window) {
   constexpr int iconSize = 64;
@@ -211,6 +270,10 @@ Display::Display(const DesktopSettings& settings)
                            : std::to_string(displays) + " monitors, 0 to " + std::to_string(displays - 1)),
         2);
   }
+  if (settings.windowId != 0) {
+    drawIntoForeignWindow();
+    return;
+  }
   // The window stays hidden until what draws in it exists: a GPU renderer may replace the window
   // with one that suits it, and the desktop should only ever see the one that stays. It starts at
   // the size that fits without a frame; the frame is known once the window is up.
@@ -233,9 +296,46 @@ Display::Display(const DesktopSettings& settings)
   SDL_ShowCursor(fullScreen_ ? SDL_DISABLE : SDL_ENABLE);
 }
 
+// A window that the desktop made and hands over, as XScreenSaver does: the show draws into it at
+// whatever size it has, and leaves its place, its size, its title and its cursor to its owner.
+// Our own scaler draws (a GPU renderer could replace the window, which is not ours to replace).
+void Display::drawIntoForeignWindow() {
+  foreign_ = true;
+  fullScreen_ = false;
+  char id[32];
+  std::snprintf(id, sizeof id, "0x%lx", settings_.windowId);
+  if (!windowExists(settings_.windowId))
+    throw PlatformError(std::string("there is no window ") + id + " on this display to draw into");
+  window_ =
+      SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(settings_.windowId)));
+  if (!window_) failWithSdlError(std::string("window ") + id + " could not be drawn into");
+  try {
+    presenter_ = surfacePresenter(window_, settings_.scale);
+  } catch (...) {
+    SDL_DestroyWindow(window_);
+    throw;
+  }
+  hearKeys(window_);
+#if defined(SDL_VIDEO_DRIVER_X11)
+  foreignWindowLost = false;
+  previousErrorHandler_ = reinterpret_cast<void*>(XSetErrorHandler(noteForeignWindowError));
+#endif
+}
+
+bool Display::windowLost() const {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  return foreign_ && foreignWindowLost;
+#else
+  return false;
+#endif
+}
+
 Display::~Display() {
   presenter_.reset();
   SDL_DestroyWindow(window_);
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (foreign_) XSetErrorHandler(reinterpret_cast<XErrorHandler>(previousErrorHandler_));
+#endif
 }
 
 Presented Display::show(const Screen& screen) {
@@ -249,6 +349,7 @@ Presented Display::show(const Screen& screen) {
 }
 
 void Display::toggleFullScreen() {
+  if (foreign_) return;
   if (!fullScreen_) SDL_GetWindowSize(window_, &lastWindowWidth_, &lastWindowHeight_);
   fullScreen_ = !fullScreen_;
   if (fullScreen_) {
@@ -377,6 +478,7 @@ RgbaPicture Display::shownPicture(const Screen& screen) const {
 }
 
 void Display::setTitleNote(const std::string& note) {
+  if (foreign_) return;
   SDL_SetWindowTitle(window_, note.empty() ? "vexor-advert" : ("vexor-advert: " + note).c_str());
 }
 

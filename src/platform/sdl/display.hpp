@@ -15,10 +15,10 @@
 
 namespace vexor {
 
-// The show's window: full screen on the chosen monitor or a window of the chosen size (made
-// smaller where its frame would not fit on the monitor), switched with Alt+Enter; the picture scaled as the
-// settings say into the size the window really has, on black, redrawn only where it has changed, and all of
-// it when the window has changed.
+// The show's window (or one the desktop hands over to draw into): full screen on the chosen monitor or a
+// window of the chosen size (made smaller where its frame would not fit on the monitor), switched with
+// Alt+Enter; the picture scaled as the settings say into the size the window really has, on black, redrawn
+// only where it has changed, and all of it when the window has changed.
 class Display {
  public:
   // Opens the window and what draws in it; throws PlatformError when either cannot be made, or
@@ -46,11 +46,14 @@ class Display {
   RgbaPicture shownPicture(const Screen& screen) const;
   // A word after the program's name in the window's title ("" for none).
   void setTitleNote(const std::string& note);
+  // Whether the window handed over is gone (its owner destroyed it).
+  bool windowLost() const;
   // What draws in the window, as a benchmark reports it.
   std::string description() const { return presenter_->description(); }
 
  private:
   void followRealSize();
+  void drawIntoForeignWindow();
   void layOutOverlay(const Screen& screen);
   void enterFullScreen();
   void placeWindow();
@@ -67,6 +70,8 @@ class Display {
   int lastWindowHeight_ = 0;
   bool managed_ = true;  // a window manager looks after the window
   bool shrinkSaid_ = false;
+  bool foreign_ = false;                  // the window is the desktop's, handed over (--screensaver)
+  void* previousErrorHandler_ = nullptr;  // X's error handler before ours, for a window handed over
 };
 
 }  // namespace vexor

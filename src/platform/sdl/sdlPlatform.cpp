@@ -158,6 +158,11 @@ void SdlPlatform::pumpEvents(EventSink& sink) {
   }
   if (escHintShown_) clearEscHintOnceFree();
   expireHint();
+  // A window handed over that its owner has destroyed ends the show, as a close does.
+  if (display_.windowLost() && !windowLostTold_) {
+    windowLostTold_ = true;
+    sink.requestEnd(0);
+  }
 }
 
 // What the window does by itself, whether the show runs, is paused or holds its listing.
@@ -304,9 +309,10 @@ void SdlPlatform::queueTone(const Tone& tone) {
   speaker_->queue(tone, clock_.wallTimeOf(tone.start));
 }
 
+// As the user left it: M may have turned the sound off or on since the start.
 DesktopState SdlPlatform::desktopState() const {
   DesktopState state = display_.state();
-  state.muted = settings_.mute;
+  state.muted = muted_;
   return state;
 }
 

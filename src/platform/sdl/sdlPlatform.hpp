@@ -74,6 +74,7 @@ class SdlPlatform : public Platform {
   ShowTicks lastShownAt_ = 0;
   bool muted_ = false;
   bool keysShown_ = false;
+  bool windowLostTold_ = false;
 };
 
 }  // namespace vexor
