@@ -84,6 +84,38 @@ mergeInto(LibraryManager.library, {
       }
       return runs;
     },
+    // Whether the page runs on a device whose main input is a touch screen, with no keyboard.
+    touchOnly: function () {
+      return !!(window.matchMedia && window.matchMedia('(hover: none) and (pointer: coarse)').matches);
+    },
+    // Keeps the screen from dimming while the show runs, where the browser has a wake lock; the
+    // browser lets the lock go while the page is hidden, so it is taken again when it shows.
+    awake: false,
+    wakeLock: null,
+    keepAwake: function (on) {
+      vexorPage.awake = on;
+      if (!vexorPage.watchingVisibility) {
+        vexorPage.watchingVisibility = true;
+        document.addEventListener('visibilitychange', function () {
+          if (document.visibilityState === 'visible') vexorPage.keepAwake(vexorPage.awake);
+        });
+      }
+      if (!on) {
+        if (vexorPage.wakeLock) vexorPage.wakeLock.release().catch(function () {});
+        vexorPage.wakeLock = null;
+        return;
+      }
+      if (!navigator.wakeLock || (vexorPage.wakeLock && !vexorPage.wakeLock.released)) return;
+      navigator.wakeLock.request('screen').then(function (lock) {
+        if (vexorPage.awake) {
+          vexorPage.wakeLock = lock;
+        } else {
+          lock.release().catch(function () {});
+        }
+      }, function () {
+        // Refused (a hidden page, a saving mode): the screen may dim as it would anyway.
+      });
+    },
     // Hands the whole picture to the screen again, after WebGL lost and regained its context.
     restore: function () {
       if (!vexorPage.picture) return;
@@ -98,7 +130,8 @@ mergeInto(LibraryManager.library, {
   vexorPageAttach: function (platform) {
     var canvas = Module['canvas'];
     if (!canvas || !canvas.getContext) return 0;
-    var screen = vexorGlScreen(canvas, vexorPage.restore) || vexorCanvasScreen(canvas);
+    // A show played again draws with what the first one made.
+    var screen = vexorPage.screen || vexorGlScreen(canvas, vexorPage.restore) || vexorCanvasScreen(canvas);
     if (!screen) return 0;
     vexorPage.screen = screen;
     canvas.dataset.renderer = screen.kind;
@@ -119,10 +152,20 @@ mergeInto(LibraryManager.library, {
       return scaled;
     };
     vexorPage.scaleMode = vexorPage.scaleModeNumber(Module['scaleMode']);
-    if (window.ResizeObserver && canvas.parentElement) {
-      new ResizeObserver(function () { vexorPage.fit(); }).observe(canvas.parentElement);
-    } else {
-      window.addEventListener('resize', function () { vexorPage.fit(); });
+    if (!vexorPage.watchingSize) {
+      vexorPage.watchingSize = true;
+      if (window.ResizeObserver && canvas.parentElement) {
+        new ResizeObserver(function () { vexorPage.fit(); }).observe(canvas.parentElement);
+      } else {
+        window.addEventListener('resize', function () { vexorPage.fit(); });
+      }
+    }
+    // Hands a key press to the show; returns whether the show took it.
+    function press(code, shift, ctrl, alt, numLock, capsLock, scrollLock) {
+      var top = stackSave();
+      var consumed = _vexorKeyDown(platform, allocateUTF8OnStack(code), shift, ctrl, alt, numLock, capsLock, scrollLock);
+      stackRestore(top);
+      return consumed;
     }
     vexorPage.onKeyDown = function (event) {
       // The show names keys by the codes of the key-name table; a key that a layout turns into
@@ -131,14 +174,15 @@ mergeInto(LibraryManager.library, {
       // A page's script can make up events with codes of any length; none of a real keyboard's
       // is longer than a few words, and a longer one would not fit on the stack it is passed on.
       if (typeof code !== 'string' || code.length > vexorPage.longestKeyCode) return;
-      var top = stackSave();
-      var consumed = _vexorKeyDown(platform, allocateUTF8OnStack(code),
-                                   event.shiftKey, event.ctrlKey, event.altKey,
-                                   event.getModifierState('NumLock'),
-                                   event.getModifierState('CapsLock'),
-                                   event.getModifierState('ScrollLock'));
-      stackRestore(top);
-      if (consumed) event.preventDefault();
+      if (press(code, event.shiftKey, event.ctrlKey, event.altKey, event.getModifierState('NumLock'),
+                event.getModifierState('CapsLock'), event.getModifierState('ScrollLock'))) {
+        event.preventDefault();
+      }
+    };
+    // On a device with a touch screen and no keyboard, a tap is the plain Esc that ends the show.
+    vexorPage.onTap = function (event) {
+      if (event.pointerType !== 'touch' || !vexorPage.touchOnly()) return;
+      if (press('Escape', 0, 0, 0, 0, 0, 0)) event.preventDefault();
     };
     // Browsers let a page sound only after a click or a key press, so the speaker comes on then.
     vexorPage.onGesture = function () {
@@ -152,9 +196,11 @@ mergeInto(LibraryManager.library, {
       if (vexorPage.audio.state === 'suspended') vexorPage.audio.resume();
     };
     window.addEventListener('keydown', vexorPage.onKeyDown);
+    (canvas.parentElement || window).addEventListener('pointerup', vexorPage.onTap);
     ['pointerdown', 'pointerup', 'keydown'].forEach(function (type) {
       window.addEventListener(type, vexorPage.onGesture, true);
     });
+    vexorPage.keepAwake(true);
     return 1;
   },
 
@@ -164,9 +210,11 @@ mergeInto(LibraryManager.library, {
     // The show's memory is about to be given back: the picture stays for redrawing the page.
     if (vexorPage.picture) vexorPage.picture.copy = vexorPage.pictureBytes().slice();
     window.removeEventListener('keydown', vexorPage.onKeyDown);
+    (Module['canvas'].parentElement || window).removeEventListener('pointerup', vexorPage.onTap);
     ['pointerdown', 'pointerup', 'keydown'].forEach(function (type) {
       window.removeEventListener(type, vexorPage.onGesture, true);
     });
+    vexorPage.keepAwake(false);
   },
 
   // Sleeps until the page's next animation frame and returns its time stamp in milliseconds.
