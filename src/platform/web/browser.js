@@ -84,6 +84,27 @@ mergeInto(LibraryManager.library, {
       }
       return runs;
     },
+    // Holds the show where it is, its clock, its picture and its sound, or lets it go on.
+    paused: false,
+    pausedAt: 0,
+    pausedMs: 0,
+    frameOnResume: null,
+    muted: false,
+    setPaused: function (paused) {
+      if (paused === vexorPage.paused) return;
+      vexorPage.paused = paused;
+      var audio = vexorPage.audio;
+      if (paused) {
+        vexorPage.pausedAt = performance.now();
+        if (audio && audio.state === 'running') audio.suspend();
+        return;
+      }
+      vexorPage.pausedMs += performance.now() - vexorPage.pausedAt;
+      if (audio && audio.state === 'suspended') audio.resume();
+      var frame = vexorPage.frameOnResume;
+      vexorPage.frameOnResume = null;
+      if (frame) requestAnimationFrame(frame);
+    },
     // Whether the page runs on a device whose main input is a touch screen, with no keyboard.
     touchOnly: function () {
       return !!(window.matchMedia && window.matchMedia('(hover: none) and (pointer: coarse)').matches);
@@ -151,6 +172,15 @@ mergeInto(LibraryManager.library, {
       _free(source);
       return scaled;
     };
+    // The player's side, for the page's own keys: pausing, muting, and the picture for saving.
+    Module['setPaused'] = vexorPage.setPaused;
+    Module['setMuted'] = function (muted) {
+      vexorPage.muted = muted;
+    };
+    Module['picture'] = function () {
+      var picture = vexorPage.picture;
+      return picture && { width: picture.width, height: picture.height, rgba: vexorPage.pictureBytes().slice() };
+    };
     vexorPage.scaleMode = vexorPage.scaleModeNumber(Module['scaleMode']);
     if (!vexorPage.watchingSize) {
       vexorPage.watchingSize = true;
@@ -177,6 +207,8 @@ mergeInto(LibraryManager.library, {
       if (press(code, event.shiftKey, event.ctrlKey, event.altKey, event.getModifierState('NumLock'),
                 event.getModifierState('CapsLock'), event.getModifierState('ScrollLock'))) {
         event.preventDefault();
+      } else if (code === 'Escape' && Module['onEscRefused']) {
+        Module['onEscRefused'](event);
       }
     };
     // On a device with a touch screen and no keyboard, a tap is the plain Esc that ends the show.
@@ -193,7 +225,7 @@ mergeInto(LibraryManager.library, {
         if (!Context) return;
         vexorPage.audio = new Context();
       }
-      if (vexorPage.audio.state === 'suspended') vexorPage.audio.resume();
+      if (vexorPage.audio.state === 'suspended' && !vexorPage.paused) vexorPage.audio.resume();
     };
     window.addEventListener('keydown', vexorPage.onKeyDown);
     (canvas.parentElement || window).addEventListener('pointerup', vexorPage.onTap);
@@ -220,11 +252,19 @@ mergeInto(LibraryManager.library, {
   // Sleeps until the page's next animation frame and returns its time stamp in milliseconds.
   // While the tab is hidden no frame comes, so the show waits.
   vexorNextFrame__sig: 'd',
+  // While the page holds the show paused, no frame reaches it, and the time paused is taken out
+  // of the time stamps, so that the show goes on where it stopped.
+  vexorNextFrame__deps: ['$vexorPage'],
   vexorNextFrame: function () {
     return Asyncify.handleSleep(function (wakeUp) {
-      requestAnimationFrame(function (timeStamp) {
-        wakeUp(timeStamp);
-      });
+      function frame(timeStamp) {
+        if (vexorPage.paused) {
+          vexorPage.frameOnResume = frame;
+          return;
+        }
+        wakeUp(timeStamp - vexorPage.pausedMs);
+      }
+      requestAnimationFrame(frame);
     });
   },
 
@@ -255,7 +295,7 @@ mergeInto(LibraryManager.library, {
   vexorPlaySamples__deps: ['$vexorPage'],
   vexorPlaySamples: function (samples, count, rateHz, delaySeconds) {
     var audio = vexorPage.audio;
-    if (!audio || audio.state !== 'running' || count <= 0) return;
+    if (!audio || audio.state !== 'running' || count <= 0 || vexorPage.muted) return;
     var buffer = audio.createBuffer(1, count, rateHz);
     var channel = buffer.getChannelData(0);
     var first = samples >> 1;
