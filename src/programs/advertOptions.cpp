@@ -15,6 +15,9 @@ namespace {
 constexpr int minWindowSide = 64;
 constexpr int maxWindowSide = 16384;
 constexpr int maxDisplay = 63;
+// How long --loop holds the listing unless told, and the longest it takes.
+constexpr int defaultLoopSeconds = 10;
+constexpr int maxLoopSeconds = 86400;
 
 // The headings of --help, which are also where an option belongs: a desktop option does nothing
 // in the terminal, a terminal option nothing on the desktop.
@@ -104,6 +107,18 @@ Status terminalSize(AdvertCommandLine& line, std::string_view value) {
   return {};
 }
 
+Status loop(AdvertCommandLine& line, std::string_view value) {
+  if (value.empty()) {
+    line.options.loopSeconds = defaultLoopSeconds;
+    return {};
+  }
+  const std::optional<long> seconds = numberFrom(value);
+  if (!seconds || *seconds > maxLoopSeconds)
+    return Error{"not a whole number of seconds from 0 to " + std::to_string(maxLoopSeconds)};
+  line.options.loopSeconds = static_cast<int>(*seconds);
+  return {};
+}
+
 Status timeLimit(AdvertCommandLine& line, std::string_view value) {
   const std::optional<long> seconds = numberFrom(value);
   if (!seconds || *seconds < 1 || *seconds > 86400)
@@ -172,6 +187,13 @@ constexpr Option<AdvertCommandLine> optionTable[] = {
        line.options.desktop.hold = ListingHold::none;
        return Status();
      }},
+    {{"loop", 0, Argument::optional, "SECONDS",
+      "after Esc, hold the listing SECONDS (default 10), then start the\n"
+      "show again from a new random start, and so on (for a kiosk or a\n"
+      "shop window); a key or a click starts the next show at once, a\n"
+      "close ends the program",
+      desktop},
+     loop},
     {{"screensaver", 0, Argument::none, "",
       "draw into the window XScreenSaver hands over (XSCREENSAVER_WINDOW,\n"
       "or --window-id), a new show after each, silent unless --sound; ends\n"
@@ -327,6 +349,16 @@ Status checkPlaces(const GivenOptions& commandLine, bool fileSaysTerminal, Adver
   return {};
 }
 
+// --loop holds the listing, --no-hold does not: both on the command line is an error; with one of
+// them from the settings file the command line's counts, with both from the file the loop.
+Status settleHold(const GivenOptions& commandLine, AdvertCommandLine& line) {
+  if (commandLine.has("no-hold") && commandLine.has("loop"))
+    return Error{"--loop and --no-hold do not go together: --loop holds the listing for its time"};
+  if (commandLine.has("no-hold")) line.options.loopSeconds.reset();
+  if (line.options.loopSeconds) line.options.desktop.hold = ListingHold::untilKey;
+  return {};
+}
+
 }  // namespace
 
 Result<AdvertCommandLine> parseAdvertOptions(const std::vector<std::string>& arguments,
@@ -344,6 +376,7 @@ Result<AdvertCommandLine> parseAdvertOptions(const std::vector<std::string>& arg
       !again)
     return again.error();
   VEXOR_TRY(checkPlaces(*given, line.options.inTerminal, line));
+  VEXOR_TRY(settleHold(*given, line));
   return line;
 }
 

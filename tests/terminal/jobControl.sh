@@ -52,10 +52,19 @@ isRunning() {
 screenState() {
   pane display-message -p -t 0 '#{alternate_on} #{cursor_flag}'
 }
+onNormalScreenWithCursor() {
+  [ "$(screenState)" = "0 1" ]
+}
+onAlternateScreen() {
+  [ "$(screenState | cut -d' ' -f1)" = 1 ]
+}
+isRaw() {
+  stty -a -F "$(paneTty)" | grep -q -- "-icanon"
+}
 
 expectGivenBack() {
   waitFor 20 "$1: the program stopping" isStopped
-  waitFor 10 "$1: the normal screen and the cursor back" test "$(screenState)" = "0 1"
+  waitFor 10 "$1: the normal screen and the cursor back" onNormalScreenWithCursor
   stty -a -F "$(paneTty)" >"$run/stty-stopped"
   diff "$run/stty-before" "$run/stty-stopped" >"$run/stty-stopped.diff" ||
     fail "$1: the terminal's modes while stopped differ from before the show: $(cat "$run/stty-stopped.diff")"
@@ -64,8 +73,8 @@ expectGivenBack() {
 
 expectTakenAgain() {
   waitFor 20 "$1: the program going on" isRunning
-  waitFor 10 "$1: the alternate screen again" test "$(screenState | cut -d' ' -f1)" = 1
-  waitFor 10 "$1: raw mode again" eval 'stty -a -F "$(paneTty)" | grep -q -- "-icanon"'
+  waitFor 10 "$1: the alternate screen again" onAlternateScreen
+  waitFor 10 "$1: raw mode again" isRaw
   # The alternate screen comes back empty: the picture shows again only if it is drawn whole.
   waitForPicture 60 "$1-again" truecolor
   echo "ok: after $1, fg brings back raw mode, the alternate screen and the whole picture"
@@ -99,7 +108,7 @@ done
 limit=6
 startJob "$advert" --terminal=truecolor --time-limit "$limit"
 started=$SECONDS
-waitFor 20 "the show on the alternate screen" test "$(screenState | cut -d' ' -f1)" = 1
+waitFor 20 "the show on the alternate screen" onAlternateScreen
 kill -TSTP "$(showPid)"
 waitFor 20 "SIGTSTP stopping the program" isStopped
 stoppedAt=$SECONDS
