@@ -167,6 +167,15 @@ TEST(AdvertOptions, refusesBadCommandLinesWithOneLineThatSaysWhy) {
       {{"--loop", "--no-hold"},
        "--loop and --no-hold do not go together: --loop holds the listing for its time"},
       {{"--terminal", "--loop"}, "--loop cannot go with --terminal (it is for the desktop)"},
+      // Options that need another, or that contradict one.
+      {{"--window-id", "5"}, "--window-id needs --screensaver"},
+      {{"--sound", "--window"}, "--sound needs --screensaver"},
+      {{"--screensaver", "--window=800x600"},
+       "--screensaver and --window do not go together: the screensaver draws into the window it is handed"},
+      {{"--remember", "--screensaver"},
+       "--screensaver and --remember do not go together: the screensaver's window is not the user's to keep"},
+      {{"--screensaver", "--loop=5"},
+       "--screensaver and --loop do not go together: the screensaver starts a new show after each by itself"},
   };
   for (const auto& [arguments, message] : cases) {
     SCOPED_TRACE(message);
