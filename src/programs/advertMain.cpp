@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
@@ -72,6 +73,23 @@ int remember(const std::string& settingsPath, const vexor::DesktopState& state, 
   return status == 0 ? 1 : status;
 }
 
+// --loop: the show, its listing written on stdout as it comes up and held for `holdSeconds` (a key
+// or a click cuts the hold short), then the show again from a new random start, until a close or
+// a signal ends a show or a hold, or a run-time error a show. Returns the last show's outcome.
+vexor::RunOutcome showInLoop(vexor::SdlPlatform& platform, int holdSeconds) {
+  for (;;) {
+    vexor::RunOutcome outcome = vexor::run(platform);
+    const vexor::Screen* listing = outcome.listing();
+    if (!listing) return outcome;
+    outcome.status = vexor::writeListing(listingOf(listing, isatty(STDOUT_FILENO)), outcome.status);
+    if (outcome.status != 0) return outcome;
+    if (platform.holdListing(*listing, std::chrono::seconds(holdSeconds)) ==
+        vexor::SdlPlatform::HoldEnd::closed)
+      return outcome;
+    platform.startAgain();
+  }
+}
+
 // The show in a window on the desktop. The text screen that the exit sequence leaves stays in the
 // window until a key (unless --no-hold); the window closes as the program ends, so the listing is
 // also written on stdout, where it stays. Without a display, a user at a terminal gets the show
@@ -84,11 +102,12 @@ int showOnDesktop(const vexor::AdvertOptions& options, const std::string& settin
       return vexor::writeScreenshot(pictures, vexor::screenshotFolder(), std::time(nullptr));
     });
     vexor::takeHeldSignals();
-    const vexor::RunOutcome outcome = vexor::run(platform);
+    const vexor::RunOutcome outcome =
+        options.loopSeconds ? showInLoop(platform, *options.loopSeconds) : vexor::run(platform);
     status = outcome.status;
-    if (outcome.listing() && options.desktop.hold == vexor::ListingHold::untilKey)
+    if (!options.loopSeconds && outcome.listing() && options.desktop.hold == vexor::ListingHold::untilKey)
       platform.holdListing(*outcome.listing());
-    listing = listingOf(outcome.listing(), isatty(STDOUT_FILENO));
+    if (!options.loopSeconds) listing = listingOf(outcome.listing(), isatty(STDOUT_FILENO));
     if (options.remember) status = remember(settingsPath, platform.desktopState(), status);
   } catch (const vexor::PlatformError& error) {
     if (error.status() == 1 && isatty(STDOUT_FILENO)) {

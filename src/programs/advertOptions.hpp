@@ -25,6 +25,8 @@ struct AdvertOptions {
   // --sound.
   bool screensaver = false;
   bool sound = false;
+  // --loop: how long the listing is held before the show starts again; nullopt: no loop.
+  std::optional<int> loopSeconds;
 };
 
 // What the command line asks for: the show with its options, the help or the version.

@@ -317,14 +317,25 @@ DesktopState SdlPlatform::desktopState() const {
 }
 
 // What was pressed before the listing was up does not count.
-void SdlPlatform::holdListing(const Screen& listing) {
+SdlPlatform::HoldEnd SdlPlatform::holdListing(const Screen& listing,
+                                              std::optional<std::chrono::milliseconds> limit) {
+  using Clock = std::chrono::steady_clock;
+  const std::optional<Clock::time_point> deadline =
+      limit ? std::optional(Clock::now() + *limit) : std::optional<Clock::time_point>();
   lastShown_ = &listing;
   display_.show(listing);
   SDL_PumpEvents();
   SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
   SDL_FlushEvent(SDL_MOUSEBUTTONDOWN);
   SDL_Event event;
-  while (SDL_WaitEvent(&event)) {
+  for (;;) {
+    if (!deadline) {
+      if (!SDL_WaitEvent(&event)) return HoldEnd::closed;
+    } else {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
+      if (left.count() <= 0) return HoldEnd::timedOut;
+      if (!SDL_WaitEventTimeout(&event, static_cast<int>(left.count()))) continue;
+    }
     const WindowAction action = translateEvent(event);
     switch (action.kind) {
       case WindowAction::Kind::toggleFullScreen:
@@ -334,11 +345,21 @@ void SdlPlatform::holdListing(const Screen& listing) {
         break;
       case WindowAction::Kind::none:
         continue;
+      case WindowAction::Kind::close:
+        return HoldEnd::closed;
       default:
-        return;
+        return HoldEnd::pressed;
     }
     display_.show(listing);
   }
+}
+
+void SdlPlatform::startAgain() {
+  clock_ = ShowClock();
+  lastShown_ = nullptr;
+  lastShownAt_ = 0;
+  escHintShown_ = false;
+  display_.windowChanged();
 }
 
 }  // namespace vexor

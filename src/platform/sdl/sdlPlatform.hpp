@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -39,9 +41,17 @@ class SdlPlatform : public Platform {
   void pumpEvents(EventSink& sink) override;
   void queueTone(const Tone& tone) override;
 
-  // Shows this screen (the listing a run left) until a key press, a click or a close; Alt+Enter
-  // still switches and a changed window is drawn again.
-  void holdListing(const Screen& listing);
+  // How a hold of the listing ended.
+  enum class HoldEnd : std::uint8_t { pressed, closed, timedOut };
+
+  // Shows this screen (the listing a run left) until a key press, a click or a close, or until
+  // `limit` has passed when one is given; Alt+Enter still switches and a changed window is drawn
+  // again.
+  HoldEnd holdListing(const Screen& listing, std::optional<std::chrono::milliseconds> limit = std::nullopt);
+
+  // Readies the window, the speaker and the clock for another run of the show (--loop): its show
+  // time starts again from 0 at its first step.
+  void startAgain();
 
   // How the user left the desktop, for vexor-advert --remember: the window and the sound.
   DesktopState desktopState() const;

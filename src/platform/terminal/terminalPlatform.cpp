@@ -98,7 +98,9 @@ int millisecondsUntil(Clock::time_point deadline) {
 }  // namespace
 
 TerminalPlatform::TerminalPlatform(const TerminalOptions& options)
-    : options_(options), session_(options_.line) {
+    : options_(options),
+      session_(options_.line),
+      keys_(options_.line.caller ? KeyDecoder::callerLoneEscWait : KeyDecoder::loneEscWait) {
   options_.framesPerSecond = std::max(1, options_.framesPerSecond);
   askTerminal();
   if (form_ == TerminalForm::sixel) {
