@@ -48,18 +48,21 @@ sleep 2
 shot paused2
 cmp -s "$work/paused1.ppm" "$work/paused2.ppm" || fail "the picture moved while the show was paused"
 [ "$(pausedAt)" = "$first" ] || fail "the show time moved while paused: $first, then $(pausedAt)"
+# The wall clock from before the key that lets the show go on: whatever the show runs from then
+# on falls inside it.
+resumed=$(date +%s.%N)
 xdotool key Pause
 waitFor 10 "the title without the pause" titleIs vexor-advert
-resumed=$(date +%s.%N)
 sleep 1
 xdotool key space
 waitFor 10 "the title saying the show is paused again" pausedTitle
 pausedAgain=$(date +%s.%N)
 second=$(pausedAt)
-# Between the two pauses the show ran for the wall time between the keys, give or take the keys'
-# own delays; had the 2 s pause counted, it would have run 2 s more to catch up.
+# Between the two pauses the show ran no longer than the wall time between the keys (give or take
+# a refresh, as the title names the last one shown); had the 2 s pause counted, it would have run
+# 2 s more to catch up.
 awk -v a="$first" -v b="$second" -v r="$resumed" -v p="$pausedAgain" \
-  'BEGIN { ran = b - a; wall = p - r; exit !(ran > 0 && ran <= wall + 0.5) }' ||
+  'BEGIN { ran = b - a; wall = p - r; exit !(ran > 0 && ran <= wall + 0.1) }' ||
   fail "paused at $first s, then at $second s: the show ran more than the $(awk -v r="$resumed" -v p="$pausedAgain" 'BEGIN { print p - r }') s of wall time between"
 xdotool key space
 waitFor 10 "the title without the pause" titleIs vexor-advert
