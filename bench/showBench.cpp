@@ -17,7 +17,7 @@ void BM_ShowUntilPass(benchmark::State& state) {
     HeadlessPlatform platform(36000);
     platform.endRunAt(When::atPass(pass));
     Program program(platform, platform);
-    benchmark::DoNotOptimize(program.run());
+    benchmark::DoNotOptimize(program.run().status);
   }
 }
 BENCHMARK(BM_ShowUntilPass)->Arg(1)->Arg(13688)->Arg(13688 + 1)->Unit(benchmark::kMillisecond);

@@ -242,12 +242,13 @@ def main():
             esc_ms.append(1000 * (caller.red_at - sent))
 
     alive = [c for c in callers if c.process.poll() is None]
+    running = False
+    reader.join()
     hung_up = time.monotonic()
     for caller in callers:
         caller.connection.close()
     statuses = [c.process.wait(timeout=30) for c in callers]
     ended_ms = 1000 * (time.monotonic() - hung_up)
-    running = False
 
     def spread(values, unit=""):
         return f"{statistics.median(values):.{2 if max(values) < 10 else 1}f}{unit} ({min(values):.{2 if max(values) < 10 else 1}f}-{max(values):.{2 if max(values) < 10 else 1}f})"

@@ -12,6 +12,12 @@ if(EXISTS "${staged}/bin/vexor-advert")
   string(REPLACE "${CPACK_PACKAGING_INSTALL_PREFIX}/bin/vexor-advert" "${CPACK_PACKAGING_INSTALL_PREFIX}/games/vexor-advert"
                  unit "${unit}")
   file(WRITE "${service}" "${unit}")
+  # So does XScreenSaver's link to it.
+  set(hack "${staged}/libexec/xscreensaver/vexor-advert")
+  if(IS_SYMLINK "${hack}")
+    file(REMOVE "${hack}")
+    file(CREATE_LINK "../../games/vexor-advert" "${hack}" SYMBOLIC)
+  endif()
 endif()
 
 # What dh_strip takes out besides the symbols: the compilers' notes, which no one reads.

@@ -96,6 +96,12 @@ if(VEXOR_BUILD_SDL)
                                \"${packagingBuild}/vexor-advert-telnet@.service\" @ONLY)")
   install(FILES ${packagingSource}/vexor-advert-telnet.socket ${packagingBuild}/vexor-advert-telnet@.service
           DESTINATION lib/systemd/system)
+  # What XScreenSaver needs to list the show among its hacks: the program in its hacks' folder
+  # (a link to the one program, which --screensaver turns into a hack) and the hack's settings.
+  install(CODE "file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver\")
+                file(CREATE_LINK \"../../${CMAKE_INSTALL_BINDIR}/vexor-advert\"
+                     \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver/vexor-advert\" SYMBOLIC)")
+  install(FILES ${packagingSource}/vexor-advert.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
 endif()
 if(VEXOR_BUILD_TOOLS)
   install(TARGETS vexor-capture RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -15,6 +15,8 @@ test_packages=(
   xvfb matchbox-window-manager x11-utils xdotool imagemagick
   # The window tests under a window manager that frames its windows as a desktop does.
   openbox
+  # The screensaver test: a real XScreenSaver running the show as its hack.
+  xscreensaver
   # The GIF decoders' test and the video tests: FFmpeg's own programs decode what the recorder
   # writes; bench/video.sh times the video with hyperfine.
   ffmpeg hyperfine

@@ -1,7 +1,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -160,6 +162,20 @@ TEST(AdvertOptions, refusesBadCommandLinesWithOneLineThatSaysWhy) {
       {{"--terminal", "--scale", "integer"}, "--scale cannot go with --terminal (it is for the desktop)"},
       {{"--mute", "--terminal=16"}, "--mute cannot go with --terminal (it is for the desktop)"},
       {{"--window=800x600", "--terminal"}, "--window cannot go with --terminal (it is for the desktop)"},
+      {{"--loop=x"}, "--loop \"x\": not a whole number of seconds from 0 to 86400"},
+      {{"--loop=86401"}, "--loop \"86401\": not a whole number of seconds from 0 to 86400"},
+      {{"--loop", "--no-hold"},
+       "--loop and --no-hold do not go together: --loop holds the listing for its time"},
+      {{"--terminal", "--loop"}, "--loop cannot go with --terminal (it is for the desktop)"},
+      // Options that need another, or that contradict one.
+      {{"--window-id", "5"}, "--window-id needs --screensaver"},
+      {{"--sound", "--window"}, "--sound needs --screensaver"},
+      {{"--screensaver", "--window=800x600"},
+       "--screensaver and --window do not go together: the screensaver draws into the window it is handed"},
+      {{"--remember", "--screensaver"},
+       "--screensaver and --remember do not go together: the screensaver's window is not the user's to keep"},
+      {{"--screensaver", "--loop=5"},
+       "--screensaver and --loop do not go together: the screensaver starts a new show after each by itself"},
   };
   for (const auto& [arguments, message] : cases) {
     SCOPED_TRACE(message);
@@ -251,6 +267,20 @@ TEST(AdvertSettings, theFileSetsOptionsAndTheCommandLineOverridesIt) {
   ASSERT_EQ(errorOf(fps), "");
   EXPECT_EQ(fps->options.terminal.framesPerSecond, 20);
   EXPECT_TRUE(parseAdvertOptions({"--remember"}).value().options.remember);
+  // --loop: its time, its default, and the hold it needs against a file's no-hold.
+  const std::pair<std::vector<std::string>, std::optional<int>> loops[] = {
+      {{"--loop"}, 10}, {{"--loop=0"}, 0}, {{"--loop=300"}, 300}, {{}, std::nullopt}};
+  for (const auto& [arguments, seconds] : loops)
+    EXPECT_EQ(parseAdvertOptions(arguments).value().options.loopSeconds, seconds);
+  const Result<AdvertCommandLine> loopOverFile = parseAdvertOptions({"--loop=5"}, {"a.conf", "no-hold\n"});
+  ASSERT_EQ(errorOf(loopOverFile), "");
+  EXPECT_EQ(loopOverFile->options.loopSeconds, 5);
+  EXPECT_EQ(loopOverFile->options.desktop.hold, ListingHold::untilKey);
+  const Result<AdvertCommandLine> noHoldOverFile =
+      parseAdvertOptions({"--no-hold"}, {"a.conf", "loop = 5\n"});
+  ASSERT_EQ(errorOf(noHoldOverFile), "");
+  EXPECT_EQ(noHoldOverFile->options.loopSeconds, std::nullopt);
+  EXPECT_EQ(noHoldOverFile->options.desktop.hold, ListingHold::none);
 }
 
 // A bad line of the file is named with the file and its number; the command line's own errors
@@ -296,6 +326,29 @@ TEST(AdvertSettings, rememberedSettingsKeepTheUsersOtherLines) {
   EXPECT_TRUE(back->options.desktop == with([](DesktopSettings& o) {
                 o.windowWidth = 1000, o.windowHeight = 750, o.windowSizeAsked = true, o.mute = true;
               }));
+}
+
+// Window ids as XScreenSaver (0x...) and xwininfo write them; anything else is no id, so that a
+// value from the environment can never be more than a number.
+TEST(AdvertOptions, windowIdsAreNumbersAndNothingElse) {
+  const std::pair<const char*, unsigned long> good[] = {{"0x2a00007", 0x2a00007},
+                                                        {"0X2A00007", 0x2a00007},
+                                                        {"44040199", 44040199},
+                                                        {"1", 1},
+                                                        {"0x1fffffff", 0x1fffffff}};
+  for (const auto& [text, id] : good)
+    EXPECT_EQ(windowIdFrom(text), std::optional<unsigned long>(id)) << text;
+  for (const char* text : {"", "0", "0x", "0x0", "-5", "+5", " 5", "5 ", "0x12; touch x", "12abc",
+                           "0x2000_0000", "0x20000000", "99999999999", "0x0x12", "$(id)"})
+    EXPECT_EQ(windowIdFrom(text), std::nullopt) << text;
+  const Result<AdvertCommandLine> line =
+      parseAdvertOptions({"--screensaver", "--window-id", "0x400008", "--sound"});
+  ASSERT_EQ(errorOf(line), "");
+  EXPECT_TRUE(line->options.screensaver);
+  EXPECT_TRUE(line->options.sound);
+  EXPECT_EQ(line->options.desktop.windowId, 0x400008u);
+  EXPECT_EQ(errorOf(parseAdvertOptions({"--window-id", "abc"})),
+            "--window-id \"abc\": not a window id (a number, such as 0x2a00007 or 44040199)");
 }
 
 }  // namespace

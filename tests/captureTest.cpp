@@ -44,7 +44,7 @@ struct ReferenceRun {
       presents.push_back({at, screenImage(screen)});
     });
     Program program(platform, platform);
-    status = program.run();
+    status = program.run().status;
     endTicks = program.services().showTicks();
   }
   struct Present {

@@ -218,7 +218,7 @@ TEST(ExitScreen, EscEarlyInTheProgramListsTheClosingLines) {
     HeadlessPlatform platform{36000};
     Program program(platform, platform);
     platform.pressKey(when, {scanCode::escape, 0});
-    EXPECT_EQ(program.run(), 0);
+    EXPECT_EQ(program.run().status, 0);
     EXPECT_EQ(platform.finalStatus(), 0);
     EXPECT_EQ(program.ticker().lineCount(), 0);
     expectTheListing(platform.finalScreen(), program.services());

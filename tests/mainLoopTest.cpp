@@ -220,7 +220,7 @@ TEST(MainLoop, EscDuringThePassWaitEndsTheShowBeforeTheBallMoves) {
   run.platform.at(When::atScene(Scene::runExitSequence),
                   [&](const Moment& moment, const Screen&, EventSink&) { scenes.push_back(moment.scene); });
   run.platform.endRunAt(When::atPass(101), 7);
-  EXPECT_EQ(run.program.run(), 0);
+  EXPECT_EQ(run.program.run().status, 0);
   EXPECT_EQ(scenes, std::vector<Scene>{Scene::runExitSequence});
   EXPECT_EQ(ballOf(run.animation()), beforeTheWait);
   EXPECT_EQ(run.animation().passCounter(), static_cast<Number>(100 % 9));

@@ -350,6 +350,14 @@ TEST(OutputFiles, TheSignalHandlerRemovesNamedTemporaries) {
     int status = 0;
     ::waitpid(child, &status, 0);
     const int expected = number == 0 ? SIGSEGV : number;
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's handler, given its faults back, reports them and ends the program itself.
+    if (expected == SIGSEGV || expected == SIGBUS || expected == SIGFPE) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "wait status " << status;
+      EXPECT_EQ(namesIn(folder), std::set<std::string>{});
+      continue;
+    }
+#endif
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == expected) << "wait status " << status;
     EXPECT_EQ(namesIn(folder), std::set<std::string>{});
   }

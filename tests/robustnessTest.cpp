@@ -29,7 +29,7 @@ EscRun runWithEscAtStep(std::uint64_t step) {
   platform.pressKey(When::atStep(step), {scanCode::escape, 0});
   platform.endRunAt(When::atPass(40), 9);
   Program program(platform, platform);
-  const int status = program.run();
+  const int status = program.run().status;
   return {status, listingOf(platform)};
 }
 
@@ -148,12 +148,12 @@ TEST(KeysThatMustNotMatch, NeitherEndTheShowNorChangeItsPicture) {
   NoisyKeyboard quiet(0, 1);
   quiet.endRunAt(When::atPass(passes), 9);
   Program quietProgram(quiet, quiet);
-  ASSERT_EQ(quietProgram.run(), 9);
+  ASSERT_EQ(quietProgram.run().status, 9);
 
   NoisyKeyboard noisy(100000, 12);
   noisy.endRunAt(When::atPass(passes), 9);
   Program noisyProgram(noisy, noisy);
-  ASSERT_EQ(noisyProgram.run(), 9) << "the show ended before pass " << passes;
+  ASSERT_EQ(noisyProgram.run().status, 9) << "the show ended before pass " << passes;
   EXPECT_EQ(noisy.pressed, 100000u) << "the run was too short for all the keys";
   EXPECT_EQ(noisy.consumed(), 0u);
   EXPECT_TRUE(noisy.frames == quiet.frames) << "a key that must not match changed the picture";
@@ -162,7 +162,7 @@ TEST(KeysThatMustNotMatch, NeitherEndTheShowNorChangeItsPicture) {
   NoisyKeyboard thenEsc(100000, 12);
   thenEsc.pressKey(When::atPass(passes), {scanCode::escape, 0});
   Program thenEscProgram(thenEsc, thenEsc);
-  EXPECT_EQ(thenEscProgram.run(), 0);
+  EXPECT_EQ(thenEscProgram.run().status, 0);
   EXPECT_EQ(thenEsc.finalScreen().mode, ScreenMode::text);
   EXPECT_EQ(thenEsc.consumedKeys(), 1u);
 }

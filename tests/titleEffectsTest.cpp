@@ -36,7 +36,7 @@ class EffectsRun {
                   });
     }
     platform.endRunAt(When::atScene(Scene::setUpPlayfield));
-    status = program.run();
+    status = program.run().status;
   }
 
   const Screen& startOf(Scene scene) const { return startScreens_.at(scene); }
@@ -218,7 +218,7 @@ TEST(Backdrop, EachRampRowIsDrawnBeforeItsColourIsSet) {
     }
   });
   platform.endRunAt(When::atScene(Scene::drawBigLogo));
-  EXPECT_EQ(program.run(), 0);
+  EXPECT_EQ(program.run().status, 0);
   EXPECT_GT(rampColoursSeen, 0);
 }
 
@@ -389,7 +389,7 @@ Interrupted pressEscAt(std::uint64_t step) {
                 result.nextLine = program.services().nextMessageLineNumber();
               });
   platform.endRunAt(When::atScene(Scene::setUpPlayfield), 7);
-  result.status = program.run();
+  result.status = program.run().status;
   return result;
 }
 

@@ -43,7 +43,7 @@ ShowRun ScriptedShow::run(const OnPresent& onPresent) {
   scriptCommandLine(result);
   platform_.onPresent(onPresent);
   const auto program = std::make_unique<Program>(platform_, observer_);
-  result.status = program->run();
+  result.status = program->run().status;
   result.endTicks = program->services().showTicks();
   result.tones = std::move(platform_).takeTones();
   result.finalScreen = platform_.finalScreen();

@@ -24,7 +24,8 @@ class Platform {
   virtual void pumpEvents(EventSink& sink) = 0;
   // Sounds a tone from show time tone.start to tone.end, in the background.
   virtual void queueTone(const Tone& tone) = 0;
-  // The run has ended with this status, leaving this screen (the listing stays with the platform).
+  // The run has ended with this status, leaving this screen; what becomes of a listing on it is the
+  // caller's of run() to decide.
   virtual void finish(const Screen& finalScreen, int status) {
     (void)finalScreen;
     (void)status;

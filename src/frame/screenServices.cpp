@@ -490,7 +490,7 @@ void ScreenServices::rewindMessages() {
 }
 
 void ScreenServices::endProgram() {
-  throw ProgramEnd{0};
+  throw ProgramEnd{0, RunEnd::finished};
 }
 
 // The Esc trap.

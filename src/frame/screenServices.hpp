@@ -92,7 +92,7 @@ class ScreenServices : private EventSink {
   std::string_view nextMessageLine();
   // Goes back to the message table's first line.
   void rewindMessages();
-  // Ends the program with status 0; does not return.
+  // Ends the program with status 0, as a show that ended itself; does not return.
   [[noreturn]] void endProgram();
 
   // The Esc trap.

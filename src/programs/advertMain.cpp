@@ -1,4 +1,9 @@
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +18,7 @@
 #include "programs/advertSettings.hpp"
 #include "programs/doorFile.hpp"
 #include "programs/processBasics.hpp"
+#include "programs/screenshotFiles.hpp"
 #include "show/program.hpp"
 
 namespace {
@@ -38,9 +44,10 @@ int showInTerminal(const vexor::TerminalOptions& options) {
   {
     vexor::TerminalPlatform platform(options);
     vexor::takeHeldSignals();
-    status = vexor::run(platform);
+    const vexor::RunOutcome outcome = vexor::run(platform);
+    status = outcome.status;
     platform.restoreTerminal();
-    listing = listingOf(platform.listingScreen(), line.caller || isatty(line.output));
+    listing = listingOf(outcome.listing(), line.caller || isatty(line.output));
     if (throughPlatform) platform.writeAfterShow(listing);
   }
   return throughPlatform ? status : vexor::writeListing(listing, status);
@@ -67,17 +74,46 @@ int remember(const std::string& settingsPath, const vexor::DesktopState& state, 
   return status == 0 ? 1 : status;
 }
 
-// The show in a window on the desktop. The window closes as the program ends, so the text screen
-// that the exit sequence leaves is listed on stdout, where it stays. Without a display, a user at
-// a terminal gets the show there instead.
+// Whether a looping show's listings go to stdout (a screensaver's go nowhere).
+enum class ListingOut : std::uint8_t { written, kept };
+
+// --loop: the show, its listing written on stdout as it comes up and held for `holdSeconds` (a key
+// or a click cuts the hold short), then the show again from a new random start, until a close or
+// a signal ends a show or a hold, or a run-time error a show. Returns the last show's outcome.
+vexor::RunOutcome showInLoop(vexor::SdlPlatform& platform, int holdSeconds,
+                             ListingOut out = ListingOut::written) {
+  for (;;) {
+    vexor::RunOutcome outcome = vexor::run(platform);
+    const vexor::Screen* listing = outcome.listing();
+    if (!listing) return outcome;
+    if (out == ListingOut::written)
+      outcome.status = vexor::writeListing(listingOf(listing, isatty(STDOUT_FILENO)), outcome.status);
+    if (outcome.status != 0) return outcome;
+    if (platform.holdListing(*listing, std::chrono::seconds(holdSeconds)) ==
+        vexor::SdlPlatform::HoldEnd::closed)
+      return outcome;
+    platform.startAgain();
+  }
+}
+
+// The show in a window on the desktop. The text screen that the exit sequence leaves stays in the
+// window until a key (unless --no-hold); the window closes as the program ends, so the listing is
+// also written on stdout, where it stays. Without a display, a user at a terminal gets the show
+// there instead.
 int showOnDesktop(const vexor::AdvertOptions& options, const std::string& settingsPath) {
   int status = 0;
   std::string listing;
   try {
-    vexor::SdlPlatform platform(options.desktop);
+    vexor::SdlPlatform platform(options.desktop, [](const vexor::ScreenPictures& pictures) {
+      return vexor::writeScreenshot(pictures, vexor::screenshotFolder(), std::time(nullptr));
+    });
     vexor::takeHeldSignals();
-    status = vexor::run(platform);
-    listing = listingOf(platform.listingScreen(), isatty(STDOUT_FILENO));
+    const vexor::RunOutcome outcome =
+        options.loopSeconds ? showInLoop(platform, *options.loopSeconds) : vexor::run(platform);
+    status = outcome.status;
+    if (!options.loopSeconds && outcome.listing() && options.desktop.hold == vexor::ListingHold::untilKey)
+      platform.holdListing(*outcome.listing());
+    if (!options.loopSeconds) listing = listingOf(outcome.listing(), isatty(STDOUT_FILENO));
     if (options.remember) status = remember(settingsPath, platform.desktopState(), status);
   } catch (const vexor::PlatformError& error) {
     if (error.status() == 1 && isatty(STDOUT_FILENO)) {
@@ -88,6 +124,40 @@ int showOnDesktop(const vexor::AdvertOptions& options, const std::string& settin
     return error.status();
   }
   return vexor::writeListing(listing, status);
+}
+
+// The window to draw into for --screensaver: --window-id, else the one XScreenSaver names in
+// XSCREENSAVER_WINDOW, whose value goes nowhere but the parse that checks it is a window id.
+std::optional<unsigned long> screensaverWindow(const vexor::AdvertOptions& options) {
+  if (options.desktop.windowId != 0) return options.desktop.windowId;
+  const char* handed = std::getenv("XSCREENSAVER_WINDOW");
+  if (!handed || !*handed) {
+    report(
+        "--screensaver needs the window to draw into: XSCREENSAVER_WINDOW, as XScreenSaver sets it, "
+        "or --window-id ID");
+    return std::nullopt;
+  }
+  const std::optional<unsigned long> id = vexor::windowIdFrom(handed);
+  if (!id) report("XSCREENSAVER_WINDOW is not a window id (a number, such as 0x2a00007)");
+  return id;
+}
+
+// The show as XScreenSaver's hack: in the window it hands over, silent unless --sound, looping
+// as --loop does (its listing held 10 s, or --loop's time, and written nowhere), until
+// XScreenSaver ends it with SIGTERM, which ends it with status 0.
+int showAsScreensaver(vexor::AdvertOptions options) {
+  const std::optional<unsigned long> window = screensaverWindow(options);
+  if (!window) return 2;
+  options.desktop.windowId = *window;
+  options.desktop.mute = !options.sound;
+  try {
+    vexor::SdlPlatform platform(options.desktop);
+    vexor::takeHeldSignals();
+    return showInLoop(platform, options.loopSeconds.value_or(0), ListingOut::kept).status;
+  } catch (const vexor::PlatformError& error) {
+    report(error.what());
+    return error.status();
+  }
 }
 
 }  // namespace
@@ -115,5 +185,6 @@ int main(int argc, char** argv) {
   }
   if (!line.options.doorFile.empty()) return showAsDoor(line.options.doorFile, line.options.terminal);
   if (line.options.inTerminal) return showInTerminal(line.options.terminal);
+  if (line.options.screensaver) return showAsScreensaver(line.options);
   return showOnDesktop(line.options, settingsPath);
 }

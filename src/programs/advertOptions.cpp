@@ -15,6 +15,9 @@ namespace {
 constexpr int minWindowSide = 64;
 constexpr int maxWindowSide = 16384;
 constexpr int maxDisplay = 63;
+// How long --loop holds the listing unless told, and the longest it takes.
+constexpr int defaultLoopSeconds = 10;
+constexpr int maxLoopSeconds = 86400;
 
 // The headings of --help, which are also where an option belongs: a desktop option does nothing
 // in the terminal, a terminal option nothing on the desktop.
@@ -104,6 +107,18 @@ Status terminalSize(AdvertCommandLine& line, std::string_view value) {
   return {};
 }
 
+Status loop(AdvertCommandLine& line, std::string_view value) {
+  if (value.empty()) {
+    line.options.loopSeconds = defaultLoopSeconds;
+    return {};
+  }
+  const std::optional<long> seconds = numberFrom(value);
+  if (!seconds || *seconds > maxLoopSeconds)
+    return Error{"not a whole number of seconds from 0 to " + std::to_string(maxLoopSeconds)};
+  line.options.loopSeconds = static_cast<int>(*seconds);
+  return {};
+}
+
 Status timeLimit(AdvertCommandLine& line, std::string_view value) {
   const std::optional<long> seconds = numberFrom(value);
   if (!seconds || *seconds < 1 || *seconds > 86400)
@@ -122,6 +137,13 @@ Status telnet(AdvertCommandLine& line, std::string_view) {
 Status door(AdvertCommandLine& line, std::string_view value) {
   line.options.inTerminal = true;
   line.options.doorFile = std::string(value);
+  return {};
+}
+
+Status windowId(AdvertCommandLine& line, std::string_view value) {
+  const std::optional<unsigned long> id = windowIdFrom(value);
+  if (!id) return Error{"not a window id (a number, such as 0x2a00007 or 44040199)"};
+  line.options.desktop.windowId = *id;
   return {};
 }
 
@@ -163,6 +185,32 @@ constexpr Option<AdvertCommandLine> optionTable[] = {
     {{"no-hold", 0, Argument::none, "", "end as soon as the listing is up (for scripts)", desktop},
      [](AdvertCommandLine& line, std::string_view) {
        line.options.desktop.hold = ListingHold::none;
+       return Status();
+     }},
+    {{"loop", 0, Argument::optional, "SECONDS",
+      "after Esc, hold the listing SECONDS (default 10), then start the\n"
+      "show again from a new random start, and so on (for a kiosk or a\n"
+      "shop window); a key or a click starts the next show at once, a\n"
+      "close ends the program",
+      desktop},
+     loop},
+    {{"screensaver", 0, Argument::none, "",
+      "draw into the window XScreenSaver hands over (XSCREENSAVER_WINDOW,\n"
+      "or --window-id), looping as --loop does, silent unless --sound;\n"
+      "ends with status 0 on SIGTERM",
+      desktop},
+     [](AdvertCommandLine& line, std::string_view) {
+       line.options.screensaver = true;
+       // A screensaver loops; --loop (before or after) gives the hold its own time.
+       if (!line.options.loopSeconds) line.options.loopSeconds = defaultLoopSeconds;
+       return Status();
+     }},
+    {{"window-id", 0, Argument::required, "ID", "the window of the desktop's to draw into, for --screensaver",
+      desktop},
+     windowId},
+    {{"sound", 0, Argument::none, "", "with --screensaver, the rebound clicks too", desktop},
+     [](AdvertCommandLine& line, std::string_view) {
+       line.options.sound = true;
        return Status();
      }},
     {{"remember", 0, Argument::none, "",
@@ -255,7 +303,13 @@ Keys:
                   a click or a close. The show only takes a plain Esc: with Num Lock or
                   Caps Lock on, or Shift, Ctrl or Alt held, it says so on the screen for
                   3 seconds and in the window's title
-  Alt+Enter       full screen <-> window
+  Alt+Enter, F11  full screen <-> window
+  Pause, Space    pause the show (its clock, picture and sound) and go on where it was
+  F12             save the screen as PNGs in the pictures folder (xdg-user-dir PICTURES,
+                  else the home folder): 320 x 200 and as shown, named with the date
+  M               sound off and on (the show goes on)
+  F1              the keys over the picture, until any key
+                  (the window takes these keys; the show never sees them)
   close button    ends the show at once, without the fade or the listing (as do the
                   desktop's close shortcut, Ctrl+C in the terminal and SIGTERM)
 
@@ -285,9 +339,6 @@ Status checkPlaces(const GivenOptions& commandLine, bool fileSaysTerminal, Adver
   }
   line.options.inTerminal = inTerminal || (fileSaysTerminal && !desktopOption);
   if (line.help || line.version) return {};
-  // A drop file says what its line speaks.
-  if (commandLine.has("telnet") && commandLine.has("door"))
-    return Error{"--telnet and --door do not go together: the drop file says whether the line is telnet"};
   if (inTerminal && desktopOption)
     return Error{desktopOption->spelling + " cannot go with --terminal (it is for the desktop)"};
   for (const GivenOption& option : commandLine.all()) {
@@ -295,6 +346,51 @@ Status checkPlaces(const GivenOptions& commandLine, bool fileSaysTerminal, Adver
       return Error{option.spelling + " needs --terminal"};
   }
   return {};
+}
+
+// Two options of which the second does nothing, or cannot be done, beside the first, and why.
+struct Clash {
+  std::string_view first;
+  std::string_view second;
+  std::string_view why;
+};
+constexpr Clash clashes[] = {
+    {"telnet", "door", "the drop file says whether the line is telnet"},
+    {"loop", "no-hold", "--loop holds the listing for its time"},
+    {"screensaver", "window", "the screensaver draws into the window it is handed"},
+    {"screensaver", "fullscreen", "the screensaver draws into the window it is handed"},
+    {"screensaver", "remember", "the screensaver's window is not the user's to keep"},
+    {"screensaver", "loop", "the screensaver starts a new show after each by itself"},
+    {"screensaver", "no-hold", "the screensaver starts a new show after each by itself"},
+};
+
+// Options that do something only beside another one.
+constexpr std::pair<std::string_view, std::string_view> needs[] = {
+    {"window-id", "screensaver"},
+    {"sound", "screensaver"},
+};
+
+// Options on the command line that contradict each other, or that need one that is not there.
+Status checkCombinations(const GivenOptions& commandLine) {
+  for (const Clash& clash : clashes) {
+    const GivenOption* first = commandLine.find(clash.first);
+    const GivenOption* second = commandLine.find(clash.second);
+    if (first && second)
+      return Error{first->spelling + " and " + second->spelling +
+                   " do not go together: " + std::string(clash.why)};
+  }
+  for (const auto& [option, needed] : needs) {
+    if (const GivenOption* given = commandLine.find(option); given && !commandLine.has(needed))
+      return Error{given->spelling + " needs --" + std::string(needed)};
+  }
+  return {};
+}
+
+// --loop holds the listing, --no-hold does not (both on the command line are refused): with one
+// of them from the settings file the command line's counts, with both from the file the loop.
+void settleHold(const GivenOptions& commandLine, AdvertCommandLine& line) {
+  if (commandLine.has("no-hold")) line.options.loopSeconds.reset();
+  if (line.options.loopSeconds) line.options.desktop.hold = ListingHold::untilKey;
 }
 
 }  // namespace
@@ -314,6 +410,8 @@ Result<AdvertCommandLine> parseAdvertOptions(const std::vector<std::string>& arg
       !again)
     return again.error();
   VEXOR_TRY(checkPlaces(*given, line.options.inTerminal, line));
+  VEXOR_TRY(checkCombinations(*given));
+  settleHold(*given, line);
   return line;
 }
 
@@ -338,6 +436,21 @@ std::vector<OptionSyntax> advertOptionSyntax() {
 
 std::string advertHelp() {
   return optionHelp(syntaxOf<AdvertCommandLine>(optionTable), helpLayout);
+}
+
+std::optional<unsigned long> windowIdFrom(std::string_view text) {
+  int base = 10;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    base = 16;
+    text.remove_prefix(2);
+  }
+  if (text.empty() || text.size() > 10) return std::nullopt;
+  unsigned long id = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id, base);
+  constexpr unsigned long largestId = 0x1FFFFFFF;
+  if (error != std::errc{} || end != text.data() + text.size() || id == 0 || id > largestId)
+    return std::nullopt;
+  return id;
 }
 
 std::string advertVersion() {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frame/result.hpp"
@@ -19,6 +21,12 @@ struct AdvertOptions {
   // --door: the board's drop file, read before the show starts.
   std::string doorFile;
   bool remember = false;  // --remember: how the desktop was left goes into the settings file
+  // --screensaver: into the window XScreenSaver hands over, again and again, silent unless
+  // --sound.
+  bool screensaver = false;
+  bool sound = false;
+  // --loop: how long the listing is held before the show starts again; nullopt: no loop.
+  std::optional<int> loopSeconds;
 };
 
 // What the command line asks for: the show with its options, the help or the version.
@@ -53,6 +61,10 @@ std::string rememberedSettings(const std::string& text, const DesktopState& stat
 // How each of vexor-advert's options is written, in the order --help lists them: for the checks
 // of its documentation.
 std::vector<OptionSyntax> advertOptionSyntax();
+
+// An X window id as XScreenSaver and xwininfo write it: decimal, or hexadecimal after 0x; no
+// sign, no spaces, 1 to 0x1FFFFFFF (ids have 29 bits).
+std::optional<unsigned long> windowIdFrom(std::string_view text);
 
 // The text of --help: what the show is, its keys, every option and the exit statuses.
 std::string advertHelp();

@@ -58,7 +58,8 @@ int writeListing(const std::string& listing, int status) {
   while (written < listing.size()) {
     const ssize_t count = ::write(STDOUT_FILENO, listing.data() + written, listing.size() - written);
     if (count < 0 && errno == EINTR) continue;
-    if (count < 0 && errno == EPIPE) return status;
+    // A reader that went away, or a caller who hung up on a socket: the end, quietly.
+    if (count < 0 && (errno == EPIPE || errno == ECONNRESET)) return status;
     if (count <= 0) return cannotWrite(count < 0 ? errno : EIO);
     written += static_cast<std::size_t>(count);
   }

@@ -18,20 +18,23 @@ Program::Program(Platform& platform, RunObserver& observer, const Settings& star
       exitScreen_(services_, ticker_),
       animation_(services_, settings_, effects_, ticker_) {}
 
-int Program::run() {
-  int status = 0;
+RunOutcome Program::run() {
+  RunOutcome outcome;
   try {
     runScenes();
   } catch (const ProgramEnd& end) {
-    status = end.status;
+    outcome.status = end.status;
+    outcome.end = end.end;
   } catch (const std::exception& error) {
     // A service called against its rules (or, should it ever happen, memory running out).
     std::cerr << '\n' << error.what() << '\n';
-    status = 1;
+    outcome.status = 1;
+    outcome.end = RunEnd::failed;
   }
-  platform_.finish(services_.screen(), status);
-  observer_.runEnded(services_.screen(), status);
-  return status;
+  platform_.finish(services_.screen(), outcome.status);
+  observer_.runEnded(services_.screen(), outcome.status);
+  outcome.finalScreen = std::make_shared<const Screen>(services_.screen());
+  return outcome;
 }
 
 void Program::startUp() {
@@ -102,12 +105,12 @@ void Program::runScenes() {
   animation_.runAnimation();
 }
 
-int run(Platform& platform) {
+RunOutcome run(Platform& platform) {
   NoObserver nobody;
   return run(platform, nobody);
 }
 
-int run(Platform& platform, RunObserver& observer) {
+RunOutcome run(Platform& platform, RunObserver& observer) {
   Program program(platform, observer);
   return program.run();
 }

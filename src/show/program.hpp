@@ -10,6 +10,7 @@
 #include "frame/settings.hpp"
 #include "messages/exitScreen.hpp"
 #include "messages/messageTicker.hpp"
+#include "show/runOutcome.hpp"
 
 namespace vexor {
 
@@ -20,10 +21,11 @@ class Program {
   // A run on this platform, reported to this observer as it goes.
   Program(Platform& platform, RunObserver& observer, const Settings& startValues = builtInSettings);
 
-  // Runs start-up and the scenes and returns the exit status: 0 after the exit sequence or the
-  // mode check, 1 after a run-time error (its message goes to stderr). The platform and then the
-  // observer learn how it ended.
-  int run();
+  // Runs start-up and the scenes and returns the outcome: status 0 and finished after the exit
+  // sequence or the mode check, the status asked for after an end asked for, 1 and failed after a
+  // run-time error (its message goes to stderr). The platform and then the observer learn of the
+  // end first.
+  RunOutcome run();
 
   ScreenServices& services() { return services_; }
   const Settings& settings() const { return settings_; }
@@ -49,9 +51,9 @@ class Program {
   Animation animation_;
 };
 
-// Runs the show once on a platform, unwatched, and returns its exit status.
-int run(Platform& platform);
-// Runs the show once on a platform with an observer beside it and returns its exit status.
-int run(Platform& platform, RunObserver& observer);
+// Runs the show once on a platform, unwatched, and returns its outcome.
+RunOutcome run(Platform& platform);
+// Runs the show once on a platform with an observer beside it and returns its outcome.
+RunOutcome run(Platform& platform, RunObserver& observer);
 
 }  // namespace vexor

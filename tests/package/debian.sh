@@ -76,6 +76,12 @@ said=$(/usr/games/vexor-advert --version) || fail "/usr/games/vexor-advert --ver
 [ "$(man -w vexor-advert)" = /usr/share/man/man6/vexor-advert.6.gz ] || fail "man finds no vexor-advert(6)"
 [ "$(man -w vexor-capture)" = /usr/share/man/man1/vexor-capture.1.gz ] || fail "man finds no vexor-capture(1)"
 echo "ok: dpkg -i installed it; both programs say version $version; man finds both pages"
+# XScreenSaver's hack is the show in /usr/games, and its settings name --screensaver.
+[ "$(readlink -f /usr/libexec/xscreensaver/vexor-advert)" = /usr/games/vexor-advert ] ||
+  fail "XScreenSaver's hack is not the show: $(ls -l /usr/libexec/xscreensaver/vexor-advert 2>&1)"
+grep -q '<command arg="--screensaver"/>' /usr/share/xscreensaver/config/vexor-advert.xml ||
+  fail "no XScreenSaver settings that run --screensaver"
+echo "ok: XScreenSaver's hack and its settings"
 # --video through the installed module, found from /usr/bin.
 /usr/bin/vexor-capture --quiet --until pass:100 --video "$work/installed.mp4" ||
   fail "/usr/bin/vexor-capture --video failed"

@@ -36,7 +36,10 @@ done
 while read -r picture; do
   [ -f "$prefix/share/doc/vexor-advert/$picture" ] || fail "the installed README shows $picture, which is not installed"
 done < <(grep -oE '\]\(docs/[^)]*\.png\)' "$prefix/share/doc/vexor-advert/README.md" | sed -E 's/^\]\(|\)$//g')
-echo "ok: cmake --install put the programs, the man pages, the desktop entry, the icons and the README's pictures in place"
+[ "$(readlink -f "$prefix/libexec/xscreensaver/vexor-advert")" = "$(readlink -f "$prefix/bin/vexor-advert")" ] ||
+  fail "XScreenSaver's hack is not the show: $(ls -l "$prefix/libexec/xscreensaver/vexor-advert" 2>&1)"
+[ -f "$prefix/share/xscreensaver/config/vexor-advert.xml" ] || fail "cmake --install left no XScreenSaver settings"
+echo "ok: cmake --install put the programs, the man pages, the desktop entry, the icons, XScreenSaver's hack and the README's pictures in place"
 
 # Nothing installed may lean on the build: no file names the build or the source folder, and the
 # programs search no library path of their own.

@@ -1,4 +1,5 @@
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,10 @@ const KeyCase keyCases[] = {
     {"A", SDL_SCANCODE_A, KMOD_NONE, 0x1E, 0, false},
     {"Enter", SDL_SCANCODE_RETURN, KMOD_NONE, 0x1C, 0, false},
     {"Ctrl+Enter", SDL_SCANCODE_RETURN, KMOD_LCTRL, 0x1C, keyState::ctrl, false},
-    {"F12", SDL_SCANCODE_F12, KMOD_NONE, 0x58, 0, false},
+    {"F10", SDL_SCANCODE_F10, KMOD_NONE, 0x44, 0, false},
+    {"Ctrl+M, the desktop's and not the window's", SDL_SCANCODE_M, KMOD_LCTRL, 0x32, keyState::ctrl, false},
+    {"Alt+Space, the desktop's and not the window's", SDL_SCANCODE_SPACE, KMOD_LALT, 0x39, keyState::alt,
+     false},
     {"right arrow", SDL_SCANCODE_RIGHT, KMOD_NONE, 0xE04D, 0, false},
     {"keypad 1", SDL_SCANCODE_KP_1, KMOD_NUM, 0x4F, keyState::numLock, false},
     {"a key the old keyboard lacked", SDL_SCANCODE_F13, KMOD_NONE, 0xFF, 0, false},
@@ -97,6 +101,31 @@ TEST(KeyDown, AltEnterSwitchesTheWindowInsteadOfReachingTheShow) {
     }
   }
   EXPECT_EQ(translateEvent(keyDown(SDL_SCANCODE_RETURN, KMOD_LALT, true)).kind, WindowAction::Kind::none);
+}
+
+// The player's keys go to the window whatever the locks, never to the show.
+TEST(KeyDown, ThePlayersKeysBelongToTheWindow) {
+  const std::pair<SDL_Scancode, WindowAction::Kind> keys[] = {
+      {SDL_SCANCODE_F11, WindowAction::Kind::toggleFullScreen},
+      {SDL_SCANCODE_PAUSE, WindowAction::Kind::togglePause},
+      {SDL_SCANCODE_SPACE, WindowAction::Kind::togglePause},
+      {SDL_SCANCODE_F12, WindowAction::Kind::saveScreen},
+      {SDL_SCANCODE_M, WindowAction::Kind::toggleMute},
+      {SDL_SCANCODE_F1, WindowAction::Kind::showKeys},
+  };
+  for (const auto& [key, kind] : keys) {
+    for (int modifiers : {int{KMOD_NONE}, int{KMOD_NUM}, KMOD_CAPS | KMOD_LSHIFT}) {
+      EXPECT_EQ(translateEvent(keyDown(key, static_cast<std::uint16_t>(modifiers))).kind, kind)
+          << "scan code " << key << ", modifiers " << modifiers;
+    }
+    EXPECT_EQ(translateEvent(keyDown(key, KMOD_NONE, true)).kind, WindowAction::Kind::none)
+        << "a repeat of " << key;
+  }
+}
+
+// Whether the window takes the key of this name before the show could see it.
+bool windowsKey(const std::string& name) {
+  return name == "f1" || name == "f11" || name == "f12" || name == "space" || name == "m";
 }
 
 // The desktop's key for each name of the key-name table.
@@ -152,7 +181,8 @@ TEST(KeyNames, TheRecorderAndTheDesktopGiveTheSamePressForEveryNamedKey) {
     const SDL_Scancode sdlKey = sdlKeyNamed(name);
     ASSERT_NE(sdlKey, SDL_SCANCODE_UNKNOWN) << name;
     const WindowAction action = translateEvent(keyDown(sdlKey, KMOD_NONE));
-    ASSERT_EQ(action.kind, WindowAction::Kind::keyPress) << name;
+    // The scan code still names the key, for the show's own table, even where the window takes it.
+    ASSERT_EQ(action.kind == WindowAction::Kind::keyPress, !windowsKey(name)) << name;
     EXPECT_EQ(action.key, scriptedKey(name)) << name;
     EXPECT_EQ(action.key.scanCode, key.scanCode) << name;
   }

@@ -17,6 +17,7 @@
 //                                              row as many screen pixels wide in full as the mode
 //                                              promises, with the blended ones between them
 //   vexor_sdl_probe tones FILE --count         the number of tones in a raw 44.1 kHz mono S16 file
+//   vexor_sdl_probe silent FILE FROM TO        bytes FROM to TO of that file are all silence
 //   vexor_sdl_probe tones FILE RATE            the rebound tones in it, with RATE the samples per
 //                                              second of wall clock that the file grew by
 
@@ -551,10 +552,26 @@ int checkTones(const std::string& path, bool countOnly, double streamRate) {
   return failed.empty() ? 0 : 1;
 }
 
+// Samples [from, to) of a raw 44.1 kHz mono S16 file (counted in bytes) are all silence.
+int checkSilent(const std::string& path, long from, long to) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (from < 0 || to <= from || static_cast<std::size_t>(to) > bytes.size()) {
+    std::cout << "the file has " << bytes.size() << " bytes, not " << from << " to " << to << "\n";
+    return 1;
+  }
+  long sounding = 0;
+  for (long i = from & ~1L; i + 1 < to; i += 2)
+    if (bytes[static_cast<std::size_t>(i)] != 0 || bytes[static_cast<std::size_t>(i + 1)] != 0) ++sounding;
+  std::cout << sounding << " samples not silent in " << (to - from) / 2 << "\n";
+  return sounding == 0 ? 0 : 1;
+}
+
 int usage() {
   std::cerr << "usage: vexor_sdl_probe listing | picture SHOT X Y W H [MODE] | red SHOT X Y W H [MODE] | "
                "drawn SHOT X Y "
-               "W H | hint|nohint SHOT X Y W H | pixels SHOT X Y W H MODE | tones FILE --count|RATE\n";
+               "W H | hint|nohint SHOT X Y W H | pixels SHOT X Y W H MODE | tones FILE --count|RATE | silent "
+               "FILE FROM TO\n";
   return 2;
 }
 
@@ -592,6 +609,7 @@ int probe(int argc, char** argv) {
     if (hint) return checkHint(*shot, *area, command == "hint");
     return command == "picture" ? checkPicture(*shot, *area) : checkRed(*shot, *area);
   }
+  if (command == "silent" && argc == 5) return checkSilent(argv[2], std::atol(argv[3]), std::atol(argv[4]));
   if (command == "tones" && argc == 4) {
     if (std::string(argv[3]) == "--count") return checkTones(argv[2], true, sampleRateHz);
     const double streamRate = std::atof(argv[3]);

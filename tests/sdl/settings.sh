@@ -65,6 +65,29 @@ waitForEnd 30
 [ "$(cat "$settings")" = "$expected" ] || fail "a run without --remember changed the file: $(cat "$settings")"
 echo "ok: the remembered window came back; without --remember the file stays as it was"
 
+# Alt+Enter to full screen: remembered after the window's last size.
+startShow -- --no-hold --remember
+waitForWindow
+waitFor 10 "the remembered 1000 x 750 window" isWindowSize 1000 750
+waitForFocus
+xdotool key alt+Return
+isFullScreen() { isWindowSize 1600 1000; }
+waitFor 10 "full screen after Alt+Enter" isFullScreen
+# shellcheck disable=SC2046
+waitForPicture 60 fullScreenByKey $(windowArea) integer
+xdotool key Escape
+waitForEnd 30
+[ "$showStatus" = 0 ] || fail "Esc ended the show with status $showStatus instead of 0"
+expected='# my settings
+
+scale = integer
+window = 1000x750
+fullscreen = yes
+mute = yes'
+[ "$(cat "$settings")" = "$expected" ] || fail "--remember after Alt+Enter left: $(cat "$settings")"
+echo "ok: Alt+Enter to full screen remembered, after the window's last size"
+printf '# my settings\n\nscale = integer\nwindow = 1000x750\nmute = yes\n' >"$settings"
+
 # Full screen all the run long: remembered after the window line, which stays, so that Alt+Enter
 # comes back to that size.
 startWindowManager

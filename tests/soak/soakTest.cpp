@@ -72,7 +72,7 @@ TEST(Soak, TenMillionPassesStayInBoundsWithFlatMemory) {
   SoakPlatform platform(passes);
   Program program(platform, platform);
   platform.watch(program);
-  EXPECT_EQ(program.run(), 0);
+  EXPECT_EQ(program.run().status, 0);
   EXPECT_EQ(platform.lastPass, passes);
   EXPECT_EQ(platform.outOfBounds, 0u);
   EXPECT_GT(platform.tones, 100000u);

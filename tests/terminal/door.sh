@@ -21,6 +21,26 @@ LC_ALL=C grep -qaP '\xc4\xc4\xc4' "$work/door.out" || fail "the listing's frame 
   fail "a line of the listing ends in LF alone"
 echo "ok: a DOOR32.SYS door on an inherited socket: the 16 colours in code page 437, Esc, the listing, status 0"
 
+# A DOOR.SYS door on stdin and stdout, its page length of 23 rows as the size: Esc after 2 s,
+# and the input kept open for the fade and the listing.
+{
+  for line in COM0: 115200 8 1 115200 Y Y Y Y "A Caller" Here 555 555 pw 100 3 01/01/99 600 10 GR 23; do
+    printf '%s\r\n' "$line"
+  done
+  for _ in $(seq 31); do printf 'x\r\n'; done
+} >"$work/DOOR.SYS"
+{
+  sleep 2
+  printf '\033'
+  sleep 8
+} | timeout 60 "$advert" --door "$work/DOOR.SYS" >"$work/doorsys.out" 2>"$work/doorsys.err" ||
+  fail "the DOOR.SYS door ended with status $?: $(cat "$work/doorsys.err")"
+LC_ALL=C grep -qaP '\xc4\xc4\xc4' "$work/doorsys.out" || fail "the DOOR.SYS door's listing is not in code page 437"
+# The picture is made for the 23 rows the page length gives (22 of them at 4:3), not for 25.
+LC_ALL=C grep -qaF $'\e[22;' "$work/doorsys.out" || fail "the DOOR.SYS door's picture does not reach row 22"
+! LC_ALL=C grep -qaF $'\e[24;' "$work/doorsys.out" || fail "the DOOR.SYS door's picture goes past row 23"
+echo "ok: a DOOR.SYS door on stdio: 23 rows, Esc, the listing in code page 437, status 0"
+
 # Bad drop files, each one line with the file and the line.
 check() {
   local want=$1 expected=$2

@@ -63,6 +63,29 @@ TEST(KeyDecoder, aLoneEscIsAPlainEscOnlyOnceItsWaitIsOver) {
   EXPECT_FALSE(decoder.escDeadline().has_value());
 }
 
+// On a caller's line the wait is shorter; at the end of the input a pending Esc is the key at
+// once, and a sequence cut off there is nothing.
+TEST(KeyDecoder, theCallersShorterWaitAndTheEndOfTheInput) {
+  KeyDecoder caller(KeyDecoder::callerLoneEscWait);
+  caller.feed("\x1b", 1, start);
+  EXPECT_EQ(caller.escDeadline(), start + KeyDecoder::callerLoneEscWait);
+  ASSERT_EQ(caller.take(start + KeyDecoder::callerLoneEscWait).size(), 1u);
+  caller.feed("\x1b[A", 3, start);
+  ASSERT_EQ(caller.take(start + later).size(), 1u) << "a whole sequence is still one key";
+
+  KeyDecoder ended;
+  ended.feed("\x1b", 1, start);
+  ended.endOfInput();
+  const std::vector<TerminalInput> inputs = ended.take(start);
+  ASSERT_EQ(inputs.size(), 1u);
+  EXPECT_EQ(inputs[0].key.scanCode, scanCode::escape);
+  KeyDecoder cutOff;
+  cutOff.feed("\x1b[1", 3, start);
+  cutOff.endOfInput();
+  EXPECT_TRUE(cutOff.take(start + later).empty());
+  EXPECT_FALSE(cutOff.escDeadline().has_value());
+}
+
 TEST(KeyDecoder, anEscapeSequenceSplitWithinTheWaitIsOneKey) {
   KeyDecoder decoder;
   decoder.feed("\x1b", 1, start);

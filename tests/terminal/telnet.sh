@@ -66,26 +66,36 @@ services+=("$socatPid")
 listening() {
   python3 -c 'import socket, sys; socket.create_connection(("127.0.0.1", int(sys.argv[1])), 1).close()' "$port" 2>/dev/null
 }
+instanceDetails() {
+  local pid
+  for pid in $(pgrep -P "$socatPid" 2>/dev/null); do
+    ps -o pid=,stat=,wchan:20=,args= -p "$pid" $(pgrep -P "$pid" | tr '\n' ' ') 2>/dev/null || true
+  done
+}
+failDetails() { showLog "vexor-advert's stderr" "$run/stderr"; instanceDetails; showLog "socat's log" "$work/socat.log"; }
 # A probe connection that closes at once is a caller who hangs up before the show starts.
 waitFor 20 "socat listening" listening
 instances() {
   local pid
   for pid in $(pgrep -P "$socatPid" 2>/dev/null); do pgrep -P "$pid" 2>/dev/null || true; done
 }
-waitFor 20 "the first caller's instance ending" test -z "$(instances)"
+noInstances() {
+  [ -z "$(instances)" ]
+}
+waitFor 20 "the first caller's instance ending" noInstances
 startPane telnet 127.0.0.1 "$port"
 waitForPicture 60 socat 256
 instance=$(instances)
 [ -n "$instance" ] || fail "no instance of the show under socat"
 hungUp=$(date +%s%N)
 kill -KILL "$(showPid)"
-waitFor 10 "the instance of a caller who hung up ending" test -z "$(instances)"
+waitFor 10 "the instance of a caller who hung up ending" noInstances
 echo "ok: a caller who hangs up mid-show ends the instance ($((($(date +%s%N) - hungUp) / 1000000)) ms, polled)"
 stopPane
 
 # A hostile caller.
 result=$(python3 "$(dirname "$0")/caller.py" hostile "$port" "$work/hostile.out")
-waitFor 20 "the hostile caller's instance ending" test -z "$(instances)"
+waitFor 20 "the hostile caller's instance ending" noInstances
 grep -q "never-echo-this" "$work/hostile.out" && fail "the show sent back what the caller typed"
 [ "$(wc -c <"$work/hostile.out")" -gt 1000 ] || fail "the hostile caller got no picture"
 own=$(grep -c '^vexor-advert' "$work/socat.log" || true)

@@ -93,7 +93,8 @@ test('the page shows the show at 4:3, crisp and letterboxed on black, without co
     });
     assert.ok(Math.abs(rect.width / rect.height - 4 / 3) < 0.01, `the screen is ${rect.width} x ${rect.height}`);
     assert.ok(Math.abs(rect.height - rect.stageHeight) < 1, 'the screen fills the stage\'s height');
-    assert.ok(Math.abs(rect.left - (rect.pageWidth - rect.left - rect.width)) < 1, 'the screen is centred');
+    // Centred as the core centres, to the whole pixel.
+    assert.ok(Math.abs(rect.left - (rect.pageWidth - rect.left - rect.width)) <= 1, 'the screen is centred');
 
     // Black bars at both sides, over the stage's whole height.
     const margins = [Math.floor(rect.left / 2), Math.floor((rect.pageWidth + rect.left + rect.width) / 2)];
@@ -113,13 +114,18 @@ test('the page shows the show at 4:3, crisp and letterboxed on black, without co
 
     // A tall window: the screen fits its width, with black above and below.
     await page.setViewportSize({ width: 600, height: 900 });
-    const tall = await page.evaluate(() => {
-      const box = document.getElementById('screen').getBoundingClientRect();
-      const stage = document.getElementById('stage').getBoundingClientRect();
-      return { width: box.width, height: box.height, above: box.top - stage.top, below: stage.bottom - box.bottom };
-    });
-    assert.ok(Math.abs(tall.width - 600) < 1 && Math.abs(tall.height - 450) < 1, `${tall.width} x ${tall.height}`);
-    assert.ok(tall.above > 100 && Math.abs(tall.above - tall.below) < 1, 'centred between black above and below');
+    const tall = await waitFor('the screen laid out for a tall window', async () => {
+      const now = await page.evaluate(() => {
+        const box = document.getElementById('screen').getBoundingClientRect();
+        const stage = document.getElementById('stage').getBoundingClientRect();
+        return { width: box.width, height: box.height, above: box.top - stage.top, below: stage.bottom - box.bottom };
+      });
+      return now.width === 600 ? now : null;
+    }, 10000);
+    assert.ok(Math.abs(tall.height - 450) < 1, `${tall.width} x ${tall.height}`);
+    // The core centres to the whole pixel in the stage's whole pixels; the bar under it may leave
+    // the stage a fraction of a pixel more.
+    assert.ok(tall.above > 100 && Math.abs(tall.above - tall.below) < 2, `centred between black above and below: ${JSON.stringify(tall)}`);
 
     assert.equal(await page.textContent('#status'), '', 'the show is still running');
     assert.deepEqual(problems, []);
@@ -136,16 +142,17 @@ function recordFrames() {
   const copy = document.createElement('canvas');
   const reader = copy.getContext('2d', { willReadFrequently: true });
   const record = () => {
-    copy.width = canvas.width;
-    copy.height = canvas.height;
-    reader.drawImage(canvas, 0, 0);
-    const data = reader.getImageData(0, 0, canvas.width, canvas.height).data;
+    // At the screen's own size, which the canvas holds scaled.
+    const width = Number(canvas.dataset.sourceWidth || canvas.width);
+    copy.width = width;
+    copy.height = Number(canvas.dataset.sourceHeight || canvas.height);
+    reader.imageSmoothingEnabled = false;
+    reader.drawImage(canvas, 0, 0, copy.width, copy.height);
+    const data = reader.getImageData(0, 0, copy.width, copy.height).data;
     let uniform = true;
     for (let i = 4; i < data.length && uniform; i += 4) {
       uniform = data[i] === data[0] && data[i + 1] === data[1] && data[i + 2] === data[2];
     }
-    // The screen's own width: the sharp mode's canvas holds it a whole number of times bigger.
-    const width = Number(canvas.dataset.sourceWidth || canvas.width);
     window.__frames.push({ width, uniform, colour: [data[0], data[1], data[2]] });
     if (window.__frames.length < 2000) requestAnimationFrame(record);
   };
@@ -183,6 +190,8 @@ test('Esc with Num Lock on or with Shift held, or a made-up key of any length, l
     assert.notDeepEqual(later.rgba, before.rgba, 'the show goes on moving');
     assert.equal(await page.textContent('#status'), '');
 
+    // Wide enough for the canvas to show each of the listing's 640 columns unblended in its middle.
+    await page.setViewportSize({ width: 1400, height: 1100 });
     await page.evaluate(recordFrames);
     await page.keyboard.press('Escape');
     await waitFor('the end of the show', async () =>
@@ -313,58 +322,119 @@ for (const [gesture, makeGesture] of gestures) {
   });
 }
 
-// How each scale mode lays the screen out, in device pixels: sharp (the default) a canvas the
-// smallest whole number of times bigger than the screen that covers the 4:3 box, smoothed the
-// rest of the way; integer whole-number factors near the screen's pixel shape, unsmoothed and
-// centred; nearest the screen's own pixels stretched over the 4:3 box, unsmoothed. A name that is
-// not a mode, even one that every object has as a property, shows sharp with one console line.
+// Stops the show where it is, by keeping the animation frames it sleeps until from coming: the
+// page still lays out and draws the picture it has when the window changes.
+function freezeShow() {
+  window.requestAnimationFrame = () => 0;
+}
+
+// What the page shows in its stage (a screenshot, `png`) against what the core's Scaler draws of
+// the same picture in a window of the stage's size in `mode`: the largest difference of a
+// channel, how many pixels differ at all, and the first of them.
+function compareWithCore({ png, mode }) {
+  return (async () => {
+    const bitmap = await createImageBitmap(new Blob([Uint8Array.from(atob(png), (c) => c.charCodeAt(0))],
+                                                    { type: 'image/png' }));
+    const reader = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+    reader.drawImage(bitmap, 0, 0);
+    const shown = reader.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    const core = Module.scaledByCore(mode, bitmap.width, bitmap.height);
+    let worst = 0;
+    let differing = 0;
+    let first = null;
+    for (let i = 0; i < shown.length; i += 4) {
+      const difference = Math.max(Math.abs(shown[i] - core[i]), Math.abs(shown[i + 1] - core[i + 1]),
+                                  Math.abs(shown[i + 2] - core[i + 2]));
+      if (difference === 0) continue;
+      differing += 1;
+      worst = Math.max(worst, difference);
+      if (!first) {
+        const pixel = i / 4;
+        first = { x: pixel % bitmap.width, y: Math.floor(pixel / bitmap.width),
+                  shown: [...shown.slice(i, i + 3)], core: [...core.slice(i, i + 3)] };
+      }
+    }
+    return { width: bitmap.width, height: bitmap.height, worst, differing, first };
+  })();
+}
+
+// The stage as the page shows it, compared with the core's picture in a window of its size.
+async function stageAgainstCore(page, mode) {
+  const stage = await page.evaluate(() => {
+    const box = document.getElementById('stage');
+    return { width: box.clientWidth, height: box.clientHeight };
+  });
+  const png = await page.screenshot({ clip: { x: 0, y: 0, ...stage } });
+  return page.evaluate(compareWithCore, { png: png.toString('base64'), mode });
+}
+
+// Where the canvas is in the stage and how many pixels it holds, in device pixels.
+function canvasLayout() {
+  const canvas = document.getElementById('screen');
+  const box = canvas.getBoundingClientRect();
+  const stage = document.getElementById('stage').getBoundingClientRect();
+  const ratio = window.devicePixelRatio || 1;
+  return { x: Math.round((box.left - stage.left) * ratio), y: Math.round((box.top - stage.top) * ratio),
+           width: Math.round(box.width * ratio), height: Math.round(box.height * ratio),
+           stageWidth: Math.round(stage.width * ratio), stageHeight: Math.round(stage.height * ratio),
+           canvasWidth: canvas.width, canvasHeight: canvas.height, renderer: canvas.dataset.renderer };
+}
+
+// The page draws each scale mode on the GPU: a canvas of the picture's rectangle to the device
+// pixel, where the core puts it, showing the core Scaler's picture to within one level a channel
+// (the bars black) at each window size: sharp (the default) even pixels with at most one blended
+// at an edge, integer whole-number factors near the screen's pixel shape, nearest the screen's own
+// pixels stretched over the 4:3 box. A name that is not a mode, even one that every object has as
+// a property, shows sharp with one console line. Without WebGL a 2D canvas, which the browser
+// scales, shows the sharp and integer pictures as closely.
+const windowSizes = [[1400, 900], [1280, 990], [1920, 1110], [390, 844], [1001, 777]];
 const notModes = ['bogus', 'constructor', '__proto__', 'toString', 'valueOf'];
-for (const name of ['', 'sharp', 'integer', 'nearest', ...notModes]) {
-  const mode = notModes.includes(name) ? 'sharp' : name;
-  test(`the page lays the screen out ${name ? `with ?scale=${name}` : 'sharp by default'}`, async () => {
-    const { page, problems } = await openShow(browser.context, name ? `${url}?scale=${name}` : url);
+const drawings = [
+  ...['', 'integer', 'nearest'].map((name) => ({ renderer: 'webgl', name, sizes: windowSizes })),
+  ...['sharp', ...notModes].map((name) => ({ renderer: 'webgl', name, sizes: windowSizes.slice(0, 1) })),
+  ...['', 'integer'].map((name) => ({ renderer: '2d', name, sizes: [windowSizes[0], windowSizes[3]] })),
+];
+for (const { renderer, name, sizes } of drawings) {
+  const mode = name === '' || notModes.includes(name) ? 'sharp' : name;
+  const how = renderer === 'webgl' ? 'on the GPU' : 'on a 2D canvas without WebGL';
+  test(`the page draws the core's picture ${how} ${name ? `with ?scale=${name}` : 'sharp by default'}`, async () => {
+    const own = renderer === '2d' ? await launchBrowser(['--disable-3d-apis']) : null;
+    const { page, problems } = await openShow((own || browser).context, name ? `${url}?scale=${name}` : url);
     try {
-      await page.setViewportSize({ width: 1400, height: 900 });
       await waitForPlayfield(page);
-      const layout = () => page.evaluate(() => {
-        const canvas = document.getElementById('screen');
-        const box = canvas.getBoundingClientRect();
-        const stage = document.getElementById('stage').getBoundingClientRect();
-        const ratio = window.devicePixelRatio || 1;
-        return { width: Math.round(box.width * ratio), height: Math.round(box.height * ratio),
-                 left: box.left - stage.left, right: stage.right - box.right,
-                 top: box.top - stage.top, bottom: stage.bottom - box.bottom,
-                 stageWidth: Math.round(stage.width * ratio), stageHeight: Math.round(stage.height * ratio),
-                 canvasWidth: canvas.width, canvasHeight: canvas.height,
-                 rendering: getComputedStyle(canvas).imageRendering };
-      });
-      const got = await waitFor('the laid-out screen', async () => {
-        const now = await layout();
-        return now.canvasWidth > 0 && now.width > 0 ? now : null;
-      }, 5000);
-      assert.ok(Math.abs(got.left - got.right) <= 1 && Math.abs(got.top - got.bottom) <= 1, 'centred');
-      if (mode === 'integer') {
-        assert.equal(got.width % 320, 0, `${got.width} wide`);
-        assert.equal(got.height % 200, 0, `${got.height} tall`);
-        assert.equal(got.rendering, 'pixelated');
-        assert.deepEqual([got.canvasWidth, got.canvasHeight], [320, 200]);
-      } else {
-        assert.ok(Math.abs(got.width / got.height - 4 / 3) < 0.01, `${got.width} x ${got.height} at 4:3`);
-        assert.ok(got.width === got.stageWidth || got.height === got.stageHeight, 'as large as fits');
-        if (mode === 'nearest') {
-          assert.equal(got.rendering, 'pixelated');
-          assert.deepEqual([got.canvasWidth, got.canvasHeight], [320, 200]);
-        } else {
-          assert.equal(got.rendering, 'auto');
-          assert.deepEqual([got.canvasWidth, got.canvasHeight],
-                           [320 * Math.ceil(got.width / 320), 200 * Math.ceil(got.height / 200)]);
+      await page.evaluate(freezeShow);
+      for (const [width, height] of sizes) {
+        await page.setViewportSize({ width, height });
+        const at = `at ${width} x ${height}`;
+        const layout = await waitFor(`the screen laid out ${at}`, async () => {
+          const now = await page.evaluate(canvasLayout);
+          const fits = now.width === now.stageWidth || now.height === now.stageHeight || mode === 'integer';
+          return now.stageWidth === width && fits ? now : null;
+        }, 10000);
+        assert.equal(layout.renderer, renderer);
+        if (renderer === 'webgl') {
+          assert.deepEqual([layout.canvasWidth, layout.canvasHeight], [layout.width, layout.height],
+                           `one canvas pixel to a device pixel ${at}`);
         }
+        if (mode === 'integer') {
+          assert.equal(layout.width % 320, 0, `${layout.width} wide ${at}`);
+          assert.equal(layout.height % 200, 0, `${layout.height} tall ${at}`);
+        } else {
+          assert.ok(Math.abs(layout.width / layout.height - 4 / 3) < 0.01, `${layout.width} x ${layout.height} ${at}`);
+        }
+        const compared = await waitFor(`the picture drawn ${at}`, async () => {
+          const now = await stageAgainstCore(page, mode);
+          return now.worst <= 1 ? now : null;
+        }, 10000).catch(async () => stageAgainstCore(page, mode));
+        assert.ok(compared.worst <= 1, `${compared.differing} pixels differ ${at}, by up to ${compared.worst}, ` +
+                                       `first ${JSON.stringify(compared.first)}`);
       }
       assert.deepEqual(problems, notModes.includes(name)
         ? [`console warning: ?scale="${name}" is not a scale mode (sharp, integer or nearest): the page shows sharp.`]
         : []);
     } finally {
       await page.close();
+      await own?.close();
     }
   });
 }
@@ -407,8 +477,8 @@ test('a page without a canvas to draw on says so in one line and runs nothing', 
     await page.goto(url);
     await waitFor('the message', async () => (await page.textContent('#status')) !== '', 10000);
     assert.equal(await page.textContent('#status'),
-                 'The show has stopped: The page has no canvas with a 2D context to show the screen on.');
-    assert.deepEqual(errors, ['The page has no canvas with a 2D context to show the screen on.']);
+                 'The show has stopped: The page has no canvas with WebGL or a 2D context to show the screen on.');
+    assert.deepEqual(errors, ['The page has no canvas with WebGL or a 2D context to show the screen on.']);
   } finally {
     await page.close();
   }

@@ -69,11 +69,13 @@ function findChromium() {
 }
 
 // Headless Chromium with a new, empty profile and none of its background connections; `extraArgs`
-// are further command-line switches.
-async function launchBrowser(extraArgs = []) {
+// are further command-line switches. It composites the page in software (--disable-gpu, WebGL
+// still drawn by SwiftShader) unless `gpuCompositing` asks for the compositing of a machine with
+// a GPU, done by SwiftShader as well.
+async function launchBrowser(extraArgs = [], { gpuCompositing = false } = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vexor-web-'));
-  const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-                '--disable-component-update', '--disable-sync', ...extraArgs];
+  const args = [gpuCompositing ? '--use-angle=swiftshader' : '--disable-gpu', '--disable-quic', '--no-first-run',
+                '--disable-background-networking', '--disable-component-update', '--disable-sync', ...extraArgs];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: findChromium(),
@@ -83,6 +85,7 @@ async function launchBrowser(extraArgs = []) {
   });
   return {
     context,
+    profile,
     close: async () => {
       await context.close();
       fs.rmSync(profile, { recursive: true, force: true });
@@ -95,6 +98,9 @@ async function openShow(context, url, options = {}) {
   const page = await context.newPage();
   const problems = [];
   page.on('console', (message) => {
+    // Chromium's note that reading a WebGL canvas back waits for the GPU comes from the tests'
+    // own reads of the canvas.
+    if (/GL Driver Message .*GPU stall due to ReadPixels/.test(message.text())) return;
     if (message.type() === 'error' || message.type() === 'warning') {
       problems.push(`console ${message.type()}: ${message.text()}`);
     }
@@ -106,12 +112,14 @@ async function openShow(context, url, options = {}) {
   return { page, problems };
 }
 
-// The screen's picture as the canvas holds it: width, height and RGBA bytes.
+// The screen's picture as the canvas holds it: width, height and RGBA bytes. Exact where each
+// screen pixel is shown well over twice as wide and tall as a device pixel (the sharp mode blends
+// the device pixel at each edge, and a smaller one may have no other).
 async function readCanvas(page) {
   const { width, height, base64 } = await page.evaluate(() => {
     // A copy of our own for reading, so that the page's canvas stays as the page made it. The
-    // sharp mode's canvas holds the picture a whole number of times bigger, drawn with nearest
-    // pixels: the copy takes it back to the picture's own size.
+    // canvas holds the picture scaled: the copy takes it back to the picture's own size, reading
+    // the middle of each of its pixels, which no mode blends.
     const canvas = document.getElementById('screen');
     const copy = document.createElement('canvas');
     copy.width = Number(canvas.dataset.sourceWidth || canvas.width);
@@ -206,4 +214,5 @@ function saveOutput(name, bytes) {
 
 module.exports = {
   startServer, launchBrowser, openShow, openScratchPage, readCanvas, decodePng, waitFor, saveOutput, captureProgram,
+  outputFolder,
 };

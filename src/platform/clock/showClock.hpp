@@ -20,6 +20,10 @@ class ShowClock {
     }
   }
 
+  // The show was held for `paused` of wall-clock time: every show time from now on falls that much
+  // later, so the show goes on where it stopped.
+  void delay(Clock::duration paused) { start_ += paused; }
+
   Clock::time_point wallTimeOf(ShowTicks ticks) const {
     constexpr ShowTicks nanosecondsPerSecond = 1'000'000'000;
     const auto whole = std::chrono::seconds(ticks / showTicksPerSecond);

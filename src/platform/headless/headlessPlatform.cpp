@@ -98,7 +98,7 @@ std::vector<When> HeadlessPlatform::unreached() const {
 }
 
 int run(HeadlessPlatform& platform) {
-  return run(platform, platform);
+  return run(platform, platform).status;
 }
 
 }  // namespace vexor

@@ -24,6 +24,8 @@ struct DesktopSettings {
   ScaleMode scale = ScaleMode::sharp;
   bool mute = false;
   ListingHold hold = ListingHold::untilKey;
+  // A window of the desktop's own to draw into, as a screensaver does (0: a window of ours).
+  unsigned long windowId = 0;
 
   friend bool operator==(const DesktopSettings&, const DesktopSettings&) = default;
 };

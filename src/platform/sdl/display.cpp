@@ -1,12 +1,12 @@
 #include "platform/sdl/display.hpp"
 
+#include <cstdint>
+#include <cstdio>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <utility>
 
-#include <SDL_syswm.h>
-#include <X11/Xatom.h>
 #include <dirent.h>
 #include <unistd.h>
 
@@ -14,6 +14,7 @@
 #include "picture/screenImage.hpp"
 #include "platform/sdl/platformError.hpp"
 #include "platform/sdl/windowFit.hpp"
+#include "platform/sdl/windowSystem.hpp"
 
 namespace vexor {
 
@@ -91,103 +92,6 @@ std::unique_ptr<Presenter> makePresenter(SDL_Window* window, ScaleMode mode) {
   return surfacePresenter(window, mode);
 }
 
-// The size the window system really gave the window. SDL takes a size it asked for as granted when
-// the window manager keeps the window as it was (as those do that keep every window at the size
-// of the screen), and would then draw a smaller picture into a corner of the bigger window.
-std::optional<std::pair<int, int>> realSize(SDL_Window* window) {
-#if defined(SDL_VIDEO_DRIVER_X11)
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
-    XWindowAttributes attributes{};
-    if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes))
-      return std::pair{attributes.width, attributes.height};
-  }
-#endif
-  (void)window;
-  return std::nullopt;
-}
-
-#if defined(SDL_VIDEO_DRIVER_X11)
-// The window that the property `atom` of `window` names, if it names one.
-std::optional<Window> windowProperty(::Display* display, Window window, Atom atom) {
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(display, window, atom, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
-                         &data) != Success)
-    return std::nullopt;
-  std::optional<Window> named;
-  if (data && type == XA_WINDOW && format == 32 && count == 1) named = *reinterpret_cast<Window*>(data);
-  if (data) XFree(data);
-  return named;
-}
-#endif
-
-// Whether a window manager looks after the window. On X11 a running one says so on the root
-// window, in a property naming a window of its own that names itself again (so a manager that
-// has ended leaves no false sign); a desktop that is not X11 always has a compositor.
-bool managed(SDL_Window* window) {
-#if defined(SDL_VIDEO_DRIVER_X11)
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
-    ::Display* display = info.info.x11.display;
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-    const std::optional<Window> manager = windowProperty(display, DefaultRootWindow(display), check);
-    return manager && windowProperty(display, *manager, check) == manager;
-  }
-#endif
-  (void)window;
-  return true;
-}
-
-// The frame the window manager puts around the window, as it says in the window's
-// _NET_FRAME_EXTENTS once it has taken the window on. That may come a moment after the window is
-// mapped, and a window just out of full screen says "no frame" until the manager has framed it
-// again, so an empty frame is waited on for a moment too; a manager that draws no frame may never
-// say, and the frame is then taken as none. SDL learns the frame from the same property as it
-// reads its events, and places the window's contents by it.
-FrameBorders frameBorders(SDL_Window* window) {
-#if defined(SDL_VIDEO_DRIVER_X11)
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
-    ::Display* display = info.info.x11.display;
-    const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
-    constexpr int waitMilliseconds = 500;
-    constexpr int pollMilliseconds = 10;
-    FrameBorders borders;
-    for (int waited = 0; waited <= waitMilliseconds; waited += pollMilliseconds) {
-      XSync(display, False);
-      Atom type = None;
-      int format = 0;
-      unsigned long count = 0;
-      unsigned long after = 0;
-      unsigned char* data = nullptr;
-      const bool read = XGetWindowProperty(display, info.info.x11.window, extents, 0, 4, False, XA_CARDINAL,
-                                           &type, &format, &count, &after, &data) == Success;
-      if (read && data && type == XA_CARDINAL && format == 32 && count == 4) {
-        const auto* sides = reinterpret_cast<const long*>(data);
-        borders = {static_cast<int>(sides[2]), static_cast<int>(sides[0]), static_cast<int>(sides[3]),
-                   static_cast<int>(sides[1])};
-      }
-      if (data) XFree(data);
-      if (borders.top != 0 || borders.left != 0 || borders.bottom != 0 || borders.right != 0) break;
-      SDL_Delay(pollMilliseconds);
-    }
-    SDL_PumpEvents();
-    return borders;
-  }
-#endif
-  FrameBorders borders;
-  if (SDL_GetWindowBordersSize(window, &borders.top, &borders.left, &borders.bottom, &borders.right) != 0)
-    return {};
-  return borders;
-}
-
 // The show's logo as the window's icon, for the desktop's task bar and window list.
 void setIcon(SDL_Window* window) {
   constexpr int iconSize = 64;
@@ -211,6 +115,10 @@ Display::Display(const DesktopSettings& settings)
                            : std::to_string(displays) + " monitors, 0 to " + std::to_string(displays - 1)),
         2);
   }
+  if (settings.windowId != 0) {
+    drawIntoForeignWindow();
+    return;
+  }
   // The window stays hidden until what draws in it exists: a GPU renderer may replace the window
   // with one that suits it, and the desktop should only ever see the one that stays. It starts at
   // the size that fits without a frame; the frame is known once the window is up.
@@ -225,7 +133,7 @@ Display::Display(const DesktopSettings& settings)
     SDL_DestroyWindow(window_);
     throw;
   }
-  managed_ = managed(window_);
+  managed_ = windowManaged(window_);
   setIcon(window_);
   if (fullScreen_) enterFullScreen();
   SDL_ShowWindow(window_);
@@ -233,9 +141,37 @@ Display::Display(const DesktopSettings& settings)
   SDL_ShowCursor(fullScreen_ ? SDL_DISABLE : SDL_ENABLE);
 }
 
+// A window that the desktop made and hands over, as XScreenSaver does: the show draws into it at
+// whatever size it has, and leaves its place, its size, its title and its cursor to its owner.
+// Our own scaler draws (a GPU renderer could replace the window, which is not ours to replace).
+void Display::drawIntoForeignWindow() {
+  foreign_ = true;
+  fullScreen_ = false;
+  char id[32];
+  std::snprintf(id, sizeof id, "0x%lx", settings_.windowId);
+  if (!windowExists(settings_.windowId))
+    throw PlatformError(std::string("there is no window ") + id + " on this display to draw into");
+  window_ =
+      SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(settings_.windowId)));
+  if (!window_) failWithSdlError(std::string("window ") + id + " could not be drawn into");
+  try {
+    presenter_ = surfacePresenter(window_, settings_.scale);
+  } catch (...) {
+    SDL_DestroyWindow(window_);
+    throw;
+  }
+  hearKeys(window_);
+  watch_.emplace();
+}
+
+bool Display::windowLost() const {
+  return watch_ && watch_->lost();
+}
+
 Display::~Display() {
   presenter_.reset();
   SDL_DestroyWindow(window_);
+  watch_.reset();
 }
 
 Presented Display::show(const Screen& screen) {
@@ -249,6 +185,7 @@ Presented Display::show(const Screen& screen) {
 }
 
 void Display::toggleFullScreen() {
+  if (foreign_) return;
   if (!fullScreen_) SDL_GetWindowSize(window_, &lastWindowWidth_, &lastWindowHeight_);
   fullScreen_ = !fullScreen_;
   if (fullScreen_) {
@@ -321,7 +258,7 @@ DesktopArea Display::usableArea() const {
 
 void Display::followRealSize() {
   if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) return;
-  const std::optional<std::pair<int, int>> real = realSize(window_);
+  const std::optional<std::pair<int, int>> real = realWindowSize(window_);
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(window_, &width, &height);
@@ -352,7 +289,32 @@ void Display::layOutOverlay(const Screen& screen) {
   presenter_->setOverlay(vexor::layOutOverlay(overlayKind_, overlayLines_, width, height, picture));
 }
 
+RgbaPicture Display::shownPicture(const Screen& screen) const {
+  const IndexedImage image = screenImage(screen);
+  std::vector<std::uint32_t> source(static_cast<std::size_t>(image.width) *
+                                    static_cast<std::size_t>(image.height));
+  drawArgb(image, source.data(), image.width);
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  RgbaPicture shown{width, height,
+                    std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4, 0)};
+  if (width <= 0 || height <= 0) return shown;
+  std::vector<std::uint32_t> output(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+  Scaler scaler(settings_.scale, image.width, image.height, width, height);
+  scaler.scale(source.data(), image.width, output.data(), width);
+  for (std::size_t i = 0; i < output.size(); ++i) {
+    const std::uint32_t argb = output[i];
+    shown.rgba[4 * i] = static_cast<std::uint8_t>(argb >> 16);
+    shown.rgba[4 * i + 1] = static_cast<std::uint8_t>(argb >> 8);
+    shown.rgba[4 * i + 2] = static_cast<std::uint8_t>(argb);
+    shown.rgba[4 * i + 3] = 0xFF;
+  }
+  return shown;
+}
+
 void Display::setTitleNote(const std::string& note) {
+  if (foreign_) return;
   SDL_SetWindowTitle(window_, note.empty() ? "vexor-advert" : ("vexor-advert: " + note).c_str());
 }
 

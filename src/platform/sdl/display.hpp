@@ -1,23 +1,26 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <SDL.h>
 
 #include "frame/screen.hpp"
+#include "picture/screenImage.hpp"
 #include "platform/sdl/desktopSettings.hpp"
 #include "platform/sdl/overlay.hpp"
 #include "platform/sdl/presenter.hpp"
 #include "platform/sdl/windowFit.hpp"
+#include "platform/sdl/windowSystem.hpp"
 
 namespace vexor {
 
-// The show's window: full screen on the chosen monitor or a window of the chosen size (made
-// smaller where its frame would not fit on the monitor), switched with Alt+Enter; the picture scaled as the
-// settings say into the size the window really has, on black, redrawn only where it has changed, and all of
-// it when the window has changed.
+// The show's window (or one the desktop hands over to draw into): full screen on the chosen monitor or a
+// window of the chosen size (made smaller where its frame would not fit on the monitor), switched with
+// Alt+Enter; the picture scaled as the settings say into the size the window really has, on black, redrawn
+// only where it has changed, and all of it when the window has changed.
 class Display {
  public:
   // Opens the window and what draws in it; throws PlatformError when either cannot be made, or
@@ -40,13 +43,19 @@ class Display {
 
   // Text over the window from the next show() on, never in the show's screen; no lines for none.
   void setOverlay(OverlayKind kind, std::vector<std::string> lines);
+  // The screen as the window shows it now: scaled into the window's size on black bars, as the
+  // picture's own scaler draws it (without any overlay).
+  RgbaPicture shownPicture(const Screen& screen) const;
   // A word after the program's name in the window's title ("" for none).
   void setTitleNote(const std::string& note);
+  // Whether the window handed over is gone (its owner destroyed it).
+  bool windowLost() const;
   // What draws in the window, as a benchmark reports it.
   std::string description() const { return presenter_->description(); }
 
  private:
   void followRealSize();
+  void drawIntoForeignWindow();
   void layOutOverlay(const Screen& screen);
   void enterFullScreen();
   void placeWindow();
@@ -63,6 +72,8 @@ class Display {
   int lastWindowHeight_ = 0;
   bool managed_ = true;  // a window manager looks after the window
   bool shrinkSaid_ = false;
+  bool foreign_ = false;                     // the window is the desktop's, handed over (--screensaver)
+  std::optional<ForeignWindowWatch> watch_;  // for a window handed over: whether it is gone
 };
 
 }  // namespace vexor

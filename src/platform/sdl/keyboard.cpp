@@ -124,6 +124,29 @@ bool isEnter(SDL_Scancode key) {
   return key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER;
 }
 
+// The keys that players of old-computer shows reach for, taken by the window. Space and M count
+// only without Ctrl, Alt or a Windows key, which make them the desktop's shortcuts.
+WindowAction::Kind playerKey(const SDL_Keysym& key) {
+  const bool plain = (key.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI | KMOD_MODE)) == 0;
+  if (isEnter(key.scancode) && (key.mod & KMOD_ALT)) return WindowAction::Kind::toggleFullScreen;
+  switch (key.scancode) {
+    case SDL_SCANCODE_F11:
+      return WindowAction::Kind::toggleFullScreen;
+    case SDL_SCANCODE_PAUSE:
+      return WindowAction::Kind::togglePause;
+    case SDL_SCANCODE_SPACE:
+      return plain ? WindowAction::Kind::togglePause : WindowAction::Kind::keyPress;
+    case SDL_SCANCODE_F12:
+      return WindowAction::Kind::saveScreen;
+    case SDL_SCANCODE_M:
+      return plain ? WindowAction::Kind::toggleMute : WindowAction::Kind::keyPress;
+    case SDL_SCANCODE_F1:
+      return WindowAction::Kind::showKeys;
+    default:
+      return WindowAction::Kind::keyPress;
+  }
+}
+
 WindowAction windowAction(const SDL_WindowEvent& event) {
   switch (event.event) {
     case SDL_WINDOWEVENT_CLOSE:
@@ -197,8 +220,7 @@ WindowAction translateEvent(const SDL_Event& event) {
     case SDL_KEYDOWN: {
       const SDL_Keysym& key = event.key.keysym;
       if (event.key.repeat) return {};
-      if (isEnter(key.scancode) && (key.mod & KMOD_ALT)) return {WindowAction::Kind::toggleFullScreen, {}};
-      return {WindowAction::Kind::keyPress, KeyPress{scanCodeOf(key.scancode), keyStateOf(key.mod)}};
+      return {playerKey(key), KeyPress{scanCodeOf(key.scancode), keyStateOf(key.mod)}};
     }
     default:
       return {};

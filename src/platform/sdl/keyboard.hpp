@@ -14,7 +14,11 @@ struct WindowAction {
   enum class Kind : std::uint8_t {
     none,              // nothing the show or the window needs
     keyPress,          // a key went down: hand `key` to the show
-    toggleFullScreen,  // Alt+Enter: switch between full screen and a window
+    toggleFullScreen,  // Alt+Enter or F11: switch between full screen and a window
+    togglePause,       // Pause or Space: hold the show where it is, or let it go on
+    saveScreen,        // F12: save the screen as pictures
+    toggleMute,        // M: the sound off or on
+    showKeys,          // F1: the keys over the picture
     close,             // the window system asks the program to end
     redraw,            // the window's contents were lost or resized: draw the picture again
     click,             // a mouse button went down
@@ -35,8 +39,8 @@ int scanCodeOf(SDL_Scancode key);
 // ("Esc needs Num Lock off"); "" when nothing in the state keeps a plain Esc from being one.
 std::string escHint(std::uint8_t state);
 
-// Translates one SDL event. Key repeats are not presses; Alt+Enter belongs to the window, not to
-// the show.
+// Translates one SDL event. Key repeats are not presses; Alt+Enter and the player's keys (F11,
+// Pause, Space, F12, M, F1) belong to the window, not to the show.
 WindowAction translateEvent(const SDL_Event& event);
 
 }  // namespace vexor

@@ -1,5 +1,6 @@
 #include "platform/sdl/speaker.hpp"
 
+#include <algorithm>
 #include <iostream>
 #include <optional>
 
@@ -62,6 +63,19 @@ void Speaker::queue(const Tone& tone, Clock::time_point start) {
   SDL_UnlockAudioDevice(device_);
 }
 
+void Speaker::pause() {
+  if (device_ != 0) SDL_PauseAudioDevice(device_, 1);
+}
+
+void Speaker::resume(Clock::duration paused) {
+  if (device_ == 0) return;
+  SDL_LockAudioDevice(device_);
+  for (Incoming& tone : incoming_)
+    tone.start += paused;
+  SDL_UnlockAudioDevice(device_);
+  SDL_PauseAudioDevice(device_, 0);
+}
+
 void SDLCALL Speaker::fill(void* speaker, Uint8* stream, int bytes) {
   static_cast<Speaker*>(speaker)->fill(reinterpret_cast<std::int16_t*>(stream),
                                        static_cast<std::size_t>(bytes) / sizeof(std::int16_t));
@@ -77,6 +91,7 @@ void Speaker::fill(std::int16_t* samples, std::size_t count) {
   }
   incoming_.clear();
   synth_.render(samples, count);
+  if (muted_) std::fill(samples, samples + count, std::int16_t{0});
 }
 
 }  // namespace vexor

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <vector>
 
@@ -28,6 +29,13 @@ class Speaker {
 
   // Sounds the tone from the wall-clock moment `start` for the tone's length.
   void queue(const Tone& tone, Clock::time_point start);
+  // Holds the sound where it is (the device plays silence), and lets it go on after a pause of
+  // `paused`: the tones not yet begun come that much later, as the show does.
+  void pause();
+  void resume(Clock::duration paused);
+  // Silence from the next buffer on, or the tones again; the tones go on meanwhile unheard, so
+  // that the sound stays in step with the show.
+  void setMuted(bool muted) { muted_ = muted; }
 
  private:
   struct Incoming {
@@ -43,6 +51,7 @@ class Speaker {
   double leadSeconds_ = 0;
   ToneSynth synth_{sampleRateHz};
   std::vector<Incoming> incoming_;  // guarded by the device's lock
+  std::atomic<bool> muted_ = false;
 };
 
 }  // namespace vexor

@@ -119,7 +119,7 @@ void KeyDecoder::feed(const char* bytes, std::size_t count, Clock::time_point no
 }
 
 std::vector<TerminalInput> KeyDecoder::take(Clock::time_point now) {
-  if (state_ == State::escape && now - escAt_ >= loneEscWait) {
+  if (state_ == State::escape && now - escAt_ >= escWait_) {
     state_ = State::ground;
     pushKey(scanCode::escape, 0);
   }
@@ -135,7 +135,7 @@ void KeyDecoder::endOfInput() {
 
 std::optional<KeyDecoder::Clock::time_point> KeyDecoder::escDeadline() const {
   if (state_ != State::escape) return std::nullopt;
-  return escAt_ + loneEscWait;
+  return escAt_ + escWait_;
 }
 
 void KeyDecoder::pushKey(int code, std::uint8_t state) {

@@ -33,6 +33,12 @@ class KeyDecoder {
   using Clock = std::chrono::steady_clock;
   // How long an Esc waits for the rest of a sequence before it counts as the key.
   static constexpr auto loneEscWait = std::chrono::milliseconds(100);
+  // The same on a caller's line (telnet, a door): a client sends a key's whole sequence in one
+  // write, which arrives in one piece, and even a serial line of 1200 bits a second brings the
+  // next byte within 9 ms; so the wait can be short, and the Esc ends the show sooner.
+  static constexpr auto callerLoneEscWait = std::chrono::milliseconds(30);
+
+  explicit KeyDecoder(Clock::duration escWait = loneEscWait) : escWait_(escWait) {}
 
   // Takes bytes that arrived at `now`.
   void feed(const char* bytes, std::size_t count, Clock::time_point now);
@@ -50,6 +56,7 @@ class KeyDecoder {
   void pushKey(int scanCode, std::uint8_t state);
 
   enum class State : std::uint8_t { ground, escape, csi, ss3, utf8 };
+  Clock::duration escWait_;
   State state_ = State::ground;
   Clock::time_point escAt_{};
   std::string parameters_;

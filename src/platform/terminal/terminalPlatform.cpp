@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +28,8 @@ constexpr auto replyWait = std::chrono::milliseconds(300);
 constexpr auto callerReplyWait = std::chrono::milliseconds(600);
 // The most the byte budget saves up while nothing needs sending, in seconds of the line.
 constexpr double longestSavedCredit = 0.25;
+// The most inputs kept between two polls of the show.
+constexpr std::size_t mostQueuedInputs = 64;
 // Ten bits a byte on a serial line: the start bit, eight data bits, the stop bit.
 constexpr double bitsPerByte = 10;
 
@@ -95,7 +98,9 @@ int millisecondsUntil(Clock::time_point deadline) {
 }  // namespace
 
 TerminalPlatform::TerminalPlatform(const TerminalOptions& options)
-    : options_(options), session_(options_.line) {
+    : options_(options),
+      session_(options_.line),
+      keys_(options_.line.caller ? KeyDecoder::callerLoneEscWait : KeyDecoder::loneEscWait) {
   options_.framesPerSecond = std::max(1, options_.framesPerSecond);
   askTerminal();
   if (form_ == TerminalForm::sixel) {
@@ -204,8 +209,10 @@ void TerminalPlatform::readInput(Clock::time_point deadline) {
   pollfd waits[3] = {{session_.signalDescriptor(), POLLIN, 0}, {-1, POLLIN, 0}, {-1, POLLOUT, 0}};
   if (inputOpen_) waits[1].fd = stream.inputDescriptor();
   if (stream.waiting()) waits[2].fd = stream.outputDescriptor();
+  const Clock::time_point waitStarted = Clock::now();
   const bool ready = poll(waits, 3, millisecondsUntil(deadline)) > 0;
   if (ready && waits[0].revents) session_.drainSignals();
+  followJobControl(waitStarted);
   if (ready && waits[2].revents) stream.flush();
   if (ready && waits[1].revents) {
     std::string data;
@@ -214,8 +221,38 @@ void TerminalPlatform::readInput(Clock::time_point deadline) {
     if (got == TerminalStream::Input::ended) inputEnded();
   }
   if (stream.telnet() && stream.telnet()->takeWindowChange()) refitNeeded_ = true;
-  std::vector<TerminalInput> decoded = keys_.take(Clock::now());
-  inputs_.insert(inputs_.end(), decoded.begin(), decoded.end());
+  // A flood of keys (a caller pasting, or worse) is taken a bounded number at a time: the show
+  // reacts to Esc, which is never dropped, and Ctrl+C; the other keys past the bound are.
+  for (TerminalInput& input : keys_.take(Clock::now())) {
+    const bool plainKey = input.kind == TerminalInput::Kind::key && input.key.scanCode != scanCode::escape;
+    if (!plainKey || inputs_.size() < mostQueuedInputs) inputs_.push_back(std::move(input));
+  }
+}
+
+// SIGTSTP gives the terminal back and stops the program; once continued (after that stop, or
+// after a SIGSTOP that no handler sees, which came at the latest while the program last waited)
+// it takes the terminal again, draws the whole picture anew, and moves the show's clock on by the
+// time stopped, so that the show goes on from where it was.
+void TerminalPlatform::followJobControl(Clock::time_point lastAwake) {
+  Clock::time_point stoppedAt = lastAwake;
+  bool continued = session_.takeContinued();
+  if (session_.takeStop()) {
+    stoppedAt = Clock::now();
+    session_.stopHere();
+    session_.takeContinued();
+    continued = true;
+  }
+  if (!continued) return;
+  session_.takeBack();
+  refitNeeded_ = true;
+  clock_.delay(Clock::now() - stoppedAt);
+}
+
+// Ctrl+Z, which raw mode hands over as a key, stops the program as it would in cooked mode; a
+// caller over the network cannot stop the program that serves it.
+bool TerminalPlatform::stopAsked(const KeyPress& key) const {
+  if (key.scanCode != scanCode::z || key.state != keyState::ctrl) return false;
+  return session_.inputIsTerminal() && !session_.stream().telnet() && !options_.line.caller;
 }
 
 // The end of the input, or a terminal that hung up. On a line that is not a terminal, the caller
@@ -367,6 +404,10 @@ void TerminalPlatform::pumpEvents(EventSink& sink) {
   for (const TerminalInput& input : inputs) {
     switch (input.kind) {
       case TerminalInput::Kind::key:
+        if (stopAsked(input.key)) {
+          raise(SIGTSTP);
+          break;
+        }
         if (input.key == KeyPress{scanCode::escape, 0}) escTaken_ = true;
         sink.keyPressed(input.key);
         break;
@@ -400,11 +441,6 @@ void TerminalPlatform::checkTimeLimit(EventSink& sink) {
 
 void TerminalPlatform::queueTone(const Tone& tone) {
   if (options_.bell) bells_.push_back(tone.start);
-}
-
-void TerminalPlatform::finish(const Screen& finalScreen, int status) {
-  if (status == 0 && !endAsked_ && finalScreen.mode == ScreenMode::text)
-    listing_ = std::make_unique<Screen>(finalScreen);
 }
 
 }  // namespace vexor

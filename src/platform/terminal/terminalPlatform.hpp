@@ -60,7 +60,6 @@ class TerminalPlatform : public Platform {
   void present(const Screen& screen, ShowTicks at) override;
   void pumpEvents(EventSink& sink) override;
   void queueTone(const Tone& tone) override;
-  void finish(const Screen& finalScreen, int status) override;
 
   // Gives the terminal back; the destructor does it too.
   void restoreTerminal() { session_.restore(); }
@@ -68,9 +67,6 @@ class TerminalPlatform : public Platform {
   // program's standard output or needs its new lines as CR LF; in code page 437 to a terminal
   // that takes the picture so.
   void writeAfterShow(const std::string& text);
-  // The text screen the exit sequence left, to be listed after the terminal is given back; null
-  // after an end by a key or signal, an error, or an end on the graphics screen.
-  const Screen* listingScreen() const { return listing_.get(); }
 
  private:
   void askTerminal();
@@ -79,6 +75,8 @@ class TerminalPlatform : public Platform {
   TerminalSize currentSize() const;
   void readInput(KeyDecoder::Clock::time_point deadline);
   void inputEnded();
+  void followJobControl(ShowClock::Clock::time_point lastAwake);
+  bool stopAsked(const KeyPress& key) const;
   void checkTimeLimit(EventSink& sink);
   void takeReplies(const TerminalInput& input);
   void refit(std::string& out);
@@ -119,7 +117,6 @@ class TerminalPlatform : public Platform {
   bool escTaken_ = false;
   bool terminalGone_ = false;
   bool endAsked_ = false;
-  std::unique_ptr<Screen> listing_;
 };
 
 }  // namespace vexor

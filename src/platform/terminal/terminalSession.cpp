@@ -18,9 +18,11 @@ namespace {
 // Signal handlers can only reach globals: the flags they set and the pipe that wakes a wait.
 volatile std::sig_atomic_t endSignalNumber = 0;
 volatile std::sig_atomic_t resizePending = 0;
+volatile std::sig_atomic_t stopPending = 0;
+volatile std::sig_atomic_t continuedPending = 0;
 int wakePipe[2] = {-1, -1};
 
-constexpr int caughtSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGPIPE};
+constexpr int caughtSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGPIPE, SIGTSTP, SIGCONT};
 
 // How long the way back and the listing may wait for an output that is slow to take them; after
 // a signal to end, much less, so that the end comes at once whatever the output does.
@@ -39,6 +41,10 @@ void onSignal(int number) {
   if (number == SIGPIPE) return;
   if (number == SIGWINCH) {
     resizePending = 1;
+  } else if (number == SIGTSTP) {
+    stopPending = 1;
+  } else if (number == SIGCONT) {
+    continuedPending = 1;
   } else if (endSignalNumber == 0) {
     endSignalNumber = number;
   }
@@ -66,14 +72,57 @@ bool sameTerminal(int a, int b) {
 TerminalSession::TerminalSession(const TerminalLine& line) : stream_(line) {
   takeSignals();
   inputIsTerminal_ = isatty(line.input) && tcgetattr(line.input, &savedModes_) == 0;
-  if (inputIsTerminal_) {
-    termios raw = savedModes_;
-    cfmakeraw(&raw);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    tcsetattr(line.input, TCSANOW, &raw);
-  }
+  makeRaw();
   takeStderr();
+  write(enterSequence);
+}
+
+void TerminalSession::makeRaw() {
+  if (!inputIsTerminal_) return;
+  termios raw = savedModes_;
+  cfmakeraw(&raw);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(stream_.line().input, TCSANOW, &raw);
+}
+
+bool TerminalSession::takeStop() {
+  if (!stopPending) return false;
+  stopPending = 0;
+  return true;
+}
+
+bool TerminalSession::takeContinued() {
+  if (!continuedPending) return false;
+  continuedPending = 0;
+  return true;
+}
+
+void TerminalSession::stopHere() {
+  if (restored_) return;
+  // The terminal as on exit, so that the shell's prompt comes back on the normal screen, cooked.
+  if (!callerGone_) {
+    write(leaveSequence);
+    drain(longestDrainAfterSignal);
+  }
+  if (inputIsTerminal_) tcsetattr(stream_.line().input, TCSANOW, &savedModes_);
+  // The stop itself is the signal's default action, taken now; the program goes on from here once
+  // continued, and catches the next one again.
+  struct sigaction ownAction {};
+  sigaction(SIGTSTP, nullptr, &ownAction);
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  sigaction(SIGTSTP, &stop, nullptr);
+  raise(SIGTSTP);
+  sigaction(SIGTSTP, &ownAction, nullptr);
+}
+
+void TerminalSession::takeBack() {
+  if (restored_) return;
+  // The modes the shell left while the program was stopped are the ones to give back at the end.
+  if (inputIsTerminal_) tcgetattr(stream_.line().input, &savedModes_);
+  makeRaw();
   write(enterSequence);
 }
 
@@ -102,6 +151,8 @@ void TerminalSession::restore() {
 void TerminalSession::takeSignals() {
   endSignalNumber = 0;
   resizePending = 0;
+  stopPending = 0;
+  continuedPending = 0;
   if (pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) wakePipe[0] = wakePipe[1] = -1;
   struct sigaction action {};
   action.sa_handler = onSignal;

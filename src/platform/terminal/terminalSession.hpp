@@ -21,8 +21,9 @@ struct TerminalSize {
 // The terminal taken over for the show and given back as it was: raw mode on the input, the
 // alternate screen, no cursor, no line wrap, and the signals that end or resize the show caught.
 // The destructor restores everything, however the run ends; so do SIGINT, SIGTERM and SIGHUP,
-// which only ask the show to end, so that the way out is always the same. Giving back waits a
-// bounded time for an output that takes nothing, and sends nothing to a caller who has gone.
+// which only ask the show to end, so that the way out is always the same. SIGTSTP gives the
+// terminal back the same way before the program stops, and SIGCONT has the caller take it again. Giving back
+// waits a bounded time for an output that takes nothing, and sends nothing to a caller who has gone.
 class TerminalSession {
  public:
   using Clock = std::chrono::steady_clock;
@@ -46,6 +47,17 @@ class TerminalSession {
   int endSignal() const;
   // Whether the terminal changed size since the last call.
   bool takeResize();
+  // Whether SIGTSTP asked the program to stop since the last call.
+  bool takeStop();
+  // Whether the program was continued (SIGCONT) since the last call, after any stop: one it took
+  // itself, or a SIGSTOP that no handler sees.
+  bool takeContinued();
+  // Gives the terminal back as on exit, then stops the program, as SIGTSTP does by default;
+  // returns once it is continued.
+  void stopHere();
+  // Takes the terminal again after a stop: raw mode and the alternate screen. What the screen
+  // showed is gone; the caller draws it all again.
+  void takeBack();
   // The terminal's size now: from the terminal itself, else $COLUMNS and $LINES, else 80 x 25.
   TerminalSize size() const;
   // Sends the bytes, what the output does not take at once kept for later; false when the output
@@ -63,6 +75,7 @@ class TerminalSession {
 
  private:
   bool drain(Clock::duration limit);
+  void makeRaw();
   void takeSignals();
   void takeStderr();
   void giveStderrBack();
@@ -72,7 +85,7 @@ class TerminalSession {
   bool restored_ = false;
   bool callerGone_ = false;
   termios savedModes_{};
-  struct sigaction savedActions_[5]{};
+  struct sigaction savedActions_[7]{};
   // While the show is on the alternate screen, what goes to stderr is kept and written after it,
   // so that a message (a run-time error) stays readable.
   int savedStderr_ = -1;

@@ -2,12 +2,13 @@
 // frames. The page hands over its canvas as Module.canvas and may set Module.onShowEnded.
 mergeInto(LibraryManager.library, {
   $vexorPage: {
-    context: null,
+    // How the picture is drawn (vexorGlScreen or vexorCanvasScreen), and the picture it has.
+    screen: null,
+    picture: null,
+    reach: null,
     audio: null,
     onKeyDown: null,
     onGesture: null,
-    // The show's latest picture at its own size, and how it is scaled to the page.
-    source: null,
     scaleMode: 0,
     // Longer than any KeyboardEvent.code a keyboard sends ("NumpadMemorySubtract" has 20).
     longestKeyCode: 32,
@@ -23,49 +24,100 @@ mergeInto(LibraryManager.library, {
                    ' is not a scale mode (sharp, integer or nearest): the page shows sharp.');
       return 0;
     },
-    // Lays the picture out in the stage at its size in device pixels: in the sharp mode the
-    // canvas holds the picture a whole number of times bigger (drawn with nearest pixels) and the
-    // browser smooths it the rest of the way, so every pixel shows the same size to within one
-    // blended device pixel at its edge; integer and nearest show the picture's own pixels,
-    // unsmoothed, at whole-number factors or fitted to the 4:3 box.
+    // The picture's bytes: in the show's memory while it runs (whose buffer may have been replaced
+    // since they were handed over), a copy of the page's own once it has ended.
+    pictureBytes: function () {
+      var picture = vexorPage.picture;
+      if (picture.copy) return picture.copy;
+      return HEAPU8.subarray(picture.pixels, picture.pixels + picture.width * picture.height * 4);
+    },
+    // Lays the picture out in the stage, in device pixels, where the core's scaledRect puts it
+    // (the 4:3 letterbox, or whole-number factors in the integer mode), and draws it there. Runs
+    // when the picture's size or the stage's changes, not at every refresh.
     fit: function () {
-      var source = vexorPage.source;
-      var context = vexorPage.context;
-      if (!source || !context) return;
-      var canvas = context.canvas;
+      var screen = vexorPage.screen;
+      var picture = vexorPage.picture;
+      if (!screen || !picture) return;
+      var canvas = screen.canvas;
       var stage = canvas.parentElement || document.body;
       var ratio = window.devicePixelRatio || 1;
       var top = stackSave();
       var out = stackAlloc(24);
-      _vexorScaledRect(vexorPage.scaleMode, source.width, source.height,
+      _vexorScaledRect(vexorPage.scaleMode, picture.width, picture.height,
                        Math.round(stage.clientWidth * ratio), Math.round(stage.clientHeight * ratio), out);
       var rect = HEAP32.slice(out >> 2, (out >> 2) + 6);
       stackRestore(top);
       if (rect[2] <= 0 || rect[3] <= 0) return;
-      // The page's style fits the 4:3 box at once on any resize; only whole-number factors need
-      // a size of their own.
-      var integer = vexorPage.scaleMode === 1;
-      canvas.style.width = integer ? rect[2] / ratio + 'px' : '';
-      canvas.style.height = integer ? rect[3] / ratio + 'px' : '';
-      canvas.style.imageRendering = vexorPage.scaleMode === 0 ? 'auto' : 'pixelated';
-      var width = source.width * rect[4];
-      var height = source.height * rect[5];
-      if (canvas.width !== width) canvas.width = width;
-      if (canvas.height !== height) canvas.height = height;
-      canvas.dataset.sourceWidth = source.width;
-      canvas.dataset.sourceHeight = source.height;
-      context.imageSmoothingEnabled = false;
-      context.drawImage(source, 0, 0, width, height);
+      var style = canvas.style;
+      style.margin = '0';
+      style.right = style.bottom = 'auto';
+      style.left = rect[0] / ratio + 'px';
+      style.top = rect[1] / ratio + 'px';
+      style.width = rect[2] / ratio + 'px';
+      style.height = rect[3] / ratio + 'px';
+      canvas.dataset.sourceWidth = picture.width;
+      canvas.dataset.sourceHeight = picture.height;
+      screen.layout(rect[2], rect[3], vexorPage.scaleMode, rect[4], rect[5]);
+      vexorPage.findReach(rect[2], rect[3]);
+      screen.draw();
+    },
+    // For each source row, the canvas rows it shows in: the core's rule for the picture's
+    // rectangle, worked out when the layout changes.
+    findReach: function (width, height) {
+      var picture = vexorPage.picture;
+      var out = _malloc(picture.height * 8);
+      _vexorRowReach(vexorPage.scaleMode, picture.width, picture.height, width, height, out);
+      vexorPage.reach = HEAP32.slice(out >> 2, (out >> 2) + picture.height * 2);
+      _free(out);
+    },
+    // The runs of changed rows, [first, count] each, from one byte a row (1: changed).
+    changedRuns: function (changedRows, height) {
+      var runs = [];
+      for (var y = 0; y < height; ++y) {
+        if (!HEAPU8[changedRows + y]) continue;
+        var last = runs[runs.length - 1];
+        if (last && last[0] + last[1] === y) {
+          last[1] += 1;
+        } else {
+          runs.push([y, 1]);
+        }
+      }
+      return runs;
+    },
+    // Hands the whole picture to the screen again, after WebGL lost and regained its context.
+    restore: function () {
+      if (!vexorPage.picture) return;
+      var picture = vexorPage.picture;
+      vexorPage.screen.upload(vexorPage.pictureBytes(), picture.width, picture.height, [[0, picture.height]], true);
+      vexorPage.fit();
     },
   },
 
   // Finds the canvas and listens for key presses; returns 0 when there is nothing to draw on.
-  vexorPageAttach__deps: ['$vexorPage'],
+  vexorPageAttach__deps: ['$vexorPage', '$vexorGlScreen', '$vexorCanvasScreen'],
   vexorPageAttach: function (platform) {
     var canvas = Module['canvas'];
-    var context = canvas && canvas.getContext ? canvas.getContext('2d') : null;
-    if (!context) return 0;
-    vexorPage.context = context;
+    if (!canvas || !canvas.getContext) return 0;
+    var screen = vexorGlScreen(canvas, vexorPage.restore) || vexorCanvasScreen(canvas);
+    if (!screen) return 0;
+    vexorPage.screen = screen;
+    canvas.dataset.renderer = screen.kind;
+    // The page's picture in a mode ('sharp', 'integer' or 'nearest') as the core's Scaler draws it
+    // in an output of width x height device pixels, bars and all: the desktop's picture in a
+    // window of that size, for checking the page's own drawing against.
+    Module['scaledByCore'] = function (mode, width, height) {
+      var picture = vexorPage.picture;
+      if (!picture) return null;
+      var bytes = vexorPage.pictureBytes();
+      var source = _malloc(bytes.length);
+      HEAPU8.set(bytes, source);
+      var out = _malloc(width * height * 4);
+      _vexorScaledByCore(vexorPage.scaleModeNumber(mode), source, picture.width, picture.height, width, height, out);
+      var scaled = HEAPU8.slice(out, out + width * height * 4);
+      _free(out);
+      _free(source);
+      return scaled;
+    };
     vexorPage.scaleMode = vexorPage.scaleModeNumber(Module['scaleMode']);
     if (window.ResizeObserver && canvas.parentElement) {
       new ResizeObserver(function () { vexorPage.fit(); }).observe(canvas.parentElement);
@@ -109,6 +161,8 @@ mergeInto(LibraryManager.library, {
   // Stops handing key presses to the show, which has ended; the speaker stays for tones in flight.
   vexorPageDetach__deps: ['$vexorPage'],
   vexorPageDetach: function () {
+    // The show's memory is about to be given back: the picture stays for redrawing the page.
+    if (vexorPage.picture) vexorPage.picture.copy = vexorPage.pictureBytes().slice();
     window.removeEventListener('keydown', vexorPage.onKeyDown);
     ['pointerdown', 'pointerup', 'keydown'].forEach(function (type) {
       window.removeEventListener(type, vexorPage.onGesture, true);
@@ -126,16 +180,20 @@ mergeInto(LibraryManager.library, {
     });
   },
 
-  // Puts a picture of red, green, blue and opacity bytes on the canvas, scaled to the page.
-  vexorDrawPicture__deps: ['$vexorPage'],
-  vexorDrawPicture: function (rgba, width, height) {
-    var source = vexorPage.source;
-    if (!source) source = vexorPage.source = document.createElement('canvas');
-    if (source.width !== width) source.width = width;
-    if (source.height !== height) source.height = height;
-    var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
-    source.getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
-    vexorPage.fit();
+  // Takes a width x height picture of red, green, blue and opacity bytes whose changed rows have
+  // a 1 in `changedRows` (every row when `whole`), and shows it scaled to the page.
+  vexorShowPicture__deps: ['$vexorPage'],
+  vexorShowPicture: function (rgba, width, height, changedRows, whole) {
+    var last = vexorPage.picture;
+    var resized = !last || last.width !== width || last.height !== height;
+    vexorPage.picture = { pixels: rgba, width: width, height: height };
+    var runs = whole || resized ? [[0, height]] : vexorPage.changedRuns(changedRows, height);
+    vexorPage.screen.upload(vexorPage.pictureBytes(), width, height, runs, whole || resized);
+    if (resized) {
+      vexorPage.fit();
+    } else {
+      vexorPage.screen.draw(runs, vexorPage.reach);
+    }
   },
 
   // The sample rate the page sounds at, or 0 while it may not make sound.

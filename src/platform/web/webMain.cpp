@@ -7,9 +7,9 @@
 int main() {
   vexor::WebPlatform platform;
   if (!platform.attach()) {
-    std::cerr << "The page has no canvas with a 2D context to show the screen on.\n";
+    std::cerr << "The page has no canvas with WebGL or a 2D context to show the screen on.\n";
     platform.finish(vexor::Screen{}, 1);
     return 1;
   }
-  return vexor::run(platform);
+  return vexor::run(platform).status;
 }

@@ -17,8 +17,11 @@ int vexorPageAttach(void* platform);
 void vexorPageDetach();
 // Sleeps until the page's next animation frame and returns its time stamp in milliseconds.
 double vexorNextFrame();
-// Puts width x height pixels of red, green, blue and opacity on the canvas.
-void vexorDrawPicture(const std::uint8_t* rgba, int width, int height);
+// Hands the page a width x height picture of red, green, blue and opacity bytes, of which the
+// rows whose byte in `changedRows` is 1 are new; `whole` says every row is (the first picture,
+// another size). The page draws what changed, scaled.
+void vexorShowPicture(const std::uint8_t* rgba, int width, int height, const std::uint8_t* changedRows,
+                      int whole);
 // The sample rate of the page's sound, or 0 while the page may not make sound.
 int vexorAudioRate();
 // Sounds `count` samples at `rateHz` after a delay.
@@ -70,9 +73,16 @@ void WebPlatform::waitUntil(ShowTicks at) {
 
 void WebPlatform::present(const Screen& screen, ShowTicks at) {
   (void)at;
-  if (!presented_.differs(screen)) return;
-  presented_.remember(screen);
-  pictureChanged_ = true;
+  const PictureChange change = pipeline_.take(screen);
+  if (!change.any()) return;
+  // Several refreshes may come between two animation frames: the page gets the rows any of them
+  // changed.
+  unsentRows_.resize(static_cast<std::size_t>(pipeline_.height()), 0);
+  for (int y = change.rows.first; y < change.rows.first + change.rows.count; ++y) {
+    if (pipeline_.rowChanged(y)) unsentRows_[static_cast<std::size_t>(y)] = 1;
+  }
+  unsent_ = true;
+  unsentWhole_ = unsentWhole_ || change.whole;
 }
 
 void WebPlatform::pumpEvents(EventSink& sink) {
@@ -103,10 +113,12 @@ void WebPlatform::finish(const Screen& finalScreen, int status) {
 }
 
 void WebPlatform::drawPicture() {
-  if (!pictureChanged_) return;
-  drawRgba(presented_.last(), canvas_);
-  vexorDrawPicture(canvas_.rgba.data(), canvas_.width, canvas_.height);
-  pictureChanged_ = false;
+  if (!unsent_) return;
+  vexorShowPicture(reinterpret_cast<const std::uint8_t*>(pipeline_.pixels()), pipeline_.width(),
+                   pipeline_.height(), unsentRows_.data(), unsentWhole_ ? 1 : 0);
+  std::fill(unsentRows_.begin(), unsentRows_.end(), 0);
+  unsent_ = false;
+  unsentWhole_ = false;
 }
 
 }  // namespace vexor
@@ -117,6 +129,35 @@ extern "C" EMSCRIPTEN_KEEPALIVE int vexorKeyDown(void* platform, const char* cod
   const vexor::BrowserKey key{code,         shift != 0,    ctrl != 0,      alt != 0,
                               numLock != 0, capsLock != 0, scrollLock != 0};
   return static_cast<vexor::WebPlatform*>(platform)->keyPressed(key) ? 1 : 0;
+}
+
+// Called by the page's checks: a width x height picture of 32-bit red, green, blue and opacity pixels
+// as the core's Scaler draws it in this mode (0 sharp, 1 integer, 2 nearest) in an output of
+// outputWidth x outputHeight pixels, bars and all, into `out`: the desktop's picture in a window
+// of that size, which the page's own drawing is checked against. `rgba` and `out` are the page's.
+extern "C" EMSCRIPTEN_KEEPALIVE void vexorScaledByCore(int mode, const std::uint32_t* rgba, int width,
+                                                       int height, int outputWidth, int outputHeight,
+                                                       std::uint32_t* out) {
+  const auto scaleMode = static_cast<vexor::ScaleMode>(std::clamp(mode, 0, 2));
+  const std::size_t size = static_cast<std::size_t>(outputWidth) * static_cast<std::size_t>(outputHeight);
+  std::fill(out, out + size, vexor::pixelOf({0, 0, 0}, vexor::PixelLayout::rgbaBytes()));
+  vexor::Scaler scaler(scaleMode, width, height, outputWidth, outputHeight);
+  scaler.scale(rgba, width, out, outputWidth);
+}
+
+// Called by the page when it lays the picture out: for each of the source picture's rows, the
+// first row and the number of rows of the picture's rectangle (width x height device pixels, in
+// this mode) that it shows in, written to `out` two by two. The page redraws only those of the
+// rows that changed.
+extern "C" EMSCRIPTEN_KEEPALIVE void vexorRowReach(int mode, int sourceWidth, int sourceHeight, int width,
+                                                   int height, int* out) {
+  const auto scaleMode = static_cast<vexor::ScaleMode>(std::clamp(mode, 0, 2));
+  const vexor::Scaler scaler(scaleMode, sourceWidth, sourceHeight, vexor::PictureRect{0, 0, width, height});
+  for (int row = 0; row < sourceHeight; ++row) {
+    const vexor::RowBand band = scaler.outputRows(row, 1);
+    out[2 * row] = band.first;
+    out[2 * row + 1] = band.count;
+  }
 }
 
 // Called by the page to lay out the picture in the stage, in device pixels: where a source

@@ -5,8 +5,7 @@
 
 #include "frame/platform.hpp"
 #include "frame/screen.hpp"
-#include "picture/presentedScreen.hpp"
-#include "picture/screenImage.hpp"
+#include "picture/picturePipeline.hpp"
 #include "platform/web/browserKeys.hpp"
 #include "platform/web/framePacer.hpp"
 
@@ -44,10 +43,13 @@ class WebPlatform final : public Platform {
   // The show that key presses go to; known from the first refresh on.
   EventSink* sink_ = nullptr;
   FramePacer pacer_;
-  // The screen of the latest refresh, and whether the canvas still shows an older picture.
-  PresentedScreen presented_;
-  bool pictureChanged_ = false;
-  RgbaPicture canvas_;
+  // The latest refresh's picture as the canvas takes its bytes, and the source rows that changed
+  // since the page last got them (1 for a changed row; all of them when the picture is new as a
+  // whole).
+  PicturePipeline pipeline_{PixelLayout::rgbaBytes()};
+  std::vector<std::uint8_t> unsentRows_;
+  bool unsent_ = false;
+  bool unsentWhole_ = false;
   // The samples of the tone being handed to the page.
   std::vector<std::int16_t> toneSamples_;
 };
