@@ -355,13 +355,13 @@ std::string TerminalPlatform::picture(const PictureChange& change) {
   if (fit.columns == 0) return out;
   if (!reducer_ || reducer_->sourceWidth() != image.width || reducer_->sourceHeight() != image.height) {
     reducer_ = std::make_unique<BlockReducer>(image.width, image.height, fit);
+    painter_ = std::make_unique<CellPainter>(cellWriter_->form(), fit.columns * fit.rows);
     ticker_.reset();
     if (tickerNeedsText(image.width, image.height, fit))
       ticker_ = std::make_unique<TickerText>(fit, cellWriter_->form());
     cellsKnown_ = false;
   }
   // Only the cell rows that show a changed row of the screen are worked out again.
-  const CellColours colours = cellWriter_->form();
   std::vector<bool> redone(static_cast<std::size_t>(fit.rows), true);
   if (cellsKnown_ && !change.whole)
     reducer_->reduceChanged(image, pipeline_.changedRows(), blocks_, redone);
@@ -372,10 +372,10 @@ std::string TerminalPlatform::picture(const PictureChange& change) {
     if (!redone[static_cast<std::size_t>(row)]) continue;
     for (std::size_t i = static_cast<std::size_t>(row * fit.columns);
          i < static_cast<std::size_t>((row + 1) * fit.columns); ++i)
-      cells_[i] = terminalCell(blocks_.cells[i], colours);
+      cells_[i] = painter_->cell(blocks_.cells[i]);
   }
   // On a small terminal the ticker's letters are written as text.
-  if (ticker_) ticker_->apply(image, *reducer_, blocks_, cells_);
+  if (ticker_) ticker_->apply(image, *reducer_, *painter_, blocks_, cells_);
   cellWriter_->update(cells_, out);
   cellsKnown_ = true;
   return out;

@@ -100,6 +100,7 @@ class TerminalPlatform : public Platform {
   std::unique_ptr<SixelWriter> sixelWriter_;
   std::unique_ptr<BlockReducer> reducer_;
   std::unique_ptr<TickerText> ticker_;
+  std::unique_ptr<CellPainter> painter_;
   BlockPicture blocks_;
   std::vector<TerminalCell> cells_;
   // Whether cells_ hold the picture before the pipeline's last one.
