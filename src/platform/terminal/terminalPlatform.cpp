@@ -317,13 +317,6 @@ void TerminalPlatform::present(const Screen& screen, ShowTicks at) {
     lastPictureAt_ = at;
   }
   send(out);
-#ifdef VEXOR_BENCH_TIMESTAMPS
-  // The benchmark's record of every refresh: wall seconds since the show's start, show seconds,
-  // bytes written.
-  std::fprintf(stderr, "terminal-refresh %.6f %.6f %zu\n",
-               std::chrono::duration<double>(Clock::now() - clock_.wallTimeOf(0)).count(), showSeconds(at),
-               out.size());
-#endif
 }
 
 void TerminalPlatform::refit(std::string& out) {
