@@ -6,7 +6,8 @@
 
 namespace vexor {
 
-PicturePipeline::PicturePipeline(const PixelLayout& layout) : layout_(layout) {}
+PicturePipeline::PicturePipeline(const PixelLayout& layout, PictureRows rows)
+    : layout_(layout), rows_(rows) {}
 
 PictureChange PicturePipeline::take(const Screen& screen) {
   if (!presented_.differs(screen)) {
@@ -29,33 +30,59 @@ PictureChange PicturePipeline::takeImage(IndexedImage image) {
   const ColourTable colours = colourTable(image.palette, layout_);
   const bool sameColours = !whole && colours == colours_;
   const auto width = static_cast<std::size_t>(image.width);
-  const std::size_t size = width * static_cast<std::size_t>(image.height);
+  const bool keepPixels = rows_ == PictureRows::pixels;
+  const std::size_t size = keepPixels ? width * static_cast<std::size_t>(image.height) : 0;
   pixels_.resize(size);
   previous_.resize(size);
   changedRows_.assign(static_cast<std::size_t>(image.height), whole);
-  std::vector<std::uint32_t> line(width);
   int first = whole ? 0 : -1;
   int last = whole ? image.height - 1 : -1;
   for (int y = 0; y < image.height; ++y) {
     const std::size_t start = static_cast<std::size_t>(y) * width;
     if (sameColours && std::memcmp(&image.pixels[start], &image_.pixels[start], width) == 0) continue;
-    for (std::size_t x = 0; x < width; ++x)
-      line[x] = colours[image.pixels[start + x]];
-    std::uint32_t* stored = pixels_.data() + start;
-    if (!whole) {
-      if (std::memcmp(stored, line.data(), width * sizeof(std::uint32_t)) == 0) continue;
-      std::memcpy(previous_.data() + start, stored, width * sizeof(std::uint32_t));
-      changedRows_[static_cast<std::size_t>(y)] = true;
-      if (first < 0) first = y;
-      last = y;
-    }
-    std::memcpy(stored, line.data(), width * sizeof(std::uint32_t));
+    const bool changed =
+        keepPixels ? takePixelRow(image, colours, y, whole) : !whole && showsOtherColours(image, colours, y);
+    if (!changed) continue;
+    changedRows_[static_cast<std::size_t>(y)] = true;
+    if (first < 0) first = y;
+    last = y;
   }
   image_ = std::move(image);
   colours_ = colours;
   known_ = true;
   if (first < 0) return {};
   return {{first, last - first + 1}, whole};
+}
+
+// Stores row y's pixels, keeping what a changed row held before unless the picture is new as a
+// whole; returns whether it changed (a row of a whole picture counts as changed already).
+bool PicturePipeline::takePixelRow(const IndexedImage& image, const ColourTable& colours, int y, bool whole) {
+  const auto width = static_cast<std::size_t>(image.width);
+  const std::size_t start = static_cast<std::size_t>(y) * width;
+  const std::uint8_t* indices = image.pixels.data() + start;
+  std::uint32_t* stored = pixels_.data() + start;
+  if (!whole) {
+    std::size_t x = 0;
+    while (x < width && stored[x] == colours[indices[x]])
+      ++x;
+    if (x == width) return false;
+    std::memcpy(previous_.data() + start, stored, width * sizeof(std::uint32_t));
+  }
+  for (std::size_t x = 0; x < width; ++x)
+    stored[x] = colours[indices[x]];
+  return !whole;
+}
+
+// Whether row y of the image shows another colour somewhere than the same row of the last one.
+bool PicturePipeline::showsOtherColours(const IndexedImage& image, const ColourTable& colours, int y) const {
+  const auto width = static_cast<std::size_t>(image.width);
+  const std::size_t start = static_cast<std::size_t>(y) * width;
+  const std::uint8_t* indices = image.pixels.data() + start;
+  const std::uint8_t* before = image_.pixels.data() + start;
+  for (std::size_t x = 0; x < width; ++x) {
+    if (colours[indices[x]] != colours_[before[x]]) return true;
+  }
+  return false;
 }
 
 void PicturePipeline::forget() {
@@ -66,6 +93,14 @@ void PicturePipeline::forget() {
 void PicturePipeline::setLayout(const PixelLayout& layout) {
   if (layout == layout_) return;
   layout_ = layout;
+  forget();
+}
+
+void PicturePipeline::setRows(PictureRows rows) {
+  if (rows == rows_) return;
+  rows_ = rows;
+  pixels_ = {};
+  previous_ = {};
   forget();
 }
 

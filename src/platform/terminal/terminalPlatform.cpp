@@ -110,6 +110,9 @@ TerminalPlatform::TerminalPlatform(const TerminalOptions& options)
     // classic one of 16 may not.
     const RowShifts shifts = form_ == TerminalForm::ansi16 ? RowShifts::off : RowShifts::on;
     cellWriter_ = std::make_unique<CellWriter>(cellColoursOf(form_), encoding_, shifts);
+    cellMemo_ = std::make_unique<CellMemo>(cellColoursOf(form_));
+    // Cells are reduced from the palette indices: the picture's 32-bit pixels are never read.
+    pipeline_.setRows(PictureRows::indicesOnly);
   }
 }
 
@@ -361,18 +364,18 @@ std::string TerminalPlatform::picture(const PictureChange& change) {
     cellsKnown_ = false;
   }
   // Only the cell rows that show a changed row of the screen are worked out again.
-  const CellColours colours = cellWriter_->form();
-  std::vector<bool> redone(static_cast<std::size_t>(fit.rows), true);
-  if (cellsKnown_ && !change.whole)
-    reducer_->reduceChanged(image, pipeline_.changedRows(), blocks_, redone);
-  else
+  if (cellsKnown_ && !change.whole) {
+    reducer_->reduceChanged(image, pipeline_.changedRows(), blocks_, redone_);
+  } else {
     reducer_->reduce(image, blocks_);
+    redone_.assign(static_cast<std::size_t>(fit.rows), true);
+  }
   cells_.resize(blocks_.cells.size());
   for (int row = 0; row < fit.rows; ++row) {
-    if (!redone[static_cast<std::size_t>(row)]) continue;
+    if (!redone_[static_cast<std::size_t>(row)]) continue;
     for (std::size_t i = static_cast<std::size_t>(row * fit.columns);
          i < static_cast<std::size_t>((row + 1) * fit.columns); ++i)
-      cells_[i] = terminalCell(blocks_.cells[i], colours);
+      cells_[i] = cellMemo_->cellOf(blocks_.cells[i]);
   }
   // On a small terminal the ticker's letters are written as text.
   if (ticker_) ticker_->apply(image, *reducer_, blocks_, cells_);
