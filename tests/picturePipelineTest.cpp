@@ -105,6 +105,25 @@ TEST(PicturePipeline, ReportsTheRowsThatShowAnotherColour) {
   }
 }
 
+// A pipeline that keeps only the indices finds the same rows from the indices and the palette
+// table alone, after every change and after a switch from pixels.
+TEST(PicturePipeline, KeepingOnlyIndicesReportsTheSameRows) {
+  for (const ChangeCase& c : changeCases) {
+    SCOPED_TRACE(c.name);
+    PicturePipeline pipeline;
+    const std::unique_ptr<Screen> screen = graphicsScreen();
+    pipeline.take(*screen);
+    pipeline.setRows(PictureRows::indicesOnly);
+    EXPECT_TRUE(pipeline.take(*screen).whole);
+    c.apply(*screen);
+    const PictureChange change = pipeline.take(*screen);
+    EXPECT_FALSE(change.whole);
+    EXPECT_EQ(changedRowsOf(pipeline), c.rows);
+    EXPECT_EQ(change.any(), !c.rows.empty());
+    EXPECT_EQ(pipeline.image().pixels, screenImage(*screen).pixels);
+  }
+}
+
 // What makes a picture new as a whole: another size, forget() and another layout.
 TEST(PicturePipeline, StartsOverOnAnotherSizeAfterForgetAndInAnotherLayout) {
   PicturePipeline pipeline;

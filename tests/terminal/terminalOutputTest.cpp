@@ -9,6 +9,7 @@
 #include "platform/headless/headlessPlatform.hpp"
 #include "platform/terminal/blockPicture.hpp"
 #include "platform/terminal/cellColours.hpp"
+#include "platform/terminal/cellMemo.hpp"
 #include "platform/terminal/cellWriter.hpp"
 #include "platform/terminal/sixelWriter.hpp"
 #include "platform/terminal/terminalForm.hpp"
@@ -138,6 +139,23 @@ TEST(CellColours, theSixteenColourFormPutsBrightColoursInFront) {
   // Two bright colours: one of them has to make do with its dark neighbour behind.
   const TerminalCell both = terminalCell({yellow, white}, CellColours::ansi16);
   EXPECT_LT(both.background, 8u);
+}
+
+// The memo gives every pair the cell terminalCell gives, when a pair comes again and when pairs
+// share a slot (4000 pairs of 64 colours in a table of 2048 slots).
+TEST(CellMemo, givesTheCellOfEveryPair) {
+  for (const CellColours form : {CellColours::truecolor, CellColours::xterm256, CellColours::ansi16}) {
+    CellMemo memo(form);
+    std::mt19937 random(7);
+    auto colour = [&random] {
+      const auto level = [&random] { return static_cast<std::uint8_t>(random() % 4 * 85); };
+      return Rgb8{level(), level(), level()};
+    };
+    for (int i = 0; i < 4000; ++i) {
+      const PixelPair pair{colour(), colour()};
+      ASSERT_EQ(memo.cellOf(pair), terminalCell(pair, form)) << "pair " << i;
+    }
+  }
 }
 
 TEST(CellColours, equalHalvesAreABlankInEveryForm) {
