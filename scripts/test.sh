@@ -31,51 +31,50 @@ countCheck() {
   if [ "$1" = 0 ]; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 }
 
-# ctestStage NAME PRESET [ARGUMENT...]: a ctest run; counts its tests from its closing line and
-# shows the output of each failing test.
-ctestStage() {
-  local name=$1 preset=$2 log="$logs/$1.log" total failures
-  shift 2
-  stage "$name" ctest --preset "$preset" --output-on-failure "$@"
+# runnerStage NAME COUNTS FAILING COMMAND...: a stage of a test runner. COUNTS prints "PASSED
+# FAILED" from the stage's log, or nothing when the runner never reached its closing lines;
+# FAILING prints the failing tests with their output.
+runnerStage() {
+  local name=$1 counts=$2 failing=$3 log="$logs/$1.log" pass fail
+  shift 3
+  stage "$name" "$@"
   local status=$?
-  total=$(sed -n 's/.*tests passed, \([0-9]*\) tests\{0,1\} failed out of \([0-9]*\).*/\2/p' "$log" | tail -n 1)
-  failures=$(sed -n 's/.*tests passed, \([0-9]*\) tests\{0,1\} failed out of \([0-9]*\).*/\1/p' "$log" | tail -n 1)
-  if [ -z "$total" ]; then
-    # No closing line: ctest itself failed before or while running the tests.
-    failed=$((failed + 1))
-    tail -n 20 "$log"
-    return
-  fi
-  passed=$((passed + total - failures))
-  failed=$((failed + failures))
-  if [ "$status" != 0 ]; then
-    # Each failing test's result line and the output ctest prints after it, up to the next test.
-    awk '/^ *[0-9]+\/[0-9]+ Test +#[0-9]+:/ { show = /\*\*\*|Failed|Not Run|Timeout/ }
-         /^ *Start +[0-9]+:/ || /% tests passed/ { show = 0 }
-         show' "$log"
-  fi
-}
-
-# nodeStage NAME COMMAND...: the browser tests, counted from node's test runner's closing lines.
-nodeStage() {
-  local name=$1 log="$logs/$1.log" pass fail
-  stage "$@"
-  local status=$?
-  pass=$(sed -n 's/^# pass \([0-9]*\)$/\1/p' "$log" | tail -n 1)
-  fail=$(sed -n 's/^# fail \([0-9]*\)$/\1/p' "$log" | tail -n 1)
-  if [ -z "$pass" ]; then
+  read -r pass fail < <($counts "$log") || true
+  if [ -z "${pass:-}" ]; then
     failed=$((failed + 1))
     tail -n 20 "$log"
     return
   fi
   passed=$((passed + pass))
   failed=$((failed + fail))
-  if [ "$status" != 0 ]; then
-    # Each failing subtest with the details that node's runner prints under it.
-    awk '/^not ok / { show = 1 } /^ok / || /^# Subtest:/ { show = 0 } show' "$log"
-    [ "${fail:-0}" != 0 ] || tail -n 20 "$log"
-    [ "${fail:-0}" != 0 ] || failed=$((failed + 1))
+  [ "$status" = 0 ] && return
+  $failing "$log"
+  # A runner that failed with no failing test failed on its own: that counts too.
+  if [ "$fail" = 0 ]; then
+    failed=$((failed + 1))
+    tail -n 20 "$log"
   fi
+}
+
+# ctest's closing line: "N% tests passed, F tests failed out of T".
+ctestCounts() {
+  sed -n 's/.*tests passed, \([0-9]*\) tests\{0,1\} failed out of \([0-9]*\).*/\2 \1/p' "$1" |
+    tail -n 1 | awk '{ print $1 - $2, $2 }'
+}
+# Each failing test's result line and the output ctest prints after it, up to the next test.
+ctestFailing() {
+  awk '/^ *[0-9]+\/[0-9]+ Test +#[0-9]+:/ { show = /\*\*\*|Failed|Not Run|Timeout/ }
+       /^ *Start +[0-9]+:/ || /% tests passed/ { show = 0 }
+       show' "$1"
+}
+# node's test runner's closing lines: "# pass N" and "# fail N".
+nodeCounts() {
+  awk '/^# pass [0-9]+$/ { pass = $3 } /^# fail [0-9]+$/ { fail = $3 }
+       END { if (pass != "") print pass, fail + 0 }' "$1"
+}
+# Each failing subtest with the details that node's runner prints under it.
+nodeFailing() {
+  awk '/^not ok / { show = 1 } /^ok / || /^# Subtest:/ { show = 0 } show' "$1"
 }
 
 asRoot=()
@@ -95,7 +94,7 @@ countCheck $status
 [ $status = 0 ] || tail -n 30 "$logs/format.log"
 
 if stage release-build sh -c 'cmake --preset default && cmake --build --preset default'; then
-  ctestStage release-tests default
+  runnerStage release-tests ctestCounts ctestFailing ctest --preset default --output-on-failure
 
   stage package "${asRoot[@]}" bash tests/package/debian.sh
   status=$?
@@ -108,13 +107,13 @@ fi
 
 # The soak and the docs' check run in the release build only.
 if stage asan-build sh -c 'cmake --preset asan && cmake --build --preset asan'; then
-  ctestStage asan-tests asan -LE 'soak|docs'
+  runnerStage asan-tests ctestCounts ctestFailing ctest --preset asan --output-on-failure -LE 'soak|docs'
 else
   countCheck 1
   tail -n 30 "$logs/asan-build.log"
 fi
 
-nodeStage browser bash tests/web/run.sh
+runnerStage browser nodeCounts nodeFailing bash tests/web/run.sh
 
 echo "== $((SECONDS - started)) s in all; full logs in $logs/"
 echo "$passed passed, $failed failed"

@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
@@ -73,15 +74,20 @@ int remember(const std::string& settingsPath, const vexor::DesktopState& state, 
   return status == 0 ? 1 : status;
 }
 
+// Whether a looping show's listings go to stdout (a screensaver's go nowhere).
+enum class ListingOut : std::uint8_t { written, kept };
+
 // --loop: the show, its listing written on stdout as it comes up and held for `holdSeconds` (a key
 // or a click cuts the hold short), then the show again from a new random start, until a close or
 // a signal ends a show or a hold, or a run-time error a show. Returns the last show's outcome.
-vexor::RunOutcome showInLoop(vexor::SdlPlatform& platform, int holdSeconds) {
+vexor::RunOutcome showInLoop(vexor::SdlPlatform& platform, int holdSeconds,
+                             ListingOut out = ListingOut::written) {
   for (;;) {
     vexor::RunOutcome outcome = vexor::run(platform);
     const vexor::Screen* listing = outcome.listing();
     if (!listing) return outcome;
-    outcome.status = vexor::writeListing(listingOf(listing, isatty(STDOUT_FILENO)), outcome.status);
+    if (out == ListingOut::written)
+      outcome.status = vexor::writeListing(listingOf(listing, isatty(STDOUT_FILENO)), outcome.status);
     if (outcome.status != 0) return outcome;
     if (platform.holdListing(*listing, std::chrono::seconds(holdSeconds)) ==
         vexor::SdlPlatform::HoldEnd::closed)
@@ -136,30 +142,21 @@ std::optional<unsigned long> screensaverWindow(const vexor::AdvertOptions& optio
   return id;
 }
 
-// The show as XScreenSaver's hack: in the window it hands over, silent unless --sound, and a new
-// show (from a new random start) whenever one ends, until XScreenSaver ends it with SIGTERM,
-// which ends it with status 0. The end signals are held while a show's platform is made and
-// taken down, so that one that comes then waits for the next platform's handler.
+// The show as XScreenSaver's hack: in the window it hands over, silent unless --sound, looping
+// as --loop does (its listing held 10 s, or --loop's time, and written nowhere), until
+// XScreenSaver ends it with SIGTERM, which ends it with status 0.
 int showAsScreensaver(vexor::AdvertOptions options) {
   const std::optional<unsigned long> window = screensaverWindow(options);
   if (!window) return 2;
   options.desktop.windowId = *window;
   options.desktop.mute = !options.sound;
-  for (;;) {
-    int status = 0;
-    bool anotherShow = false;
-    try {
-      vexor::SdlPlatform platform(options.desktop);
-      vexor::takeHeldSignals();
-      const vexor::RunOutcome outcome = vexor::run(platform);
-      status = outcome.status;
-      anotherShow = status == 0 && outcome.listing();
-      vexor::holdEndSignals();
-    } catch (const vexor::PlatformError& error) {
-      report(error.what());
-      return error.status();
-    }
-    if (!anotherShow) return status;
+  try {
+    vexor::SdlPlatform platform(options.desktop);
+    vexor::takeHeldSignals();
+    return showInLoop(platform, options.loopSeconds.value_or(0), ListingOut::kept).status;
+  } catch (const vexor::PlatformError& error) {
+    report(error.what());
+    return error.status();
   }
 }
 

@@ -196,11 +196,13 @@ constexpr Option<AdvertCommandLine> optionTable[] = {
      loop},
     {{"screensaver", 0, Argument::none, "",
       "draw into the window XScreenSaver hands over (XSCREENSAVER_WINDOW,\n"
-      "or --window-id), a new show after each, silent unless --sound; ends\n"
-      "with status 0 on SIGTERM",
+      "or --window-id), looping as --loop does, silent unless --sound;\n"
+      "ends with status 0 on SIGTERM",
       desktop},
      [](AdvertCommandLine& line, std::string_view) {
        line.options.screensaver = true;
+       // A screensaver loops; --loop (before or after) gives the hold its own time.
+       if (!line.options.loopSeconds) line.options.loopSeconds = defaultLoopSeconds;
        return Status();
      }},
     {{"window-id", 0, Argument::required, "ID", "the window of the desktop's to draw into, for --screensaver",

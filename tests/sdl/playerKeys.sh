@@ -7,7 +7,8 @@
 # F12 saves the held listing as two PNGs in the user's pictures folder (the screen's own pixels,
 # equal to vexor-capture's --snap of the same listing, and the picture as shown, equal to the
 # screenshot of the window), named with the date and time and never over a file already there,
-# with one line on stderr naming them; without a pictures folder they go to the home folder.
+# with one line on stderr naming them; without a pictures folder, or without xdg-user-dir, they go
+# to the home folder.
 source "$(dirname "$0")/virtualScreen.sh"
 needTools import compare
 capture=$(dirname "$advert")/vexor-capture
@@ -48,18 +49,21 @@ sleep 2
 shot paused2
 cmp -s "$work/paused1.ppm" "$work/paused2.ppm" || fail "the picture moved while the show was paused"
 [ "$(pausedAt)" = "$first" ] || fail "the show time moved while paused: $first, then $(pausedAt)"
+# The wall clock from before the key that lets the show go on: whatever the show runs from then
+# on falls inside it.
+resumed=$(date +%s.%N)
 xdotool key Pause
 waitFor 10 "the title without the pause" titleIs vexor-advert
-resumed=$(date +%s.%N)
 sleep 1
 xdotool key space
 waitFor 10 "the title saying the show is paused again" pausedTitle
 pausedAgain=$(date +%s.%N)
 second=$(pausedAt)
-# Between the two pauses the show ran for the wall time between the keys, give or take the keys'
-# own delays; had the 2 s pause counted, it would have run 2 s more to catch up.
+# Between the two pauses the show ran no longer than the wall time between the keys (give or take
+# a refresh, as the title names the last one shown); had the 2 s pause counted, it would have run
+# 2 s more to catch up.
 awk -v a="$first" -v b="$second" -v r="$resumed" -v p="$pausedAgain" \
-  'BEGIN { ran = b - a; wall = p - r; exit !(ran > 0 && ran <= wall + 0.5) }' ||
+  'BEGIN { ran = b - a; wall = p - r; exit !(ran > 0 && ran <= wall + 0.1) }' ||
   fail "paused at $first s, then at $second s: the show ran more than the $(awk -v r="$resumed" -v p="$pausedAgain" 'BEGIN { print p - r }') s of wall time between"
 xdotool key space
 waitFor 10 "the title without the pause" titleIs vexor-advert
@@ -124,16 +128,27 @@ xdotool key q
 waitForEnd 15
 [ "$showStatus" = 0 ] || fail "the show ended with status $showStatus"
 
-# Without a pictures folder, the home folder.
-rm -rf "$home/Pictures" "$work/config"
-startShow HOME="$home" XDG_CONFIG_HOME="$work/config" -- --mute
-waitForWindow
-waitForFocus
-waitForPicture 60 again 0 0 1600 1000
-xdotool key F12
-waitFor 10 "a line naming the saved screen" saved 1
-grep -q "^vexor-advert: saved the screen as $home/vexor-advert-[0-9-]*\.png (320 x 200) and $home/vexor-advert-[0-9-]*-shown\.png (1600 x 1000, as shown)$" "$work/stderr" ||
-  fail "without a pictures folder, not the home folder: $(cat "$work/stderr")"
-echo "ok: without a pictures folder F12 saves in the home folder"
-kill -TERM "$showPid"
-waitForEnd 10
+# Without a pictures folder (the user's folders name one that is not there), or without
+# xdg-user-dir itself, the home folder.
+for case in "no pictures folder" "no xdg-user-dir"; do
+  rm -f "$home"/vexor-advert-*.png
+  if [ "$case" = "no pictures folder" ]; then
+    rm -rf "$home/Pictures"
+    variables=()
+  else
+    mkdir -p "$home/Pictures"
+    variables=(PATH=/nonexistent)
+  fi
+  startShow HOME="$home" XDG_CONFIG_HOME="$work/config" "${variables[@]}" -- --mute
+  waitForWindow
+  waitForFocus
+  waitForPicture 60 again 0 0 1600 1000
+  xdotool key F12
+  waitFor 10 "a line naming the saved screen" saved 1
+  grep -q "^vexor-advert: saved the screen as $home/vexor-advert-[0-9-]*\.png (320 x 200) and $home/vexor-advert-[0-9-]*-shown\.png (1600 x 1000, as shown)$" "$work/stderr" ||
+    fail "$case: not the home folder: $(cat "$work/stderr")"
+  ls "$home"/vexor-advert-*-shown.png >/dev/null || fail "$case: nothing in the home folder"
+  kill -TERM "$showPid"
+  waitForEnd 10
+  echo "ok: with $case F12 saves in the home folder"
+done

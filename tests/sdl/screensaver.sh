@@ -2,14 +2,15 @@
 # XScreenSaver does with XSCREENSAVER_WINDOW: the whole picture at the window's size, the window
 # left at its place, size and name; silent (no audio device is opened) unless --sound; SIGTERM,
 # which XScreenSaver sends when the screen is unblanked, ends it with status 0 and no listing.
-# After an Esc has ended one show, another starts. --window-id names the window too. A window
+# After an Esc has ended one show, its listing stays 10 s (as --loop holds it), then another
+# starts. --window-id names the window too. A window
 # id that is no number, or one with no window, gets one line and no show.
 source "$(dirname "$0")/virtualScreen.sh"
 needTools import xwininfo
 host=$(dirname "$probe")/vexor_host_window
 [ -x "$host" ] || fail "vexor_host_window is not beside the probe"
 
-startScreen 1024x768
+startScreen 1600x1000
 hostPid=""
 saverPid=""
 stopHost() {
@@ -19,7 +20,8 @@ stopHost() {
   cleanUp
 }
 trap stopHost EXIT
-"$host" 800 500 >"$work/host.txt" &
+# As large as the 640-column listing needs to show every column in full: 2 pixels each.
+"$host" 1280 960 >"$work/host.txt" &
 hostPid=$!
 waitFor 10 "the host window" test -s "$work/host.txt"
 hostWindow=$(head -1 "$work/host.txt")
@@ -27,17 +29,18 @@ hostArea() {
   xwininfo -id "$hostWindow" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
     /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { print x, y, w, h }'
 }
-[ "$(hostArea)" = "0 0 800 500" ] || fail "the host window is $(hostArea)"
+[ "$(hostArea)" = "0 0 1280 960" ] || fail "the host window is $(hostArea)"
 
 startShow XSCREENSAVER_WINDOW="$hostWindow" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/silent.raw" -- --screensaver
 # shellcheck disable=SC2046
 waitForPicture 60 handedOver $(hostArea)
-[ "$(hostArea)" = "0 0 800 500" ] || fail "the show moved or resized the window it was handed: $(hostArea)"
+[ "$(hostArea)" = "0 0 1280 960" ] || fail "the show moved or resized the window it was handed: $(hostArea)"
 [ "$(xdotool getwindowname "$hostWindow")" = "host window" ] || fail "the show renamed the window it was handed"
 ! xdotool search --name '^vexor-advert$' >/dev/null 2>&1 || fail "the show opened a window of its own"
 echo "ok: the whole picture in the window XSCREENSAVER_WINDOW names, which keeps its place, size and name"
 
-# An Esc ends this show; the next one starts in the same window, without a listing or a hold.
+# An Esc ends this show; after the listing's hold the next one starts in the same window, and
+# no listing goes to stdout.
 xdotool windowfocus --sync "$hostWindow" 2>/dev/null || true
 xdotool key --window "$hostWindow" Escape
 sawRed=""
@@ -49,9 +52,11 @@ while [ -z "$sawRed" ] && [ $SECONDS -lt $deadline ]; do
 done
 [ -n "$sawRed" ] || fail "no fade after Esc in the handed-over window"
 # shellcheck disable=SC2046
+waitForShot 30 listing pixels $(hostArea) sharp
+# shellcheck disable=SC2046
 waitForPicture 60 nextShow $(hostArea)
 showRunning || fail "the screensaver ended after one show"
-echo "ok: after the fade, a new show in the same window"
+echo "ok: after the fade and the held listing, a new show in the same window"
 
 kill -TERM "$showPid"
 waitForEnd 10
@@ -119,7 +124,7 @@ hackStarted() {
 }
 waitFor 30 "XScreenSaver starting the show" hackStarted
 deadline=$((SECONDS + 60))
-until shot saver && "$probe" picture "$work/saver.ppm" 0 0 1024 768 >"$work/saver.txt"; do
+until shot saver && "$probe" picture "$work/saver.ppm" 0 0 1600 1000 >"$work/saver.txt"; do
   [ $SECONDS -lt $deadline ] || fail "the show under XScreenSaver: $(cat "$work/saver.txt"); $(tail -5 "$work/xscreensaver.log")"
   sleep 0.2
 done

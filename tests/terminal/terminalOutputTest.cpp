@@ -9,8 +9,8 @@
 #include "platform/headless/headlessPlatform.hpp"
 #include "platform/terminal/blockPicture.hpp"
 #include "platform/terminal/cellColours.hpp"
-#include "platform/terminal/cellMemo.hpp"
 #include "platform/terminal/cellWriter.hpp"
+#include "platform/terminal/colourSpace.hpp"
 #include "platform/terminal/sixelWriter.hpp"
 #include "platform/terminal/terminalForm.hpp"
 #include "show/program.hpp"
@@ -141,31 +141,42 @@ TEST(CellColours, theSixteenColourFormPutsBrightColoursInFront) {
   EXPECT_LT(both.background, 8u);
 }
 
-// The memo gives every pair the cell terminalCell gives, when a pair comes again and when pairs
-// share a slot (4000 pairs of 64 colours in a table of 2048 slots).
-TEST(CellMemo, givesTheCellOfEveryPair) {
-  for (const CellColours form : {CellColours::truecolor, CellColours::xterm256, CellColours::ansi16}) {
-    CellMemo memo(form);
-    std::mt19937 random(7);
-    auto colour = [&random] {
-      const auto level = [&random] { return static_cast<std::uint8_t>(random() % 4 * 85); };
-      return Rgb8{level(), level(), level()};
-    };
-    for (int i = 0; i < 4000; ++i) {
-      const PixelPair pair{colour(), colour()};
-      ASSERT_EQ(memo.cellOf(pair), terminalCell(pair, form)) << "pair " << i;
-    }
-  }
-}
-
 TEST(CellColours, equalHalvesAreABlankInEveryForm) {
   const PixelPair pair{{40, 80, 120}, {40, 80, 120}};
-  for (CellColours form : {CellColours::truecolor, CellColours::xterm256}) {
-    const TerminalCell cell = terminalCell(pair, form);
-    EXPECT_EQ(cell.glyph, blockGlyph::blank);
-    EXPECT_EQ(cell.foreground, 0u);
-  }
-  EXPECT_EQ(terminalCell(pair, CellColours::truecolor).background, 0x285078u);
+  const TerminalCell cell = terminalCell(pair, CellColours::truecolor);
+  EXPECT_EQ(cell.glyph, blockGlyph::blank);
+  EXPECT_EQ(cell.foreground, 0u);
+  EXPECT_EQ(cell.background, 0x285078u);
+  // A colour of the palette itself is shown as it is.
+  const Rgb8 cube{95, 135, 175};
+  EXPECT_EQ(terminalCell({cube, cube}, CellColours::xterm256), (TerminalCell{blockGlyph::blank, 0, 67}));
+  EXPECT_EQ(terminalCell({ansiColour(2), ansiColour(2)}, CellColours::ansi16),
+            (TerminalCell{blockGlyph::blank, 0, 2}));
+}
+
+// The playfield's dark violet, which the 256-colour palette lacks: no single colour of it comes
+// within 14 of it in CIEDE2000, so its cells mix two (a blue and a grey), and as a whole they look
+// violet, not grey as the plain RGB distance had it.
+TEST(CellColours, theVioletPlayfieldStaysVioletIn256Colours) {
+  const Rgb8 violet{40, 32, 65};
+  const TerminalCell cell = terminalCell({violet, violet}, CellColours::xterm256);
+  ASSERT_NE(cell.glyph, blockGlyph::blank);
+  const Lab shown = labOf(mixed(linearOf(shownColour(cell.foreground, CellColours::xterm256)),
+                                linearOf(shownColour(cell.background, CellColours::xterm256))));
+  EXPECT_LT(deltaE2000(shown, labOf(violet)), 10);
+  EXPECT_GT(shown.a, 3) << "no red in it";
+  EXPECT_LT(shown.b, -10) << "no blue in it";
+}
+
+// Choosing by how colours look: a dark saturated blue is nearer the palette's blue than its grey,
+// and the ANSI colours each find themselves.
+TEST(CellColours, theNearestColoursAreTheNearestToTheEye) {
+  EXPECT_EQ(nearestXterm256({20, 20, 70}), 17);
+  for (int index = 0; index < 16; ++index)
+    EXPECT_EQ(nearestAnsi16(ansiColour(index)), index);
+  EXPECT_EQ(deltaE2000(labOf(Rgb8{40, 32, 65}), labOf(Rgb8{40, 32, 65})), 0);
+  // A published pair of CIEDE2000 (Sharma, Wu and Dalal's table, pair 1).
+  EXPECT_NEAR(deltaE2000({50, 2.6772f, -79.7751f}, {50, 0, -82.7485f}), 2.0425, 1e-3);
 }
 
 // Random cells on a small terminal, frame after frame, through the writer into a model terminal:
@@ -237,7 +248,7 @@ TEST(CellWriter, setsEveryCellsBackgroundWhateverItsGlyph) {
     CellWriter writer(form, GlyphEncoding::utf8);
     std::string out;
     writer.restart(2, 1, fit, out);
-    const TerminalCell blueBlank = textCell(' ', {}, ansiColour(4), form);
+    const TerminalCell blueBlank = textCell(' ', 0, colourValue(ansiColour(4), form, TextLayer::background));
     const TerminalCell brightBlock = terminalCell({ansiColour(15), ansiColour(15)}, form);
     writer.update({blueBlank, brightBlock}, out);
     ScreenModel model(2, 1);

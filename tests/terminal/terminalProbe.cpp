@@ -92,11 +92,12 @@ PixelGrid reducedShow(const Screen& screen, const CellFit& fit, CellColours form
   const BlockReducer reducer(image.width, image.height, fit);
   BlockPicture blocks;
   reducer.reduce(image, blocks);
+  CellPainter painter(form, fit.columns * fit.rows);
   std::vector<TerminalCell> cells;
   for (const PixelPair& pair : blocks.cells)
-    cells.push_back(terminalCell(pair, form));
+    cells.push_back(painter.cell(pair));
   if (tickerNeedsText(image.width, image.height, fit))
-    TickerText(fit, form).apply(image, reducer, blocks, cells);
+    TickerText(fit, form).apply(image, reducer, painter, blocks, cells);
   PixelGrid grid{fit.columns, fit.rows * 2, {}};
   grid.pixels.resize(static_cast<std::size_t>(grid.columns * grid.rows));
   for (int row = 0; row < fit.rows; ++row) {

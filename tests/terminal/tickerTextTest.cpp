@@ -54,6 +54,7 @@ TEST(TickerText, writesTheTickersCharactersInOrderAsItScrolls) {
     const CellFit fit = fitCells(columns, rows);
     const BlockReducer reducer(320, 200, fit);
     TickerText ticker(fit, CellColours::truecolor);
+    CellPainter painter(CellColours::truecolor, fit.columns * fit.rows);
     BlockPicture blocks;
     std::vector<TerminalCell> cells;
     std::vector<std::string> seen;
@@ -65,8 +66,8 @@ TEST(TickerText, writesTheTickersCharactersInOrderAsItScrolls) {
       reducer.reduce(image, blocks);
       cells.clear();
       for (const PixelPair& pair : blocks.cells)
-        cells.push_back(terminalCell(pair, CellColours::truecolor));
-      if (ticker.apply(image, reducer, blocks, cells))
+        cells.push_back(painter.cell(pair));
+      if (ticker.apply(image, reducer, painter, blocks, cells))
         seen.push_back(rowText(cells, fit, ticker.textRow(), ticker.firstColumn(), ticker.lastColumn()));
     });
     platform.endRunAt(When::atTicks(showTicksPerSecond * 40));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/sdl/overlay.hpp"
 #include "platform/sdl/presenter.hpp"
 #include "platform/sdl/windowFit.hpp"
+#include "platform/sdl/windowSystem.hpp"
 
 namespace vexor {
 
@@ -70,8 +72,8 @@ class Display {
   int lastWindowHeight_ = 0;
   bool managed_ = true;  // a window manager looks after the window
   bool shrinkSaid_ = false;
-  bool foreign_ = false;                  // the window is the desktop's, handed over (--screensaver)
-  void* previousErrorHandler_ = nullptr;  // X's error handler before ours, for a window handed over
+  bool foreign_ = false;                     // the window is the desktop's, handed over (--screensaver)
+  std::optional<ForeignWindowWatch> watch_;  // for a window handed over: whether it is gone
 };
 
 }  // namespace vexor

@@ -1,9 +1,12 @@
 #include "platform/terminal/cellColours.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 #include "frame/palette.hpp"
+#include "platform/terminal/colourSpace.hpp"
 
 namespace vexor {
 namespace {
@@ -11,13 +14,21 @@ namespace {
 constexpr std::array<std::uint8_t, 6> cubeLevels = {0, 95, 135, 175, 215, 255};
 // The text screen's colour order puts blue first; ANSI puts red first.
 constexpr std::array<int, 8> ansiOfText = {0, 4, 2, 6, 1, 5, 3, 7};
-
-int squaredDistance(Rgb8 a, Rgb8 b) {
-  const int red = a.red - b.red;
-  const int green = a.green - b.green;
-  const int blue = a.blue - b.blue;
-  return red * red + green * green + blue * blue;
-}
+// How much the two halves' own errors count beside the error of the cell as a whole, which the
+// eye sees from a distance: as much, so that edges stay where they are while a colour the
+// palette lacks can still be made of two that it has.
+constexpr float halfWeight = 1.0f;
+// The ways to show a cell that the cheap distance puts first, weighed again by CIEDE2000: the
+// 16 colours' cheap choice is further off, so they keep more.
+constexpr std::size_t xtermFinalists = 3;
+constexpr std::size_t ansiFinalists = 8;
+// The colours nearest each half and nearest the cell's mix, tried in pairs in 256 colours.
+constexpr std::size_t nearestPerHalf = 3;
+constexpr std::size_t nearestToMix = 4;
+// The candidates the cheap distance keeps for CIEDE2000 to choose from.
+constexpr std::size_t shortlist = 8;
+// The step of colour levels within which the 256- and 16-colour forms make no difference.
+constexpr int colourStep = 4;
 
 int nearestCubeLevel(std::uint8_t component) {
   int best = 0;
@@ -37,18 +48,95 @@ std::array<Rgb8, 16> ansiColours() {
   return colours;
 }
 
-int nearestAnsi(Rgb8 colour, int count) {
-  static const std::array<Rgb8, 16> colours = ansiColours();
+// Every colour of the 256-colour palette (its first 16 the ANSI colours) in linear light and in
+// CIELAB, and the ANSI colours mixed two by two.
+struct PaletteColours {
+  std::array<LinearRgb, 256> linear{};
+  std::array<Lab, 256> lab{};
+  std::array<std::array<Lab, 16>, 16> ansiMixed{};
+};
+
+PaletteColours paletteColours() {
+  PaletteColours colours;
+  for (int index = 0; index < 256; ++index) {
+    colours.linear[static_cast<std::size_t>(index)] = linearOf(xterm256Colour(index));
+    colours.lab[static_cast<std::size_t>(index)] = labOf(colours.linear[static_cast<std::size_t>(index)]);
+  }
+  for (std::size_t first = 0; first < 16; ++first) {
+    for (std::size_t second = 0; second < 16; ++second)
+      colours.ansiMixed[first][second] = labOf(mixed(colours.linear[first], colours.linear[second]));
+  }
+  return colours;
+}
+
+const PaletteColours& palette() {
+  static const PaletteColours colours = paletteColours();
+  return colours;
+}
+
+// How far a palette colour looks from `colour`: CIE94 where it only sorts out candidates, CIEDE2000
+// where it decides.
+float cheapErrorOf(const Lab& colour, int index) {
+  return deltaE94(colour, palette().lab[static_cast<std::size_t>(index)]);
+}
+
+float errorOf(const Lab& colour, int index) {
+  return static_cast<float>(deltaE2000(colour, palette().lab[static_cast<std::size_t>(index)]));
+}
+
+int nearestAnsi(const Lab& colour, int count) {
   int best = 0;
-  int bestDistance = std::numeric_limits<int>::max();
-  for (int index = 0; index < count; ++index) {
-    const int distance = squaredDistance(colour, colours[static_cast<std::size_t>(index)]);
-    if (distance < bestDistance) {
+  float bestError = errorOf(colour, 0);
+  for (int index = 1; index < count; ++index) {
+    const float error = errorOf(colour, index);
+    if (error < bestError) {
       best = index;
-      bestDistance = distance;
+      bestError = error;
     }
   }
   return best;
+}
+
+// The cube colours within a level of the nearest one in every component and the greys within a
+// step of the nearest grey: the perceptually nearest colour is always among them.
+std::vector<int> xtermNeighbours(Rgb8 colour) {
+  std::vector<int> candidates;
+  candidates.reserve(30);
+  const int red = nearestCubeLevel(colour.red);
+  const int green = nearestCubeLevel(colour.green);
+  const int blue = nearestCubeLevel(colour.blue);
+  for (int r = std::max(0, red - 1); r <= std::min(5, red + 1); ++r) {
+    for (int g = std::max(0, green - 1); g <= std::min(5, green + 1); ++g) {
+      for (int b = std::max(0, blue - 1); b <= std::min(5, blue + 1); ++b)
+        candidates.push_back(16 + 36 * r + 6 * g + b);
+    }
+  }
+  const int mean = (colour.red + colour.green + colour.blue) / 3;
+  const int step = std::clamp((mean - 8 + 5) / 10, 0, 23);
+  for (int grey = std::max(0, step - 1); grey <= std::min(23, step + 1); ++grey)
+    candidates.push_back(232 + grey);
+  return candidates;
+}
+
+// The few of `candidates` nearest `colour`: sorted out cheaply, then decided by CIEDE2000.
+std::vector<int> nearestFew(const std::vector<int>& candidates, const Lab& colour, std::size_t count) {
+  std::vector<std::pair<float, int>> ranked;
+  ranked.reserve(candidates.size());
+  for (const int index : candidates)
+    ranked.push_back({cheapErrorOf(colour, index), index});
+  auto keep = [&ranked](std::size_t kept) {
+    kept = std::min(kept, ranked.size());
+    std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(kept), ranked.end());
+    ranked.resize(kept);
+  };
+  keep(shortlist);
+  for (auto& [error, index] : ranked)
+    error = errorOf(colour, index);
+  keep(count);
+  std::vector<int> nearest;
+  for (const auto& entry : ranked)
+    nearest.push_back(entry.second);
+  return nearest;
 }
 
 TerminalCell normalised(TerminalCell cell) {
@@ -59,33 +147,118 @@ TerminalCell normalised(TerminalCell cell) {
   return cell;
 }
 
-// The 16-colour form: three ways to show the pair with a dark background, the cheapest in error
-// wins; a full block in a dark colour is the same as a blank on that background, and one in a
-// bright colour has the nearest dark one behind it.
-TerminalCell ansiCell(const PixelPair& pair) {
-  const int upper = nearestAnsi16(pair.upper);
-  const int lower = nearestAnsi16(pair.lower);
-  const int upperDark = nearestAnsi8(pair.upper);
-  const int lowerDark = nearestAnsi8(pair.lower);
-  auto error = [](Rgb8 colour, int ansi) { return squaredDistance(colour, ansiColour(ansi)); };
-  const TerminalCell upperInFront{blockGlyph::upperHalf, static_cast<std::uint32_t>(upper),
-                                  static_cast<std::uint32_t>(lowerDark)};
-  const TerminalCell lowerInFront{blockGlyph::lowerHalf, static_cast<std::uint32_t>(lower),
-                                  static_cast<std::uint32_t>(upperDark)};
-  const int upperError = error(pair.upper, upper) + error(pair.lower, lowerDark);
-  const int lowerError = error(pair.lower, lower) + error(pair.upper, upperDark);
-  TerminalCell best = upperError <= lowerError ? upperInFront : lowerInFront;
-  int bestError = std::min(upperError, lowerError);
-  for (const int both : {upper, lower}) {
-    const int bothError = error(pair.upper, both) + error(pair.lower, both);
-    if (bothError < bestError) {
-      bestError = bothError;
-      best = both < 8 ? TerminalCell{blockGlyph::blank, 0, static_cast<std::uint32_t>(both)}
-                      : TerminalCell{blockGlyph::fullBlock, static_cast<std::uint32_t>(both),
-                                     static_cast<std::uint32_t>(nearestAnsi8(ansiColour(both)))};
+// What a pair of pixels asks for: each half, and the cell as a whole as the eye mixes it.
+struct CellTarget {
+  Lab upper;
+  Lab lower;
+  Lab whole;
+  explicit CellTarget(const PixelPair& pair)
+      : upper(labOf(pair.upper)),
+        lower(labOf(pair.lower)),
+        whole(labOf(mixed(linearOf(pair.upper), linearOf(pair.lower)))) {}
+};
+
+// One way to show a cell: the cell, the palette colours its halves show and how they mix.
+struct CellOption {
+  TerminalCell cell;
+  int shownUpper = 0;
+  int shownLower = 0;
+  Lab shownWhole;
+  float cheapError = 0;
+};
+
+// The options the cheap CIE76 distance puts first, weighed again by CIEDE2000; the best of them.
+TerminalCell bestOption(std::vector<CellOption>& options, const CellTarget& target, std::size_t finalists) {
+  const auto kept = static_cast<std::ptrdiff_t>(std::min(finalists, options.size()));
+  std::partial_sort(options.begin(), options.begin() + kept, options.end(),
+                    [](const CellOption& a, const CellOption& b) { return a.cheapError < b.cheapError; });
+  const PaletteColours& colours = palette();
+  TerminalCell best = options.front().cell;
+  double bestError = std::numeric_limits<double>::max();
+  for (auto option = options.begin(); option != options.begin() + kept; ++option) {
+    const double error =
+        deltaE2000(option->shownWhole, target.whole) +
+        halfWeight *
+            (deltaE2000(colours.lab[static_cast<std::size_t>(option->shownUpper)], target.upper) +
+             deltaE2000(colours.lab[static_cast<std::size_t>(option->shownLower)], target.lower)) /
+            2;
+    if (error < bestError) {
+      bestError = error;
+      best = option->cell;
     }
   }
   return normalised(best);
+}
+
+// The 256-colour form: pairs of the colours nearest each half and nearest the cell's mix, so that
+// a colour the palette lacks (the playfield's dark violet) can be shown by two it has.
+TerminalCell xtermCell(const PixelPair& pair) {
+  const PaletteColours& colours = palette();
+  const CellTarget target(pair);
+  const Rgb8 middle{static_cast<std::uint8_t>((pair.upper.red + pair.lower.red + 1) / 2),
+                    static_cast<std::uint8_t>((pair.upper.green + pair.lower.green + 1) / 2),
+                    static_cast<std::uint8_t>((pair.upper.blue + pair.lower.blue + 1) / 2)};
+  const std::vector<int> nearMix = nearestFew(xtermNeighbours(middle), target.whole, nearestToMix);
+  std::vector<int> uppers = nearestFew(xtermNeighbours(pair.upper), target.upper, nearestPerHalf);
+  std::vector<int> lowers = nearestFew(xtermNeighbours(pair.lower), target.lower, nearestPerHalf);
+  uppers.insert(uppers.end(), nearMix.begin(), nearMix.end());
+  lowers.insert(lowers.end(), nearMix.begin(), nearMix.end());
+  std::vector<CellOption> options;
+  options.reserve(uppers.size() * lowers.size());
+  for (const int upper : uppers) {
+    for (const int lower : lowers) {
+      CellOption option{
+          {blockGlyph::upperHalf, static_cast<std::uint32_t>(upper), static_cast<std::uint32_t>(lower)},
+          upper,
+          lower,
+          labOf(mixed(colours.linear[static_cast<std::size_t>(upper)],
+                      colours.linear[static_cast<std::size_t>(lower)])),
+          0};
+      option.cheapError =
+          deltaE94(target.whole, option.shownWhole) +
+          halfWeight * (cheapErrorOf(target.upper, upper) + cheapErrorOf(target.lower, lower)) / 2;
+      options.push_back(option);
+    }
+  }
+  return bestOption(options, target, xtermFinalists);
+}
+
+// The 16-colour form, as a classic bulletin-board terminal takes it: bright colours only in the
+// foreground. Every way to show the pair is weighed: an upper or a lower half block in any of the
+// 16 colours on any of the 8 backgrounds, or a full block in a bright colour, which has the
+// nearest dark one behind it.
+TerminalCell ansiCell(const PixelPair& pair) {
+  const PaletteColours& colours = palette();
+  const CellTarget target(pair);
+  std::array<float, 16> upperErrors{};
+  std::array<float, 16> lowerErrors{};
+  for (int index = 0; index < 16; ++index) {
+    upperErrors[static_cast<std::size_t>(index)] = cheapErrorOf(target.upper, index);
+    lowerErrors[static_cast<std::size_t>(index)] = cheapErrorOf(target.lower, index);
+  }
+  std::vector<CellOption> options;
+  options.reserve(16 * 8 * 2 + 8);
+  auto add = [&](const TerminalCell& cell, int upper, int lower) {
+    const Lab& whole = colours.ansiMixed[static_cast<std::size_t>(upper)][static_cast<std::size_t>(lower)];
+    options.push_back({cell, upper, lower, whole,
+                       deltaE94(target.whole, whole) + halfWeight *
+                                                           (upperErrors[static_cast<std::size_t>(upper)] +
+                                                            lowerErrors[static_cast<std::size_t>(lower)]) /
+                                                           2});
+  };
+  for (int front = 0; front < 16; ++front) {
+    const auto f = static_cast<std::uint32_t>(front);
+    for (int back = 0; back < 8; ++back) {
+      const auto b = static_cast<std::uint32_t>(back);
+      add({blockGlyph::upperHalf, f, b}, front, back);
+      if (front != back) add({blockGlyph::lowerHalf, f, b}, back, front);
+    }
+    if (front >= 8)
+      add({blockGlyph::fullBlock, f,
+           static_cast<std::uint32_t>(nearestAnsi(colours.lab[static_cast<std::size_t>(front)], 8))},
+          front, front);
+  }
+  return bestOption(options, target, ansiFinalists);
 }
 
 std::uint32_t rgbValue(Rgb8 colour) {
@@ -115,21 +288,15 @@ Rgb8 ansiColour(int index) {
 }
 
 int nearestXterm256(Rgb8 colour) {
-  const int cube = 16 + 36 * nearestCubeLevel(colour.red) + 6 * nearestCubeLevel(colour.green) +
-                   nearestCubeLevel(colour.blue);
-  const int mean = (colour.red + colour.green + colour.blue) / 3;
-  const int step = mean < 8 ? 0 : (mean - 8 + 5) / 10;
-  const int grey = 232 + (step > 23 ? 23 : step);
-  return squaredDistance(colour, xterm256Colour(grey)) < squaredDistance(colour, xterm256Colour(cube)) ? grey
-                                                                                                       : cube;
+  return nearestFew(xtermNeighbours(colour), labOf(colour), 1).front();
 }
 
 int nearestAnsi16(Rgb8 colour) {
-  return nearestAnsi(colour, 16);
+  return nearestAnsi(labOf(colour), 16);
 }
 
 int nearestAnsi8(Rgb8 colour) {
-  return nearestAnsi(colour, 8);
+  return nearestAnsi(labOf(colour), 8);
 }
 
 TerminalCell terminalCell(const PixelPair& pair, CellColours form) {
@@ -137,32 +304,63 @@ TerminalCell terminalCell(const PixelPair& pair, CellColours form) {
     case CellColours::truecolor:
       return normalised({blockGlyph::upperHalf, rgbValue(pair.upper), rgbValue(pair.lower)});
     case CellColours::xterm256:
-      return normalised({blockGlyph::upperHalf, static_cast<std::uint32_t>(nearestXterm256(pair.upper)),
-                         static_cast<std::uint32_t>(nearestXterm256(pair.lower))});
+      return xtermCell(pair);
     case CellColours::ansi16:
       return ansiCell(pair);
   }
   return {};
 }
 
-TerminalCell textCell(std::uint8_t code, Rgb8 foreground, Rgb8 background, CellColours form) {
-  std::uint32_t front = 0;
-  std::uint32_t back = 0;
+CellPainter::CellPainter(CellColours form, int cellCount) : form_(form) {
+  if (form == CellColours::truecolor) return;
+  // Room for twice the picture's cells, so that a picture's pairs rarely push each other out:
+  // 96 KiB at 80 x 25, 384 KiB (the most) at 160 x 60.
+  std::size_t entries = 1024;
+  while (entries < 16384 && entries < static_cast<std::size_t>(cellCount) * 2)
+    entries *= 2;
+  remembered_.resize(entries);
+  while ((std::size_t{1} << (64 - slotShift_)) < entries)
+    --slotShift_;
+}
+
+TerminalCell CellPainter::cell(const PixelPair& pair) {
+  if (remembered_.empty()) return terminalCell(pair, form_);
+  // Colours a level or two apart look the same and get the same cell: each component is taken at
+  // the middle of its step of four, so that a gradient sliding by a level finds its cells again.
+  auto stepped = [](Rgb8 colour) {
+    auto middle = [](std::uint8_t c) {
+      return static_cast<std::uint8_t>((c & ~(colourStep - 1)) | colourStep / 2);
+    };
+    return Rgb8{middle(colour.red), middle(colour.green), middle(colour.blue)};
+  };
+  const PixelPair near{stepped(pair.upper), stepped(pair.lower)};
+  const std::uint64_t key =
+      std::uint64_t{1} << 63 | static_cast<std::uint64_t>(rgbValue(near.upper)) << 24 | rgbValue(near.lower);
+  // Fibonacci hashing spreads the nearby colours of a gradient over the table.
+  const std::size_t slot = (key * 0x9E3779B97F4A7C15ull) >> slotShift_;
+  Remembered& entry = remembered_[slot];
+  if (entry.key != key) {
+    entry.key = key;
+    entry.cell = terminalCell(near, form_);
+  }
+  return entry.cell;
+}
+
+std::uint32_t colourValue(Rgb8 colour, CellColours form, TextLayer layer) {
   switch (form) {
     case CellColours::truecolor:
-      front = rgbValue(foreground);
-      back = rgbValue(background);
-      break;
+      return rgbValue(colour);
     case CellColours::xterm256:
-      front = static_cast<std::uint32_t>(nearestXterm256(foreground));
-      back = static_cast<std::uint32_t>(nearestXterm256(background));
-      break;
+      return static_cast<std::uint32_t>(nearestXterm256(colour));
     case CellColours::ansi16:
-      front = static_cast<std::uint32_t>(nearestAnsi16(foreground));
-      back = static_cast<std::uint32_t>(nearestAnsi8(background));
-      break;
+      return static_cast<std::uint32_t>(layer == TextLayer::foreground ? nearestAnsi16(colour)
+                                                                       : nearestAnsi8(colour));
   }
-  return normalised({code, front, back});
+  return 0;
+}
+
+TerminalCell textCell(std::uint8_t code, std::uint32_t foreground, std::uint32_t background) {
+  return normalised({code, foreground, background});
 }
 
 Rgb8 shownColour(std::uint32_t value, CellColours form) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "picture/indexedImage.hpp"
 #include "platform/terminal/blockPicture.hpp"
@@ -52,9 +53,35 @@ int nearestAnsi8(Rgb8 colour);
 // the upper and the lower half block (or a full block) to put the brighter colour in front.
 TerminalCell terminalCell(const PixelPair& pair, CellColours form);
 
-// A character of text in its colours: a space shows only the background; in 16 colours the
-// background is one of the eight a classic terminal can show.
-TerminalCell textCell(std::uint8_t code, Rgb8 foreground, Rgb8 background, CellColours form);
+// terminalCell for one form, remembering the cells of the pairs it met lately: choosing by how
+// colours look takes some microseconds a pair, and a picture shows the same pairs again and again.
+class CellPainter {
+ public:
+  // For pictures of about `cellCount` cells.
+  CellPainter(CellColours form, int cellCount);
+
+  TerminalCell cell(const PixelPair& pair);
+  CellColours form() const { return form_; }
+
+ private:
+  struct Remembered {
+    std::uint64_t key = 0;  // the pair's colours, with the top bit set once in use
+    TerminalCell cell;
+  };
+  CellColours form_;
+  std::vector<Remembered> remembered_;
+  int slotShift_ = 64;  // a hash's top bits, as many as pick an entry
+};
+
+// Where a colour of text goes: in 16 colours the background is one of the eight a classic
+// terminal can show.
+enum class TextLayer : std::uint8_t { foreground, background };
+
+// A colour as a form's colour value for text.
+std::uint32_t colourValue(Rgb8 colour, CellColours form, TextLayer layer);
+
+// A character of text in these colour values: a space shows only the background.
+TerminalCell textCell(std::uint8_t code, std::uint32_t foreground, std::uint32_t background);
 
 // The colour a cell's colour value stands for in a form, for tests and for measuring the error.
 Rgb8 shownColour(std::uint32_t value, CellColours form);

@@ -110,7 +110,6 @@ TerminalPlatform::TerminalPlatform(const TerminalOptions& options)
     // classic one of 16 may not.
     const RowShifts shifts = form_ == TerminalForm::ansi16 ? RowShifts::off : RowShifts::on;
     cellWriter_ = std::make_unique<CellWriter>(cellColoursOf(form_), encoding_, shifts);
-    cellMemo_ = std::make_unique<CellMemo>(cellColoursOf(form_));
     // Cells are reduced from the palette indices: the picture's 32-bit pixels are never read.
     pipeline_.setRows(PictureRows::indicesOnly);
   }
@@ -358,6 +357,7 @@ std::string TerminalPlatform::picture(const PictureChange& change) {
   if (fit.columns == 0) return out;
   if (!reducer_ || reducer_->sourceWidth() != image.width || reducer_->sourceHeight() != image.height) {
     reducer_ = std::make_unique<BlockReducer>(image.width, image.height, fit);
+    painter_ = std::make_unique<CellPainter>(cellWriter_->form(), fit.columns * fit.rows);
     ticker_.reset();
     if (tickerNeedsText(image.width, image.height, fit))
       ticker_ = std::make_unique<TickerText>(fit, cellWriter_->form());
@@ -375,10 +375,10 @@ std::string TerminalPlatform::picture(const PictureChange& change) {
     if (!redone_[static_cast<std::size_t>(row)]) continue;
     for (std::size_t i = static_cast<std::size_t>(row * fit.columns);
          i < static_cast<std::size_t>((row + 1) * fit.columns); ++i)
-      cells_[i] = cellMemo_->cellOf(blocks_.cells[i]);
+      cells_[i] = painter_->cell(blocks_.cells[i]);
   }
   // On a small terminal the ticker's letters are written as text.
-  if (ticker_) ticker_->apply(image, *reducer_, blocks_, cells_);
+  if (ticker_) ticker_->apply(image, *reducer_, *painter_, blocks_, cells_);
   cellWriter_->update(cells_, out);
   cellsKnown_ = true;
   return out;

@@ -11,7 +11,6 @@
 #include "picture/picturePipeline.hpp"
 #include "platform/clock/showClock.hpp"
 #include "platform/terminal/blockPicture.hpp"
-#include "platform/terminal/cellMemo.hpp"
 #include "platform/terminal/cellWriter.hpp"
 #include "platform/terminal/keyDecoder.hpp"
 #include "platform/terminal/sixelWriter.hpp"
@@ -101,9 +100,9 @@ class TerminalPlatform : public Platform {
   std::unique_ptr<SixelWriter> sixelWriter_;
   std::unique_ptr<BlockReducer> reducer_;
   std::unique_ptr<TickerText> ticker_;
+  std::unique_ptr<CellPainter> painter_;
   BlockPicture blocks_;
   std::vector<TerminalCell> cells_;
-  std::unique_ptr<CellMemo> cellMemo_;
   // Which cell rows the last picture worked out again; kept to spare an allocation a refresh.
   std::vector<bool> redone_;
   // Whether cells_ hold the picture before the pipeline's last one.

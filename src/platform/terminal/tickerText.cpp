@@ -167,8 +167,8 @@ void TickerText::takeLetters(const std::vector<Letter>& letters) {
     tape_.erase(tape_.begin(), tape_.end() - static_cast<std::ptrdiff_t>(capacity));
 }
 
-void TickerText::writeBlocks(const IndexedImage& image, const BlockReducer& reducer, BlockPicture& blocks,
-                             std::vector<TerminalCell>& cells) const {
+void TickerText::writeBlocks(const IndexedImage& image, const BlockReducer& reducer, CellPainter& painter,
+                             BlockPicture& blocks, std::vector<TerminalCell>& cells) const {
   std::vector<bool> bandRows(static_cast<std::size_t>(image.height), false);
   std::fill(bandRows.begin() + letterTop, bandRows.begin() + letterTop + letterSize, true);
   std::vector<bool> redone;
@@ -176,30 +176,40 @@ void TickerText::writeBlocks(const IndexedImage& image, const BlockReducer& redu
   for (int row = firstRow_; row <= lastRow_; ++row) {
     for (int column = 0; column < fit_.columns; ++column) {
       const auto i = static_cast<std::size_t>(row * fit_.columns + column);
-      cells[i] = terminalCell(blocks.cells[i], form_);
+      cells[i] = painter.cell(blocks.cells[i]);
     }
   }
 }
 
+std::uint32_t TickerText::valueOf(Rgb8 colour, TextLayer layer) {
+  for (const KnownValue& known : values_) {
+    if (known.colour == colour && known.layer == layer) return known.value;
+  }
+  // The fade changes every colour at each refresh: what went before is let go.
+  if (values_.size() >= 64) values_.clear();
+  values_.push_back({colour, layer, colourValue(colour, form_, layer)});
+  return values_.back().value;
+}
+
 void TickerText::writeText(const IndexedImage& image, std::uint8_t background,
-                           std::vector<TerminalCell>& cells) const {
-  const Rgb8 backgroundColour = image.palette[background];
+                           std::vector<TerminalCell>& cells) {
+  const std::uint32_t behind = valueOf(image.palette[background], TextLayer::background);
   for (int column = lastColumn_; column >= firstColumn_; --column) {
     const auto back = static_cast<std::size_t>(lastColumn_ - column);
     const Letter letter = back < tape_.size() ? tape_[tape_.size() - 1 - back] : Letter{};
     const std::uint8_t code = letter.known ? letter.code : ' ';
     cells[static_cast<std::size_t>(textRow_ * fit_.columns + column)] =
-        textCell(code, image.palette[letter.colour], backgroundColour, form_);
+        textCell(code, valueOf(image.palette[letter.colour], TextLayer::foreground), behind);
   }
 }
 
-bool TickerText::apply(const IndexedImage& image, const BlockReducer& reducer, BlockPicture& blocks,
-                       std::vector<TerminalCell>& cells) {
+bool TickerText::apply(const IndexedImage& image, const BlockReducer& reducer, CellPainter& painter,
+                       BlockPicture& blocks, std::vector<TerminalCell>& cells) {
   std::vector<Letter> letters;
   std::uint8_t background = 0;
   if (!readBand(image, letters, background)) {
     tape_.clear();
-    writeBlocks(image, reducer, blocks, cells);
+    writeBlocks(image, reducer, painter, blocks, cells);
     return false;
   }
   takeLetters(letters);
@@ -209,7 +219,7 @@ bool TickerText::apply(const IndexedImage& image, const BlockReducer& reducer, B
     std::fill_n(withoutLetters_.pixels.begin() + y * image.width + bandLeftX, bandEndX - bandLeftX,
                 background);
   }
-  writeBlocks(withoutLetters_, reducer, blocks, cells);
+  writeBlocks(withoutLetters_, reducer, painter, blocks, cells);
   writeText(image, background, cells);
   return true;
 }

@@ -24,11 +24,11 @@ class TickerText {
   TickerText(const CellFit& fit, CellColours form);
 
   // Rewrites the cells of the band's rows (fit.columns x fit.rows, row by row) from the picture,
-  // using `reducer` for the parts that stay blocks, and `blocks` as its scratch. Returns whether
-  // the picture showed the ticker; when it did not, the rows are the picture's blocks and the
-  // tape starts again.
-  bool apply(const IndexedImage& image, const BlockReducer& reducer, BlockPicture& blocks,
-             std::vector<TerminalCell>& cells);
+  // using `reducer` and `painter` for the parts that stay blocks, and `blocks` as its scratch. Returns
+  // whether the picture showed the ticker; when it did not, the rows are the picture's blocks and the tape
+  // starts again.
+  bool apply(const IndexedImage& image, const BlockReducer& reducer, CellPainter& painter,
+             BlockPicture& blocks, std::vector<TerminalCell>& cells);
 
   // The cell row the text is written in, and its first and last text column (inclusive).
   int textRow() const { return textRow_; }
@@ -49,9 +49,10 @@ class TickerText {
   bool readAt(const IndexedImage& image, int phase, std::uint8_t background, std::vector<Letter>& letters,
               int& glyphs) const;
   void takeLetters(const std::vector<Letter>& letters);
-  void writeBlocks(const IndexedImage& image, const BlockReducer& reducer, BlockPicture& blocks,
-                   std::vector<TerminalCell>& cells) const;
-  void writeText(const IndexedImage& image, std::uint8_t background, std::vector<TerminalCell>& cells) const;
+  void writeBlocks(const IndexedImage& image, const BlockReducer& reducer, CellPainter& painter,
+                   BlockPicture& blocks, std::vector<TerminalCell>& cells) const;
+  void writeText(const IndexedImage& image, std::uint8_t background, std::vector<TerminalCell>& cells);
+  std::uint32_t valueOf(Rgb8 colour, TextLayer layer);
 
   CellFit fit_;
   CellColours form_;
@@ -64,6 +65,13 @@ class TickerText {
   std::unordered_map<std::uint64_t, std::uint8_t> codeOfGlyph_;
   std::vector<Letter> tape_;
   IndexedImage withoutLetters_;
+  // The colour values of the letters' and the band's colours, worked out once each.
+  struct KnownValue {
+    Rgb8 colour;
+    TextLayer layer;
+    std::uint32_t value;
+  };
+  std::vector<KnownValue> values_;
 };
 
 }  // namespace vexor
