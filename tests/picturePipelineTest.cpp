@@ -124,6 +124,29 @@ TEST(PicturePipeline, KeepingOnlyIndicesReportsTheSameRows) {
   }
 }
 
+// Each changed row's band runs from its first pixel of another colour to its last, whether the
+// pipeline keeps pixels or only indices.
+TEST(PicturePipeline, ReportsTheColumnsOfEachChangedRow) {
+  for (const PictureRows kept : {PictureRows::pixels, PictureRows::indicesOnly}) {
+    PicturePipeline pipeline(PixelLayout::argb(), kept);
+    const std::unique_ptr<Screen> screen = graphicsScreen();
+    pipeline.take(*screen);
+    EXPECT_EQ(pipeline.changedColumns()[7], (ColumnBand{0, 320}));
+    screen->pixel(5, 57) = 200;
+    screen->pixel(200, 57) = 201;
+    screen->pixel(319, 3) = 202;
+    screen->palette[20] = {63, 0, 0};  // index 20 is at x % 16 == 4 in the lower half
+    pipeline.take(*screen);
+    const std::vector<ColumnBand>& columns = pipeline.changedColumns();
+    EXPECT_EQ(columns[57], (ColumnBand{5, 196}));
+    EXPECT_EQ(columns[3], (ColumnBand{319, 1}));
+    EXPECT_EQ(columns[150], (ColumnBand{4, 305}));
+    EXPECT_EQ(columns[58], ColumnBand{});
+    EXPECT_EQ(pipeline.take(*screen).any(), false);
+    EXPECT_EQ(pipeline.changedColumns()[57], ColumnBand{});
+  }
+}
+
 // What makes a picture new as a whole: another size, forget() and another layout.
 TEST(PicturePipeline, StartsOverOnAnotherSizeAfterForgetAndInAnotherLayout) {
   PicturePipeline pipeline;

@@ -23,6 +23,14 @@ struct PictureChange {
   bool any() const { return rows.count > 0; }
 };
 
+// The columns of a row from its first pixel that shows another colour to its last; a count of 0
+// when none does.
+struct ColumnBand {
+  int first = 0;
+  int count = 0;
+  friend bool operator==(const ColumnBand&, const ColumnBand&) = default;
+};
+
 // What a pipeline keeps of each picture besides its palette indices: its pixels in the layout
 // too, for outputs that read row() and previousRow(), or nothing more, for outputs that read only
 // image(), which then pay neither the memory of two 32-bit pictures nor the work of filling them.
@@ -69,6 +77,9 @@ class PicturePipeline {
   // Whether source row y changed in the last take (every row when it was new as a whole).
   bool rowChanged(int y) const { return changedRows_[static_cast<std::size_t>(y)]; }
   const std::vector<bool>& changedRows() const { return changedRows_; }
+  // Where each source row changed in the last take (the whole width when it was new as a whole),
+  // so that an output can leave the rest of a changed row alone.
+  const std::vector<ColumnBand>& changedColumns() const { return changedColumns_; }
   // The pixels row y held before the last take; only for a row that changed in a take that was
   // not new as a whole, and when the pipeline keeps pixels.
   const std::uint32_t* previousRow(int y) const {
@@ -97,8 +108,8 @@ class PicturePipeline {
   };
 
   PictureChange takeImage(IndexedImage image);
-  bool takePixelRow(const IndexedImage& image, const ColourTable& colours, int y, bool whole);
-  bool showsOtherColours(const IndexedImage& image, const ColourTable& colours, int y) const;
+  ColumnBand takePixelRow(const IndexedImage& image, const ColourTable& colours, int y, bool whole);
+  ColumnBand otherColours(const IndexedImage& image, const ColourTable& colours, int y) const;
 
   PixelLayout layout_;
   PictureRows rows_;
@@ -109,6 +120,7 @@ class PicturePipeline {
   std::vector<std::uint32_t> pixels_;
   std::vector<std::uint32_t> previous_;
   std::vector<bool> changedRows_;
+  std::vector<ColumnBand> changedColumns_;
   std::optional<Scaler> scaler_;
   ScalerSizes scalerSizes_;
 };

@@ -363,9 +363,9 @@ std::string TerminalPlatform::picture(const PictureChange& change) {
       ticker_ = std::make_unique<TickerText>(fit, cellWriter_->form());
     cellsKnown_ = false;
   }
-  // Only the cell rows that show a changed row of the screen are worked out again.
+  // Only the pixels that show a changed part of the screen are worked out again.
   if (cellsKnown_ && !change.whole) {
-    reducer_->reduceChanged(image, pipeline_.changedRows(), blocks_, redone_);
+    reducer_->reduceChanged(image, pipeline_.changedColumns(), blocks_, redone_);
   } else {
     reducer_->reduce(image, blocks_);
     redone_.assign(static_cast<std::size_t>(fit.rows), true);
