@@ -28,8 +28,9 @@ test_packages=(
   # The terminal tests and bench/terminal.sh: tmux panes, an xterm with sixel pictures, and
   # libsixel's own tools.
   tmux xterm libsixel-bin
-  # bench/colours.sh: chafa as the peer for colours in 256 and 16.
-  chafa
+  # bench/colours.sh: chafa as the peer for colours in 256 and 16; the display file's test:
+  # ansilove to render it.
+  chafa ansilove
   # The board's tests and bench/telnet.sh: a real telnet client, socat and systemd's socket
   # activation as the services that hand a caller's connection to the show.
   inetutils-telnet socat systemd

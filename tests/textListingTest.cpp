@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/codePage437.hpp"
+#include "picture/displayFile.hpp"
 #include "picture/textListing.hpp"
 
 namespace vexor {
@@ -48,6 +49,37 @@ TEST(TextListing, ForATerminalCarriesBothColoursAndEndsAtItsLastLine) {
                                "\x1b[37;40m" + std::string(80, ' ') + "\x1b[0m\n" + "\x1b[37;40m C" +
                                std::string(78, ' ') + "\x1b[0m\n";
   EXPECT_EQ(listing, expected);
+}
+
+// The display file: its lines in code page 437 with both colours, CR LF after each, none after
+// the last that shows; then the end-of-file mark and the 128 bytes of the SAUCE record.
+TEST(DisplayFile, holdsTheScreensLinesAndASauceRecordThatDescribesThem) {
+  Screen screen = textScreen();
+  screen.cell(1, 1) = {0xDA, 15, 0};
+  screen.cell(1, 2) = {'A', 4, 1};
+  screen.cell(3, 1) = {'b', 7, 0};
+  const std::string file = displayFile(screen);
+  const std::string text = "\x1b[0m\x1b[0;1;37;40m\xDA\x1b[0;31;44mA\r\n\r\n\x1b[0;37;40mb\r\n\x1b[0m";
+  ASSERT_EQ(file.size(), text.size() + 1 + 128);
+  EXPECT_EQ(file.substr(0, text.size()), text);
+  EXPECT_EQ(file[text.size()], '\x1a');
+  const std::string sauce = file.substr(text.size() + 1);
+  EXPECT_EQ(sauce.substr(0, 7), "SAUCE00");
+  EXPECT_EQ(sauce.substr(7, 9), "VEXOR-BBS");
+  EXPECT_EQ(sauce.substr(62, 6), "GLiMZO");
+  auto number = [&sauce](std::size_t at, int bytes) {
+    unsigned value = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+      value = value << 8 | static_cast<unsigned char>(sauce[at + static_cast<std::size_t>(i)]);
+    return value;
+  };
+  EXPECT_EQ(number(90, 4), text.size());  // the file's size before the record
+  EXPECT_EQ(number(94, 1), 1u);           // character data
+  EXPECT_EQ(number(95, 1), 1u);           // ANSI
+  EXPECT_EQ(number(96, 2), 80u);          // columns
+  EXPECT_EQ(number(98, 2), 3u);           // lines
+  EXPECT_EQ(number(105, 1), 2u);          // 8-pixel letters
+  EXPECT_EQ(sauce.substr(106, 8), std::string("IBM VGA\0", 8));
 }
 
 TEST(CodePage437, MapsTheMessageTablesSpecialCharacters) {

@@ -15,6 +15,7 @@
 #include "capture/speakerRecording.hpp"
 #include "capture/videoRecording.hpp"
 #include "files/outputFile.hpp"
+#include "picture/displayFile.hpp"
 #include "picture/textListing.hpp"
 #include "platform/clock/timeOfDay.hpp"
 #include "vexorVersion.hpp"
@@ -82,6 +83,9 @@ void addRunFiles(const CaptureOptions& options, Outputs& outputs) {
   });
   add("--text-ansi", options.textAnsiPath, FromTones::no, [](const std::string& path, const ShowRun& run) {
     return writeWholeFile(path, textListing(run.finalScreen, ListingColours::ansi));
+  });
+  add("--ans", options.ansPath, FromTones::no, [](const std::string& path, const ShowRun& run) {
+    return writeWholeFile(path, run.finalScreen.isGraphics() ? std::string() : displayFile(run.finalScreen));
   });
 }
 

@@ -282,6 +282,12 @@ constexpr Option<CaptureOptions> optionTable[] = {
      setFile<&CaptureOptions::textPath>},
     {{"text-ansi", 0, Argument::required, "FILE", "the same with ANSI colours", onlyGroup, Repeat::once},
      setFile<&CaptureOptions::textAnsiPath>},
+    {{"ans", 0, Argument::required, "FILE",
+      "the text screen at the end as a board's display file: code page 437,\n"
+      "80 columns, 16 colours, with a SAUCE record (nothing when the run\n"
+      "ends in the graphics mode)",
+      onlyGroup, Repeat::once},
+     setFile<&CaptureOptions::ansPath>},
     {{"quiet", 0, Argument::none, "", "no progress line on stderr", onlyGroup},
      setFlag<&CaptureOptions::quiet>},
     {{"help", 0, Argument::none, "", "this text", onlyGroup}, setFlag<&CaptureOptions::help>},
@@ -325,7 +331,7 @@ the desktop plays. When the show ends by itself, its last screen is held for 3 s
 Only the files named are written, each whole or not at all: a regular file is written beside
 its name and put in place once complete, through a symlink to it (the link stays); a device, a
 FIFO or a socket is written directly; a folder is refused. FILE - is standard output for
---gif, --video, --wav, --tones, --text and --text-ansi.
+--gif, --video, --wav, --tones, --text, --text-ansi and --ans.
 
 Exit status: the show's own (0 after Esc), 0 at --until, 1 on a run-time error or a file
 that could not be written, 2 on bad options (a named file in a folder that cannot take it
@@ -451,7 +457,8 @@ std::vector<NamedOutput> outputFiles(const CaptureOptions& options) {
   const std::pair<const char*, const std::string*> files[] = {
       {"--gif", &options.gifPath},   {"--video", &options.videoPath},
       {"--wav", &options.wavPath},   {"--tones", &options.tonesPath},
-      {"--text", &options.textPath}, {"--text-ansi", &options.textAnsiPath}};
+      {"--text", &options.textPath}, {"--text-ansi", &options.textAnsiPath},
+      {"--ans", &options.ansPath}};
   for (const auto& [option, path] : files) {
     if (!path->empty()) outputs.push_back({option, *path});
   }

@@ -47,6 +47,7 @@ struct CaptureOptions {
   std::string tonesPath;
   std::string textPath;
   std::string textAnsiPath;
+  std::string ansPath;
   bool quiet = false;
   bool help = false;
   bool version = false;

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "files/outputFile.hpp"
+
 namespace vexor {
 
 EncoderThread::EncoderThread(VideoEncoder& encoder, std::size_t maxFrames)
@@ -74,6 +76,7 @@ Status EncoderThread::status() const {
 // Takes the work in order and hands it to the encoders, outside the lock, so that the show's
 // thread can queue the next frames meanwhile.
 void EncoderThread::run() {
+  leaveEndingSignalsToOtherThreads();
   std::unique_lock lock(mutex_);
   for (;;) {
     workQueued_.wait(lock, [this] { return !queue_.empty() || closing_ || dropping_; });

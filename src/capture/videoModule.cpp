@@ -49,12 +49,16 @@ std::uint64_t describedSize(int descriptor) {
 // So the file is measured first against what its ELF headers describe, as a linker or readelf
 // would find it truncated; a file that is no ELF at all is left to dlopen's own message.
 Status checkWholeModule(const std::string& path) {
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without waiting: a FIFO in the module's place would hold the open (and dlopen's) for ever.
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (descriptor < 0) return Error{"cannot load the video module: " + path + ": " + std::strerror(errno)};
   struct stat info {};
+  if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(descriptor);
+    return Error{"cannot load the video module: " + path + " is not a regular file"};
+  }
   unsigned char ident[EI_NIDENT] = {};
-  const bool isElf = ::fstat(descriptor, &info) == 0 &&
-                     ::pread(descriptor, ident, sizeof ident, 0) == static_cast<ssize_t>(sizeof ident) &&
+  const bool isElf = ::pread(descriptor, ident, sizeof ident, 0) == static_cast<ssize_t>(sizeof ident) &&
                      std::memcmp(ident, ELFMAG, SELFMAG) == 0;
   std::uint64_t described = 0;
   if (isElf && ident[EI_CLASS] == ELFCLASS64) described = describedSize<Elf64_Ehdr, Elf64_Phdr>(descriptor);

@@ -400,6 +400,14 @@ std::string fileIdentity(const std::string& path) {
   return "path " + (folder / target.filename()).string();
 }
 
+void leaveEndingSignalsToOtherThreads() {
+  sigset_t set = endingSignalSet();
+  // A fault, a broken pipe and a file grown too large are this thread's own, sent to it alone.
+  for (const int own : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGSYS, SIGPIPE, SIGXFSZ})
+    sigdelset(&set, own);
+  ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
 void removeTemporariesOnSignals() {
   struct sigaction action {};
   action.sa_sigaction = removeTemporariesAndEnd;

@@ -83,4 +83,9 @@ std::string fileIdentity(const std::string& path);
 // made is removed, and only while its name still names it.
 void removeTemporariesOnSignals();
 
+// Called first in a thread that makes no output file (an encoder's): a signal sent to the process
+// then goes to the thread that makes and commits the files, which holds it off only while it makes
+// or renames one, so that no handler runs between a temporary's making and its record.
+void leaveEndingSignalsToOtherThreads();
+
 }  // namespace vexor

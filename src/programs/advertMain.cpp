@@ -143,7 +143,7 @@ std::optional<unsigned long> screensaverWindow(const vexor::AdvertOptions& optio
 }
 
 // The show as XScreenSaver's hack: in the window it hands over, silent unless --sound, looping
-// as --loop does (its listing held 10 s, or --loop's time, and written nowhere), until
+// as --loop does (its listing held --loop's 10 s and written nowhere), until
 // XScreenSaver ends it with SIGTERM, which ends it with status 0.
 int showAsScreensaver(vexor::AdvertOptions options) {
   const std::optional<unsigned long> window = screensaverWindow(options);

@@ -201,7 +201,7 @@ constexpr Option<AdvertCommandLine> optionTable[] = {
       desktop},
      [](AdvertCommandLine& line, std::string_view) {
        line.options.screensaver = true;
-       // A screensaver loops; --loop (before or after) gives the hold its own time.
+       // A screensaver loops, its listing held as long as --loop holds it by default.
        if (!line.options.loopSeconds) line.options.loopSeconds = defaultLoopSeconds;
        return Status();
      }},

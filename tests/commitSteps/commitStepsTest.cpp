@@ -1,7 +1,7 @@
 // A signal at every step of making and committing an output file: before and after each system
-// call that makes, syncs, names, links or renames it. Whatever the step, the program ends by the
-// signal, no temporary is left, and files that the program did not make survive untouched, even
-// under the names an earlier version of the commit would have guessed for its temporaries.
+// call that makes, syncs, names, links or renames it, with a second thread in the process. Whatever the step,
+// the program ends by the signal, no temporary is left, and files that the program did not make survive
+// untouched, even under the names an earlier version of the commit would have guessed for its temporaries.
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -29,8 +30,17 @@ int armedSignal = 0;
 bool armedAfter = false;
 int stepsSeen = 0;
 
+// A signal the kernel sends to the thread that caused it (a write to a pipe without a reader, a
+// file grown too large) goes to this thread; any other is sent to the process, as kill(1) sends
+// it, for whichever thread does not hold it off.
 void stepAt(bool after) {
-  if (armedStep == stepsSeen && armedAfter == after) ::raise(armedSignal);
+  if (armedStep == stepsSeen && armedAfter == after) {
+    if (armedSignal == SIGPIPE || armedSignal == SIGXFSZ) {
+      ::raise(armedSignal);
+    } else {
+      ::kill(::getpid(), armedSignal);
+    }
+  }
   if (after) ++stepsSeen;
 }
 
@@ -107,6 +117,13 @@ std::map<std::string, std::string> filesIn(const fs::path& folder) {
   const struct rlimit noCore {};
   ::setrlimit(RLIMIT_CORE, &noCore);
   removeTemporariesOnSignals();
+  // A second thread, as the recorder's encoder is: a signal sent to the process must not reach
+  // its handler there while this thread holds it off between making a temporary and its record.
+  std::thread([] {
+    leaveEndingSignalsToOtherThreads();
+    for (;;)
+      ::pause();
+  }).detach();
   for (int attempt = 0; attempt < 3; ++attempt) {
     const std::string guessed = ".vexor-" + std::to_string(::getpid() % 1000 * 1000 + attempt);
     std::ofstream(folder / guessed) << notOurs;

@@ -11,6 +11,9 @@
 //   vexor_terminal_probe picture PANE COLUMNS ROWS OUT.ppm  the pane as a picture, 2 pixels a cell
 //   vexor_terminal_probe red PANE COLUMNS ROWS         the middle is one pure red (the fade)
 //   vexor_terminal_probe listing                       the listing Esc leaves, as plain text
+//   vexor_terminal_probe display PICTURE.ppm           ansilove's picture of the --ans file of
+//                                                      that listing shows its cells: 8 x 16
+//                                                      pixels each, in their colours
 //   vexor_terminal_probe ticker PLAIN COLUMNS ROWS     the pane's ticker row (PLAIN a capture
 //                                                      without colours) is text of the ticker's
 //                                                      messages, in their order
@@ -31,6 +34,7 @@
 #include <vector>
 
 #include "frame/codePage437.hpp"
+#include "frame/font.hpp"
 #include "messages/messageTable.hpp"
 #include "messages/messageTicker.hpp"
 #include "picture/screenImage.hpp"
@@ -317,13 +321,72 @@ int shot(const std::string& path, int x, int y, int width, int height) {
   return 0;
 }
 
-int listing() {
+// The text screen Esc leaves: the show from 12:00, Esc at pass 100.
+Screen listingScreen() {
   HeadlessPlatform platform(43200);
   platform.pressKey(When::atPass(100), {scanCode::escape, 0});
   platform.endRunAt(When::atTicks(showTicksPerSecond * 120));
   Program program(platform, platform);
   program.run();
-  std::cout << textListing(platform.finalScreen(), ListingColours::none);
+  return platform.finalScreen();
+}
+
+int listing() {
+  std::cout << textListing(listingScreen(), ListingColours::none);
+  return 0;
+}
+
+// A renderer's picture of the display file (cells of 8 x 16 pixels) against the listing's text
+// screen, cell by cell: a cell whose character shows nothing is all its background; any other
+// holds its foreground and nothing but it and its background. The picture ends with the last
+// line that shows something; the screen's rows after it are blank.
+int display(const std::string& path) {
+  const std::optional<PixelGrid> read = readShot(path);
+  if (!read) {
+    std::cout << "no picture in " << path << "\n";
+    return 2;
+  }
+  const PixelGrid& picture = *read;
+  const Screen screen = listingScreen();
+  const int lines = picture.rows / 16;
+  std::ostringstream failures;
+  if (picture.columns != screen.columns * 8 || picture.rows % 16 != 0 || lines < 1 || lines > Screen::rows)
+    failures << "the picture is " << picture.columns << " x " << picture.rows << ", not " << screen.columns
+             << " columns of 8 x 16 cells\n";
+  int compared = 0;
+  for (int row = 1; row <= Screen::rows && failures.str().empty(); ++row) {
+    for (int column = 1; column <= screen.columns; ++column) {
+      const TextCell& cell = screen.cell(row, column);
+      const bool blank = font8x8[cell.character] == Glyph{};
+      if (row > lines) {
+        if (!blank || cell.background != 0) failures << "row " << row << " is left out\n";
+        continue;
+      }
+      const Rgb8 front = to8Bit(textColour(cell.foreground));
+      const Rgb8 back = to8Bit(textColour(cell.background & 7));
+      bool frontSeen = false;
+      bool strange = false;
+      for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 8; ++x) {
+          const Rgb8 seen = picture.at((column - 1) * 8 + x, (row - 1) * 16 + y);
+          if (!blank && near(seen, front)) {
+            frontSeen = true;
+          } else if (!near(seen, back)) {
+            strange = true;
+          }
+        }
+      }
+      ++compared;
+      if (strange || (!blank && !frontSeen && !(front == back)))
+        failures << "cell " << column << ", " << row << " (" << int{cell.character} << ") does not show "
+                 << (blank ? "only " + text(back) : text(front) + " on " + text(back)) << "\n";
+    }
+  }
+  if (!failures.str().empty()) {
+    std::cout << failures.str().substr(0, 2000);
+    return 1;
+  }
+  std::cout << compared << " cells in " << lines << " lines match the listing\n";
   return 0;
 }
 
@@ -389,6 +452,7 @@ int main(int argc, char** argv) {
     return vexor::picture(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
   if (command == "red" && argc == 5) return vexor::red(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
   if (command == "listing" && argc == 2) return vexor::listing();
+  if (command == "display" && argc == 3) return vexor::display(argv[2]);
   if (command == "ticker" && argc == 5) return vexor::ticker(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
   if (command == "shot" && argc == 7)
     return vexor::shot(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),

@@ -56,6 +56,7 @@ while read -r contents expected; do
     other) mkdir -p "$copy/$moduleFolder" && cp "$otherLibrary" "$copy/$moduleFolder/vexor-video.so" ;;
     # The real module cut short, as a copy broken off leaves it: its first page, its first half,
     # less than its ELF header.
+    fifo) mkdir -p "$copy/$moduleFolder" && mkfifo "$copy/$moduleFolder/vexor-video.so" ;;
     firstPage | half | header)
       mkdir -p "$copy/$moduleFolder"
       size=$(stat -c %s "$builtModule")
@@ -64,7 +65,7 @@ while read -r contents expected; do
       ;;
   esac
   status=0
-  "$copy/bin/vexor-capture" --until pass:100 --video "$work/copy.mp4" >stdout 2>stderr || status=$?
+  timeout 60 "$copy/bin/vexor-capture" --until pass:100 --video "$work/copy.mp4" >stdout 2>stderr || status=$?
   [[ $status -eq 1 ]] || failLater "module $contents: status $status, not 1"
   [[ $(wc -l <stderr) -eq 1 ]] || failLater "module $contents: not one line: $(cat stderr)"
   grep -q "^vexor-capture: --video: cannot load the video module: .*$expected" stderr ||
@@ -78,6 +79,7 @@ other is not this vexor-capture's
 firstPage vexor-video.so is cut short: its ELF headers describe [0-9]* bytes, the file holds 4096
 half vexor-video.so is cut short: its ELF headers describe
 header vexor-video.so: file too short
+fifo vexor-video.so is not a regular file
 CASES
 
 endChecks

@@ -4,6 +4,7 @@
 
 const assert = require('node:assert/strict');
 const { after, before, test } = require('node:test');
+const fs = require('node:fs');
 const { decodePng, launchBrowser, openShow, readCanvas, saveOutput, startServer, waitFor } = require('./support');
 
 // A 6-bit palette component as the canvas shows it.
@@ -190,8 +191,6 @@ test('Esc with Num Lock on or with Shift held, or a made-up key of any length, l
     assert.notDeepEqual(later.rgba, before.rgba, 'the show goes on moving');
     assert.equal(await page.textContent('#status'), '');
 
-    // Wide enough for the canvas to show each of the listing's 640 columns unblended in its middle.
-    await page.setViewportSize({ width: 1400, height: 1100 });
     await page.evaluate(recordFrames);
     await page.keyboard.press('Escape');
     await waitFor('the end of the show', async () =>
@@ -210,7 +209,11 @@ test('Esc with Num Lock on or with Shift held, or a made-up key of any length, l
     assert.ok(reds.at(-1) <= to8Bit(17), `the fade ends at red ${reds.at(-1)}`);
     for (let i = 1; i < reds.length; ++i) assert.ok(reds[i] <= reds[i - 1], 'the red only darkens');
 
-    // Then the 80 x 25 text screen with the closing lines, which stays on the canvas.
+    // Then the 80 x 25 text screen with the closing lines, which stays on the canvas; read in a
+    // window wide enough for the canvas to show each of its 640 columns unblended in its middle.
+    await page.setViewportSize({ width: 1400, height: 1100 });
+    await waitFor('the listing laid out anew', () => page.evaluate(() =>
+      document.getElementById('screen').width === 1400), 10000);
     const listing = await readCanvas(page);
     assert.equal(listing.width, 640);
     assert.equal(listing.height, 200);
@@ -462,7 +465,9 @@ test('the button and a double click go full screen, where the screen still shows
 });
 
 test('a page without a canvas to draw on says so in one line and runs nothing', async () => {
-  const page = await browser.context.newPage();
+  // A browser of its own, whose service workers leave the page's requests to the test's route.
+  const own = await launchBrowser([], { contextOptions: { serviceWorkers: 'block' } });
+  const page = await own.context.newPage();
   const errors = [];
   page.on('console', (message) => {
     if (message.type() === 'error') errors.push(message.text());
@@ -479,6 +484,101 @@ test('a page without a canvas to draw on says so in one line and runs nothing', 
     assert.equal(await page.textContent('#status'),
                  'The show has stopped: The page has no canvas with WebGL or a 2D context to show the screen on.');
     assert.deepEqual(errors, ['The page has no canvas with WebGL or a 2D context to show the screen on.']);
+  } finally {
+    await page.close();
+    await own.close();
+  }
+});
+
+// A digest of the canvas's pixels, to tell whether the picture moved.
+function canvasDigest() {
+  const copy = document.createElement('canvas');
+  copy.width = 80;
+  copy.height = 50;
+  const reader = copy.getContext('2d', { willReadFrequently: true });
+  reader.drawImage(document.getElementById('screen'), 0, 0, copy.width, copy.height);
+  const data = reader.getImageData(0, 0, copy.width, copy.height).data;
+  let digest = 0;
+  for (let i = 0; i < data.length; i += 4) digest = (digest * 31 + data[i] * 7 + data[i + 1] * 3 + data[i + 2]) >>> 0;
+  return digest;
+}
+
+test('the player\'s keys: a refused Esc says why for 3 s; F1, Space, M, F12 and F11 do what they say', async () => {
+  const { page, problems } = await openShow(browser.context, url, { initScript: watchSound });
+  try {
+    await waitForPlayfield(page);
+    const hintText = () => page.evaluate(() => {
+      const hint = document.getElementById('hint');
+      return hint.hidden ? '' : hint.textContent;
+    });
+
+    // Esc with Shift held: the show goes on, and the page says why, under the picture, for 3 s.
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('Escape');
+    await page.keyboard.up('Shift');
+    assert.equal(await hintText(), 'Esc needs Shift released');
+    const placed = await page.evaluate(() => {
+      const hint = document.getElementById('hint').getBoundingClientRect();
+      const canvas = document.getElementById('screen').getBoundingClientRect();
+      return { hintTop: hint.top, hintBottom: hint.bottom, canvasBottom: canvas.bottom };
+    });
+    assert.ok(placed.hintBottom <= placed.canvasBottom + 1 && placed.hintTop >= placed.canvasBottom - 40,
+              `over the picture's bottom edge where no border is under it: ${JSON.stringify(placed)}`);
+    const shownAt = Date.now();
+    await waitFor('the hint to go', async () => (await hintText()) === '', 15000);
+    assert.ok(Date.now() - shownAt >= 2500, 'shown for about 3 s');
+    assert.equal(await page.textContent('#status'), '');
+
+    // F1 lists the keys over the picture until any key, which the show does not get.
+    await page.keyboard.press('F1');
+    assert.equal(await page.isVisible('#keys'), true);
+    await page.keyboard.press('KeyQ');
+    assert.equal(await page.isVisible('#keys'), false);
+
+    // Space pauses the picture (and the title says so); Space again goes on.
+    await page.keyboard.press('KeyA');
+    await waitFor('the sound on', () => page.evaluate(() => window.__sound.contexts === 1), 5000);
+    await page.keyboard.press('Space');
+    assert.equal(await page.title(), 'VEXOR-BBS (paused)');
+    await page.waitForTimeout(300);
+    const heldDigest = await page.evaluate(canvasDigest);
+    const heldTones = await page.evaluate(() => window.__sound.tones.length);
+    await page.waitForTimeout(2000);
+    assert.equal(await page.evaluate(canvasDigest), heldDigest, 'the picture holds while paused');
+    assert.equal(await page.evaluate(() => window.__sound.tones.length), heldTones, 'no tone while paused');
+    await page.keyboard.press('Space');
+    assert.equal(await page.title(), 'VEXOR-BBS');
+    await waitFor('the picture to move again', async () => (await page.evaluate(canvasDigest)) !== heldDigest, 10000);
+
+    // M mutes: no tone is played until M again.
+    await page.keyboard.press('KeyM');
+    assert.equal(await hintText(), 'Sound off: M turns it on');
+    const mutedTones = await page.evaluate(() => window.__sound.tones.length);
+    await page.waitForTimeout(3000);
+    assert.equal(await page.evaluate(() => window.__sound.tones.length), mutedTones, 'muted');
+    await page.keyboard.press('KeyM');
+    await waitFor('a tone after M again', () => page.evaluate((count) => window.__sound.tones.length > count, mutedTones),
+                  15000);
+
+    // F12 saves the screen's own picture and the picture as shown.
+    const downloads = [];
+    page.on('download', (download) => downloads.push(download));
+    await page.keyboard.press('F12');
+    await waitFor('two downloads', () => downloads.length >= 2, 10000);
+    const names = downloads.map((download) => download.suggestedFilename()).sort();
+    assert.match(names[0], /^vexor-advert-\d{4}-\d\d-\d\d-\d{6}-shown\.png$/);
+    assert.equal(names[1], names[0].replace('-shown', ''));
+    const own = await decodePng(browser.context, fs.readFileSync(await downloads.find(
+      (download) => !download.suggestedFilename().includes('shown')).path()));
+    assert.deepEqual([own.width, own.height], [320, 200]);
+
+    // F11 goes full screen and back.
+    await page.keyboard.press('F11');
+    await waitFor('full screen from F11', () => page.evaluate(() => document.fullscreenElement !== null), 5000);
+    await page.keyboard.press('F11');
+    await waitFor('the window from F11', () => page.evaluate(() => document.fullscreenElement === null), 5000);
+    assert.equal(await page.textContent('#status'), '', 'none of the keys reached the show as an end');
+    assert.deepEqual(problems, []);
   } finally {
     await page.close();
   }

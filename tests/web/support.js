@@ -23,6 +23,7 @@ const contentTypes = {
   '.mkv': 'video/x-matroska',
   '.gif': 'image/gif',
   '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 
 // Serves a folder (the built site unless told), and nothing outside it, on an ephemeral port of
@@ -71,8 +72,8 @@ function findChromium() {
 // Headless Chromium with a new, empty profile and none of its background connections; `extraArgs`
 // are further command-line switches. It composites the page in software (--disable-gpu, WebGL
 // still drawn by SwiftShader) unless `gpuCompositing` asks for the compositing of a machine with
-// a GPU, done by SwiftShader as well.
-async function launchBrowser(extraArgs = [], { gpuCompositing = false } = {}) {
+// a GPU, done by SwiftShader as well; `contextOptions` are Playwright's (a phone's screen and touch).
+async function launchBrowser(extraArgs = [], { gpuCompositing = false, contextOptions = {} } = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vexor-web-'));
   const args = [gpuCompositing ? '--use-angle=swiftshader' : '--disable-gpu', '--disable-quic', '--no-first-run',
                 '--disable-background-networking', '--disable-component-update', '--disable-sync', ...extraArgs];
@@ -82,6 +83,7 @@ async function launchBrowser(extraArgs = [], { gpuCompositing = false } = {}) {
     headless: true,
     args,
     viewport: { width: 1280, height: 800 },
+    ...contextOptions,
   });
   return {
     context,

@@ -84,6 +84,59 @@ mergeInto(LibraryManager.library, {
       }
       return runs;
     },
+    // Holds the show where it is, its clock, its picture and its sound, or lets it go on.
+    paused: false,
+    pausedAt: 0,
+    pausedMs: 0,
+    frameOnResume: null,
+    muted: false,
+    setPaused: function (paused) {
+      if (paused === vexorPage.paused) return;
+      vexorPage.paused = paused;
+      var audio = vexorPage.audio;
+      if (paused) {
+        vexorPage.pausedAt = performance.now();
+        if (audio && audio.state === 'running') audio.suspend();
+        return;
+      }
+      vexorPage.pausedMs += performance.now() - vexorPage.pausedAt;
+      if (audio && audio.state === 'suspended') audio.resume();
+      var frame = vexorPage.frameOnResume;
+      vexorPage.frameOnResume = null;
+      if (frame) requestAnimationFrame(frame);
+    },
+    // Whether the page runs on a device whose main input is a touch screen, with no keyboard.
+    touchOnly: function () {
+      return !!(window.matchMedia && window.matchMedia('(hover: none) and (pointer: coarse)').matches);
+    },
+    // Keeps the screen from dimming while the show runs, where the browser has a wake lock; the
+    // browser lets the lock go while the page is hidden, so it is taken again when it shows.
+    awake: false,
+    wakeLock: null,
+    keepAwake: function (on) {
+      vexorPage.awake = on;
+      if (!vexorPage.watchingVisibility) {
+        vexorPage.watchingVisibility = true;
+        document.addEventListener('visibilitychange', function () {
+          if (document.visibilityState === 'visible') vexorPage.keepAwake(vexorPage.awake);
+        });
+      }
+      if (!on) {
+        if (vexorPage.wakeLock) vexorPage.wakeLock.release().catch(function () {});
+        vexorPage.wakeLock = null;
+        return;
+      }
+      if (!navigator.wakeLock || (vexorPage.wakeLock && !vexorPage.wakeLock.released)) return;
+      navigator.wakeLock.request('screen').then(function (lock) {
+        if (vexorPage.awake) {
+          vexorPage.wakeLock = lock;
+        } else {
+          lock.release().catch(function () {});
+        }
+      }, function () {
+        // Refused (a hidden page, a saving mode): the screen may dim as it would anyway.
+      });
+    },
     // Hands the whole picture to the screen again, after WebGL lost and regained its context.
     restore: function () {
       if (!vexorPage.picture) return;
@@ -98,7 +151,8 @@ mergeInto(LibraryManager.library, {
   vexorPageAttach: function (platform) {
     var canvas = Module['canvas'];
     if (!canvas || !canvas.getContext) return 0;
-    var screen = vexorGlScreen(canvas, vexorPage.restore) || vexorCanvasScreen(canvas);
+    // A show played again draws with what the first one made.
+    var screen = vexorPage.screen || vexorGlScreen(canvas, vexorPage.restore) || vexorCanvasScreen(canvas);
     if (!screen) return 0;
     vexorPage.screen = screen;
     canvas.dataset.renderer = screen.kind;
@@ -118,11 +172,30 @@ mergeInto(LibraryManager.library, {
       _free(source);
       return scaled;
     };
+    // The player's side, for the page's own keys: pausing, muting, and the picture for saving.
+    Module['setPaused'] = vexorPage.setPaused;
+    Module['setMuted'] = function (muted) {
+      vexorPage.muted = muted;
+    };
+    Module['picture'] = function () {
+      var picture = vexorPage.picture;
+      return picture && { width: picture.width, height: picture.height, rgba: vexorPage.pictureBytes().slice() };
+    };
     vexorPage.scaleMode = vexorPage.scaleModeNumber(Module['scaleMode']);
-    if (window.ResizeObserver && canvas.parentElement) {
-      new ResizeObserver(function () { vexorPage.fit(); }).observe(canvas.parentElement);
-    } else {
-      window.addEventListener('resize', function () { vexorPage.fit(); });
+    if (!vexorPage.watchingSize) {
+      vexorPage.watchingSize = true;
+      if (window.ResizeObserver && canvas.parentElement) {
+        new ResizeObserver(function () { vexorPage.fit(); }).observe(canvas.parentElement);
+      } else {
+        window.addEventListener('resize', function () { vexorPage.fit(); });
+      }
+    }
+    // Hands a key press to the show; returns whether the show took it.
+    function press(code, shift, ctrl, alt, numLock, capsLock, scrollLock) {
+      var top = stackSave();
+      var consumed = _vexorKeyDown(platform, allocateUTF8OnStack(code), shift, ctrl, alt, numLock, capsLock, scrollLock);
+      stackRestore(top);
+      return consumed;
     }
     vexorPage.onKeyDown = function (event) {
       // The show names keys by the codes of the key-name table; a key that a layout turns into
@@ -131,14 +204,17 @@ mergeInto(LibraryManager.library, {
       // A page's script can make up events with codes of any length; none of a real keyboard's
       // is longer than a few words, and a longer one would not fit on the stack it is passed on.
       if (typeof code !== 'string' || code.length > vexorPage.longestKeyCode) return;
-      var top = stackSave();
-      var consumed = _vexorKeyDown(platform, allocateUTF8OnStack(code),
-                                   event.shiftKey, event.ctrlKey, event.altKey,
-                                   event.getModifierState('NumLock'),
-                                   event.getModifierState('CapsLock'),
-                                   event.getModifierState('ScrollLock'));
-      stackRestore(top);
-      if (consumed) event.preventDefault();
+      if (press(code, event.shiftKey, event.ctrlKey, event.altKey, event.getModifierState('NumLock'),
+                event.getModifierState('CapsLock'), event.getModifierState('ScrollLock'))) {
+        event.preventDefault();
+      } else if (code === 'Escape' && Module['onEscRefused']) {
+        Module['onEscRefused'](event);
+      }
+    };
+    // On a device with a touch screen and no keyboard, a tap is the plain Esc that ends the show.
+    vexorPage.onTap = function (event) {
+      if (event.pointerType !== 'touch' || !vexorPage.touchOnly()) return;
+      if (press('Escape', 0, 0, 0, 0, 0, 0)) event.preventDefault();
     };
     // Browsers let a page sound only after a click or a key press, so the speaker comes on then.
     vexorPage.onGesture = function () {
@@ -149,12 +225,14 @@ mergeInto(LibraryManager.library, {
         if (!Context) return;
         vexorPage.audio = new Context();
       }
-      if (vexorPage.audio.state === 'suspended') vexorPage.audio.resume();
+      if (vexorPage.audio.state === 'suspended' && !vexorPage.paused) vexorPage.audio.resume();
     };
     window.addEventListener('keydown', vexorPage.onKeyDown);
+    (canvas.parentElement || window).addEventListener('pointerup', vexorPage.onTap);
     ['pointerdown', 'pointerup', 'keydown'].forEach(function (type) {
       window.addEventListener(type, vexorPage.onGesture, true);
     });
+    vexorPage.keepAwake(true);
     return 1;
   },
 
@@ -164,19 +242,29 @@ mergeInto(LibraryManager.library, {
     // The show's memory is about to be given back: the picture stays for redrawing the page.
     if (vexorPage.picture) vexorPage.picture.copy = vexorPage.pictureBytes().slice();
     window.removeEventListener('keydown', vexorPage.onKeyDown);
+    (Module['canvas'].parentElement || window).removeEventListener('pointerup', vexorPage.onTap);
     ['pointerdown', 'pointerup', 'keydown'].forEach(function (type) {
       window.removeEventListener(type, vexorPage.onGesture, true);
     });
+    vexorPage.keepAwake(false);
   },
 
   // Sleeps until the page's next animation frame and returns its time stamp in milliseconds.
   // While the tab is hidden no frame comes, so the show waits.
   vexorNextFrame__sig: 'd',
+  // While the page holds the show paused, no frame reaches it, and the time paused is taken out
+  // of the time stamps, so that the show goes on where it stopped.
+  vexorNextFrame__deps: ['$vexorPage'],
   vexorNextFrame: function () {
     return Asyncify.handleSleep(function (wakeUp) {
-      requestAnimationFrame(function (timeStamp) {
-        wakeUp(timeStamp);
-      });
+      function frame(timeStamp) {
+        if (vexorPage.paused) {
+          vexorPage.frameOnResume = frame;
+          return;
+        }
+        wakeUp(timeStamp - vexorPage.pausedMs);
+      }
+      requestAnimationFrame(frame);
     });
   },
 
@@ -207,7 +295,7 @@ mergeInto(LibraryManager.library, {
   vexorPlaySamples__deps: ['$vexorPage'],
   vexorPlaySamples: function (samples, count, rateHz, delaySeconds) {
     var audio = vexorPage.audio;
-    if (!audio || audio.state !== 'running' || count <= 0) return;
+    if (!audio || audio.state !== 'running' || count <= 0 || vexorPage.muted) return;
     var buffer = audio.createBuffer(1, count, rateHz);
     var channel = buffer.getChannelData(0);
     var first = samples >> 1;
