@@ -109,15 +109,18 @@ TEST(KeyDecoder, ctrlCIsAnInterrupt) {
 }
 
 TEST(KeyDecoder, repliesToTheQuestionsAreNoKeys) {
-  const std::vector<TerminalInput> inputs =
-      decode("\x1b[6;20;10t\x1b[4;1200;1600t\x1b[?63;1;2;4;6c\x1b[?1;2$y", {});
-  ASSERT_EQ(inputs.size(), 3u);
+  const std::vector<TerminalInput> inputs = decode(
+      "\x1b[6;20;10t\x1b[4;1200;1600t\x1b[?63;1;2;4;6c\x1b[?1;2$y\x1b[?2;0;1000;1000S\x1b[?2;3;0S", {});
+  ASSERT_EQ(inputs.size(), 4u);
   EXPECT_EQ(inputs[0].kind, Kind::cellSize);
   EXPECT_EQ(inputs[0].values, (std::vector<int>{20, 10}));
   EXPECT_EQ(inputs[1].kind, Kind::windowSize);
   EXPECT_EQ(inputs[1].values, (std::vector<int>{1200, 1600}));
   EXPECT_EQ(inputs[2].kind, Kind::deviceAttributes);
   EXPECT_EQ(inputs[2].values, (std::vector<int>{63, 1, 2, 4, 6}));
+  // The largest sixel picture; a failed answer (status 3) tells nothing.
+  EXPECT_EQ(inputs[3].kind, Kind::graphicsSize);
+  EXPECT_EQ(inputs[3].values, (std::vector<int>{1000, 1000}));
 }
 
 }  // namespace

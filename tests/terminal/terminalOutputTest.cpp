@@ -452,6 +452,13 @@ TEST(SixelLayout, keepsRealPixelsWithoutACellSizeAndFitsFourToThreeWithOne) {
   EXPECT_EQ(layOutSixel(640, 200, 80, 24, 0, 0), (SixelLayout{0, 0, 640, 400, 0, 0}));
   // 80 x 25 cells of 8 x 16: 640 x 384 pixels without the last row; 512 x 384 is 4:3, centred.
   EXPECT_EQ(layOutSixel(320, 200, 80, 25, 8, 16), (SixelLayout{8, 0, 512, 384, 8, 16}));
+  // 160 x 60 cells of 8 x 16 would take 1258 x 943; a terminal that does not say how large a
+  // picture it shows gets xterm's default of 1000 x 1000 at most, one that says gets that.
+  EXPECT_EQ(layOutSixel(320, 200, 160, 60, 8, 16), (SixelLayout{17, 6, 1000, 750, 8, 16}));
+  EXPECT_EQ(layOutSixel(320, 200, 160, 60, 8, 16, {640, 480}), (SixelLayout{40, 14, 640, 480, 8, 16}));
+  EXPECT_EQ(layOutSixel(320, 200, 160, 60, 8, 16, {4096, 4096}), (SixelLayout{1, 0, 1258, 943, 8, 16}));
+  // A height that is no whole number of sixel rows: the picture's rows must fit in whole ones.
+  EXPECT_LE(layOutSixel(320, 200, 160, 60, 8, 16, {2000, 500}).height, 498);
 }
 
 // The show run headless with every fifth refresh sent through the writer: the images drawn
@@ -461,7 +468,7 @@ TEST(SixelWriter, theDecodedImagesAddUpToTheScreenOfTheirMoment) {
   for (const auto& [cellWidth, cellHeight] : {std::pair{0, 0}, {8, 16}}) {
     SixelWriter writer;
     std::string out;
-    writer.restart(80, 25, cellWidth, cellHeight, out);
+    writer.restart(80, 25, cellWidth, cellHeight, {}, out);
     SixelCanvas canvas(1000, 1000, cellWidth ? cellWidth : 1, cellHeight ? cellHeight : 1);
     HeadlessPlatform platform(36000);
     int refreshes = 0;
@@ -493,7 +500,7 @@ TEST(SixelWriter, theDecodedImagesAddUpToTheScreenOfTheirMoment) {
     // The same moment sent whole, to a terminal that shows nothing yet.
     SixelWriter fresh;
     std::string whole;
-    fresh.restart(80, 25, cellWidth, cellHeight, whole);
+    fresh.restart(80, 25, cellWidth, cellHeight, {}, whole);
     PicturePipeline freshPipeline;
     fresh.update(freshPipeline, freshPipeline.take(last), whole);
     EXPECT_GT(lastBytes, 0u);

@@ -298,12 +298,26 @@ int shot(const std::string& path, int x, int y, int width, int height) {
   while (right > left && !lit(right))
     --right;
   const int pictureWidth = right - left + 1;
+  // And its height along the middle column: a picture larger than the terminal shows is cut, and
+  // what is cut stays black, so the whole one keeps the screen's 4:3.
+  const int middleColumn = (left + right) / 2;
+  const auto litAt = [&](int pixelRow) { return !(grid.at(middleColumn, pixelRow) == Rgb8{}); };
+  int top = y + 3;
+  while (top < y + height - 3 && !litAt(top))
+    ++top;
+  int bottom = y + height - 4;
+  while (bottom > top && !litAt(bottom))
+    --bottom;
+  const int pictureHeight = bottom - top + 1;
   const Rgb8 interior =
       commonest(reducedShow(screenAt(36000, 400), fitCells(160, 60), CellColours::truecolor), 70, 50, 90, 70);
   const Rgb8 middle = commonest(grid, left + pictureWidth * 2 / 5, y + height * 2 / 5,
                                 left + pictureWidth * 3 / 5, y + height * 3 / 5);
   std::ostringstream failures;
   if (pictureWidth < width / 2) failures << "the picture is only " << pictureWidth << " pixels wide\n";
+  if (std::abs(pictureHeight * 4 - pictureWidth * 3) > pictureWidth / 10)
+    failures << "the picture shows " << pictureWidth << " x " << pictureHeight
+             << " pixels, not 4:3: a part is cut\n";
   if (!near(middle, interior))
     failures << "the middle shows " << text(middle) << " instead of the playfield's " << text(interior)
              << "\n";
@@ -317,7 +331,8 @@ int shot(const std::string& path, int x, int y, int width, int height) {
     std::cout << failures.str();
     return 1;
   }
-  std::cout << "the middle shows " << text(middle) << ", the side bands red\n";
+  std::cout << "the picture shows " << pictureWidth << " x " << pictureHeight << " pixels, the middle "
+            << text(middle) << ", the side bands red\n";
   return 0;
 }
 

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/oneLine.hpp"
 #include "picture/screenImage.hpp"
 #include "platform/clock/timeOfDay.hpp"
 #include "platform/sdl/keyboard.hpp"
@@ -256,7 +257,8 @@ void SdlPlatform::redraw() {
 void SdlPlatform::saveScreen() {
   if (!lastShown_ || !writer_) return;
   const ScreenPictures pictures{screenImage(*lastShown_), display_.shownPicture(*lastShown_)};
-  std::cerr << "vexor-advert: " << writer_(pictures) << '\n';
+  // The files' names come from the user's pictures folder: one plain line whatever they hold.
+  std::cerr << "vexor-advert: " << oneLine(writer_(pictures)) << '\n';
 }
 
 // M: the sound off, or on again; a show started with --mute opens its audio device only now.

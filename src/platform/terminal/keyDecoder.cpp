@@ -230,6 +230,13 @@ void KeyDecoder::sequenceEnded(char final) {
     decoded_.push_back({TerminalInput::Kind::deviceAttributes, {}, numbers(parameters_.substr(1))});
     return;
   }
+  // The reply to XTSMGRAPHICS's question for the sixel geometry: item 2, status 0, width, height.
+  if (!parameters_.empty() && parameters_[0] == '?' && final == 'S') {
+    const std::vector<int> values = numbers(parameters_.substr(1));
+    if (values.size() == 4 && values[0] == 2 && values[1] == 0)
+      decoded_.push_back({TerminalInput::Kind::graphicsSize, {}, {values[2], values[3]}});
+    return;
+  }
   if (final == 't') {
     const std::vector<int> values = numbers(parameters_);
     if (values.size() == 3 && (values[0] == 6 || values[0] == 4)) {

@@ -18,6 +18,7 @@ struct TerminalInput {
     deviceAttributes,  // the reply to the primary device-attributes query; `values` holds them
     cellSize,          // the size of a character cell in pixels: `values` holds height, width
     windowSize,        // the size of the text area in pixels: `values` holds height, width
+    graphicsSize,      // the largest sixel picture the terminal shows: `values` holds width, height
   };
   Kind kind = Kind::key;
   KeyPress key;

@@ -39,7 +39,7 @@ void check(SIXELSTATUS status, const char* what) {
 }  // namespace
 
 SixelLayout layOutSixel(int sourceWidth, int sourceHeight, int columns, int rows, int cellWidth,
-                        int cellHeight) {
+                        int cellHeight, GraphicsSize largest) {
   SixelLayout layout;
   if (cellWidth <= 0 || cellHeight <= 0) {
     layout.width = sourceWidth;
@@ -50,7 +50,10 @@ SixelLayout layOutSixel(int sourceWidth, int sourceHeight, int columns, int rows
   layout.cellHeight = cellHeight;
   const int availableWidth = columns * cellWidth;
   const int availableHeight = std::max(0, rows - 1) * cellHeight;
-  layout.width = std::min(availableWidth, availableHeight * 4 / 3);
+  // The picture's height goes out in whole sixel rows, which must fit too.
+  const int largestHeight = std::max(0, largest.height) / sixelRows * sixelRows;
+  layout.width =
+      std::min({availableWidth, availableHeight * 4 / 3, std::max(0, largest.width), largestHeight * 4 / 3});
   layout.height = layout.width * 3 / 4;
   layout.column = (availableWidth - layout.width) / 2 / cellWidth;
   layout.row = (availableHeight - layout.height) / 2 / cellHeight;
@@ -60,7 +63,9 @@ SixelLayout layOutSixel(int sourceWidth, int sourceHeight, int columns, int rows
 SixelWriter::SixelWriter() = default;
 SixelWriter::~SixelWriter() = default;
 
-void SixelWriter::restart(int columns, int rows, int cellWidth, int cellHeight, std::string& out) {
+void SixelWriter::restart(int columns, int rows, int cellWidth, int cellHeight, GraphicsSize largest,
+                          std::string& out) {
+  largest_ = largest;
   columns_ = columns;
   rows_ = rows;
   cellWidth_ = cellWidth;
@@ -71,7 +76,8 @@ void SixelWriter::restart(int columns, int rows, int cellWidth, int cellHeight, 
 }
 
 void SixelWriter::layOut(const IndexedImage& image) {
-  const SixelLayout layout = layOutSixel(image.width, image.height, columns_, rows_, cellWidth_, cellHeight_);
+  const SixelLayout layout =
+      layOutSixel(image.width, image.height, columns_, rows_, cellWidth_, cellHeight_, largest_);
   if (layout == layout_ && shownKnown_ && image.width == shownWidth_ && image.height == shownHeight_) return;
   layout_ = layout;
   // Each pixel of the layout shows the source pixel nearest its centre.

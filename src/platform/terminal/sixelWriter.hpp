@@ -22,12 +22,20 @@ struct SixelLayout {
   friend bool operator==(const SixelLayout&, const SixelLayout&) = default;
 };
 
+// The largest sixel picture a terminal shows, in pixels: what it answers to XTSMGRAPHICS, or
+// xterm's default where it does not answer (a larger picture would show black holes there).
+struct GraphicsSize {
+  int width = 1000;
+  int height = 1000;
+};
+
 // Lays a picture of this size out on a terminal of `columns` x `rows` cells. Without a cell size
 // the screen keeps its own pixels (the 640-column text screen doubled down to keep its shape), at
 // the top left; with one it is scaled to the largest 4:3 picture that leaves the last row free
-// (a sixel picture that reached it would scroll the screen), centred.
+// (a sixel picture that reached it would scroll the screen) and fits the terminal's largest
+// graphics, centred.
 SixelLayout layOutSixel(int sourceWidth, int sourceHeight, int columns, int rows, int cellWidth,
-                        int cellHeight);
+                        int cellHeight, GraphicsSize largest = {});
 
 // Writes the picture as sixel images through libsixel, with the palette of the moment. With a
 // known cell size only the rectangles of cells that changed are sent, each its own image placed
@@ -40,8 +48,9 @@ class SixelWriter {
   SixelWriter& operator=(const SixelWriter&) = delete;
 
   // Starts over on a terminal of this size in cells, with cells of this size in pixels (0 when
-  // unknown): appends the clearing of the screen; the next update sends the whole picture.
-  void restart(int columns, int rows, int cellWidth, int cellHeight, std::string& out);
+  // unknown) and this largest picture: appends the clearing of the screen; the next update sends
+  // the whole picture.
+  void restart(int columns, int rows, int cellWidth, int cellHeight, GraphicsSize largest, std::string& out);
   // Appends what makes the terminal show the pipeline's picture, which made this change.
   void update(const PicturePipeline& picture, const PictureChange& change, std::string& out);
 
@@ -57,6 +66,7 @@ class SixelWriter {
   int rows_ = 0;
   int cellWidth_ = 0;
   int cellHeight_ = 0;
+  GraphicsSize largest_;
   SixelLayout layout_;
   std::optional<Scaler> scaler_;  // which source pixel each pixel of the layout shows
   int cellColumns_ = 0;           // the cells the picture covers

@@ -33,9 +33,10 @@ constexpr std::size_t mostQueuedInputs = 64;
 // Ten bits a byte on a serial line: the start bit, eight data bits, the stop bit.
 constexpr double bitsPerByte = 10;
 
-// The cell size in pixels, the text area in pixels, and the primary device attributes; the
-// attributes come last, so their reply says that the others have come if they ever will.
-constexpr std::string_view terminalQuestions = "\x1b[16t\x1b[14t\x1b[c";
+// The cell size in pixels, the text area in pixels, the largest sixel picture (XTSMGRAPHICS), and
+// the primary device attributes; the attributes come last, so their reply says that the others
+// have come if they ever will.
+constexpr std::string_view terminalQuestions = "\x1b[16t\x1b[14t\x1b[?2;1S\x1b[c";
 
 std::string variable(const char* name) {
   const char* value = std::getenv(name);
@@ -192,7 +193,9 @@ TerminalSize TerminalPlatform::currentSize() const {
 void TerminalPlatform::takeReplies(const TerminalInput& input) {
   if (input.values.size() != 2 || input.values[0] <= 0 || input.values[1] <= 0) return;
   const TerminalSize size = currentSize();
-  if (input.kind == TerminalInput::Kind::cellSize) {
+  if (input.kind == TerminalInput::Kind::graphicsSize) {
+    largestGraphics_ = {input.values[0], input.values[1]};
+  } else if (input.kind == TerminalInput::Kind::cellSize) {
     cellHeight_ = input.values[0];
     cellWidth_ = input.values[1];
   } else if (input.kind == TerminalInput::Kind::windowSize && cellWidth_ == 0) {
@@ -337,7 +340,7 @@ void TerminalPlatform::refit(std::string& out) {
     cellHeight_ = size_.pixelHeight / size_.rows;
   }
   if (sixelWriter_) {
-    sixelWriter_->restart(size_.columns, size_.rows, cellWidth_, cellHeight_, out);
+    sixelWriter_->restart(size_.columns, size_.rows, cellWidth_, cellHeight_, largestGraphics_, out);
   } else {
     cellWriter_->restart(size_.columns, size_.rows, fitCells(size_.columns, size_.rows), out);
     reducer_.reset();

@@ -95,6 +95,8 @@ class TerminalPlatform : public Platform {
   TerminalSize size_;
   int cellWidth_ = 0;
   int cellHeight_ = 0;
+  // The largest sixel picture the terminal said it shows; xterm's default where it did not say.
+  GraphicsSize largestGraphics_;
   bool refitNeeded_ = true;
   std::unique_ptr<CellWriter> cellWriter_;
   std::unique_ptr<SixelWriter> sixelWriter_;
