@@ -60,6 +60,12 @@ TEST(CaptureOptions, ABadOptionOrValueGetsOneLineNamingItAndStatusTwo) {
       {{"--wav", file, "--snap", "end:" + file, "--until", "end"}, "--wav " + file},
       {{"--quiet=yes", "--until", "end"}, "--quiet takes no value"},
       {{"--text", missingFolder, "--until", "step:1"}, "--text"},
+      {{"--size", "80x25", "--until", "end"}, "--size needs --ans-movie"},
+      {{"--baud", "9600", "--until", "end"}, "--baud needs --ans-movie"},
+      {{"--ans-movie", file, "--size", "80x0", "--until", "end"}, "--size \"80x0\""},
+      {{"--ans-movie", file, "--size", "80", "--until", "end"}, "--size \"80\""},
+      {{"--ans-movie", file, "--baud", "10", "--until", "end"}, "--baud \"10\""},
+      {{"--ans", file, "--ans-movie", file, "--until", "end"}, "--ans-movie " + file},
       // The show never ends by itself, so a run needs a stop or an Esc the show takes.
       {{}, "--until"},
       {{"--esc", "step:9", "--esc-mods", "numlock"}, "--until"},

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/oneLine.hpp"
+#include "capture/ansMovie.hpp"
 #include "capture/captureOptions.hpp"
 #include "capture/gifRecording.hpp"
 #include "capture/recorderOutput.hpp"
@@ -106,6 +107,9 @@ Result<Outputs> openOutputs(const CaptureOptions& options, double clockSeconds, 
     if (!video) return Error{"--video: " + video.error().message};
     outputs.push_back(std::move(*video));
   }
+  if (!options.ansMoviePath.empty())
+    outputs.push_back(std::make_unique<AnsMovie>(options.ansMoviePath, options.movieColumns,
+                                                 options.movieRows, options.movieBaud));
   addRunFiles(options, outputs);
   return outputs;
 }

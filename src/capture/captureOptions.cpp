@@ -160,6 +160,26 @@ Status framesPerSecond(CaptureOptions& options, std::string_view value) {
   return {};
 }
 
+// A terminal's size for the display-file movie; sides beyond 1000 are a typing error.
+Status movieSize(CaptureOptions& options, std::string_view value) {
+  const std::size_t by = value.find('x');
+  const auto columns = countFrom(value.substr(0, by));
+  const auto rows = by == std::string_view::npos ? std::nullopt : countFrom(value.substr(by + 1));
+  if (!columns || !rows || *columns > 1000 || *rows > 1000)
+    return Error{"expected a size COLSxROWS, such as 80x25, each side from 1 to 1000"};
+  options.movieColumns = static_cast<int>(*columns);
+  options.movieRows = static_cast<int>(*rows);
+  return {};
+}
+
+// A caller's line speed in bits a second.
+Status movieBaud(CaptureOptions& options, std::string_view value) {
+  const auto n = countFrom(value);
+  if (!n || *n < 50 || *n > 1'000'000'000) return Error{"expected a whole number from 50 to 1000000000"};
+  options.movieBaud = static_cast<long>(*n);
+  return {};
+}
+
 // An empty list is allowed and means no key held.
 Status escMods(CaptureOptions& options, std::string_view list) {
   std::string_view rest = list;
@@ -288,6 +308,20 @@ constexpr Option<CaptureOptions> optionTable[] = {
       "ends in the graphics mode)",
       onlyGroup, Repeat::once},
      setFile<&CaptureOptions::ansPath>},
+    {{"ans-movie", 0, Argument::required, "FILE",
+      "the whole run as the 16-colour stream a board's display-file player\n"
+      "shows at the caller's speed: the pictures that a line of --baud takes\n"
+      "in a terminal of --size, in code page 437, ending on the listing",
+      onlyGroup, Repeat::once},
+     setFile<&CaptureOptions::ansMoviePath>},
+    {{"size", 0, Argument::required, "COLSxROWS", "the caller's terminal for --ans-movie (default 80x25)",
+      onlyGroup, Repeat::once},
+     movieSize},
+    {{"baud", 0, Argument::required, "N",
+      "the caller's line for --ans-movie in bits a second, ten bits a byte\n"
+      "(default 38400)",
+      onlyGroup, Repeat::once},
+     movieBaud},
     {{"quiet", 0, Argument::none, "", "no progress line on stderr", onlyGroup},
      setFlag<&CaptureOptions::quiet>},
     {{"help", 0, Argument::none, "", "this text", onlyGroup}, setFlag<&CaptureOptions::help>},
@@ -331,7 +365,7 @@ the desktop plays. When the show ends by itself, its last screen is held for 3 s
 Only the files named are written, each whole or not at all: a regular file is written beside
 its name and put in place once complete, through a symlink to it (the link stays); a device, a
 FIFO or a socket is written directly; a folder is refused. FILE - is standard output for
---gif, --video, --wav, --tones, --text, --text-ansi and --ans.
+--gif, --video, --wav, --tones, --text, --text-ansi, --ans and --ans-movie.
 
 Exit status: the show's own (0 after Esc), 0 at --until, 1 on a run-time error or a file
 that could not be written, 2 on bad options (a named file in a folder that cannot take it
@@ -392,6 +426,8 @@ Status checkCombination(const GivenOptions& given, const CaptureOptions& options
     return Error{"the show never ends by itself: give --until WHEN, or an Esc: --esc WHEN or --key WHEN:esc"};
   }
   if (given.has("fps") && options.videoPath.empty()) return Error{"--fps needs --video"};
+  if ((given.has("size") || given.has("baud")) && options.ansMoviePath.empty())
+    return Error{std::string(given.has("size") ? "--size" : "--baud") + " needs --ans-movie"};
   // At one pixel per screen pixel, 4:2:0 video would give every two pixels one colour, and the
   // 640 columns of the listing would not fit the frame.
   if (!options.videoPath.empty() && options.videoScale < 2) {
@@ -458,7 +494,7 @@ std::vector<NamedOutput> outputFiles(const CaptureOptions& options) {
       {"--gif", &options.gifPath},   {"--video", &options.videoPath},
       {"--wav", &options.wavPath},   {"--tones", &options.tonesPath},
       {"--text", &options.textPath}, {"--text-ansi", &options.textAnsiPath},
-      {"--ans", &options.ansPath}};
+      {"--ans", &options.ansPath},   {"--ans-movie", &options.ansMoviePath}};
   for (const auto& [option, path] : files) {
     if (!path->empty()) outputs.push_back({option, *path});
   }

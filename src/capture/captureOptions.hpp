@@ -48,6 +48,10 @@ struct CaptureOptions {
   std::string textPath;
   std::string textAnsiPath;
   std::string ansPath;
+  std::string ansMoviePath;
+  int movieColumns = 80;  // --size
+  int movieRows = 25;
+  long movieBaud = 38400;  // --baud
   bool quiet = false;
   bool help = false;
   bool version = false;

@@ -76,8 +76,8 @@ std::string sauce(std::size_t fileSize, int columns, int lines) {
 
 }  // namespace
 
-std::string displayFile(const Screen& screen) {
-  int lines = Screen::rows;
+std::string displayLines(const Screen& screen, int& lines) {
+  lines = Screen::rows;
   while (lines >= 1 && lastShownColumn(screen, lines) == 0)
     --lines;
   std::string out = "\x1b[0m";
@@ -99,10 +99,20 @@ std::string displayFile(const Screen& screen) {
     if (last < screen.columns) out += "\r\n";
   }
   out += "\x1b[0m";
-  const std::size_t size = out.size();
-  out += endOfFile;
-  out += sauce(size, screen.columns, lines);
   return out;
+}
+
+std::string displayFileEnd(const std::string& body, int columns, int lines) {
+  std::string out = body;
+  out += endOfFile;
+  out += sauce(body.size(), columns, lines);
+  return out;
+}
+
+std::string displayFile(const Screen& screen) {
+  int lines = 0;
+  const std::string body = displayLines(screen, lines);
+  return displayFileEnd(body, screen.columns, lines);
 }
 
 }  // namespace vexor

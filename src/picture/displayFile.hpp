@@ -14,4 +14,9 @@ namespace vexor {
 // screen gives the same bytes.
 std::string displayFile(const Screen& screen);
 
+// The same in two parts, for a file that shows more before the screen: the screen's lines (and
+// how many), and the end of a display file of `body` with its SAUCE record.
+std::string displayLines(const Screen& screen, int& lines);
+std::string displayFileEnd(const std::string& body, int columns, int lines);
+
 }  // namespace vexor

@@ -24,7 +24,7 @@ declare -A below=(
   [platform/web]="frame picture effects messages animation show platform/clock version"
   [files]="base frame picture"
   [options]="base frame"
-  [capture]="base frame picture effects messages animation show platform/clock platform/headless files options version"
+  [capture]="base frame picture effects messages animation show platform/clock platform/headless platform/terminal files options version"
   [programs]="*"
 )
 

@@ -14,6 +14,9 @@
 //   vexor_terminal_probe display PICTURE.ppm           ansilove's picture of the --ans file of
 //                                                      that listing shows its cells: 8 x 16
 //                                                      pixels each, in their colours
+//   vexor_terminal_probe movie FILE COLUMNS ROWS       the --ans-movie file of that listing: a
+//                                                      stream a terminal of that size takes,
+//                                                      pictures of the show, then the listing
 //   vexor_terminal_probe ticker PLAIN COLUMNS ROWS     the pane's ticker row (PLAIN a capture
 //                                                      without colours) is text of the ticker's
 //                                                      messages, in their order
@@ -405,6 +408,68 @@ int display(const std::string& path) {
   return 0;
 }
 
+// The display-file movie: up to its last clearing, a stream of cells that a 16-colour terminal
+// of the size takes (cursor moves, colours, code page 437) and that leaves a picture on it; after
+// it, the listing's lines in order, each ended by CR LF.
+int movie(const std::string& path, int columns, int rows) {
+  const std::string file = readAll(path);
+  const std::size_t sauce = file.rfind('\x1a');
+  const std::string clearing = "\x1b[0m\x1b[2J\x1b[H";
+  const std::size_t listingAt = file.rfind(clearing);
+  if (sauce == std::string::npos || listingAt == std::string::npos ||
+      file.substr(sauce + 1, 7) != "SAUCE00") {
+    std::cout << "no listing after the pictures, or no SAUCE record\n";
+    return 1;
+  }
+  // Fed a control sequence at a time, the terminal must show the playfield's middle at some point.
+  ScreenModel model(columns, rows);
+  const CellFit fit = fitCells(columns, rows);
+  bool pictureSeen = false;
+  for (std::size_t at = 0; at < listingAt;) {
+    const std::size_t next = std::min(listingAt, file.find("\x1b[", at + 1));
+    std::string error;
+    if (!model.feed(file.substr(at, next - at), true, error)) {
+      std::cout << "the pictures are no stream for a terminal of " << columns << " x " << rows << ": "
+                << error << "\n";
+      return 1;
+    }
+    const PaneCell& middle = model.cells().at(fit.column + fit.columns / 2, fit.row + fit.rows / 2);
+    pictureSeen = pictureSeen || !(middle.upper == Rgb8{} && middle.lower == Rgb8{});
+    at = next;
+  }
+  if (!pictureSeen) {
+    std::cout << "no picture of the show on the terminal before the listing\n";
+    return 1;
+  }
+  // The listing: its colour codes left out, its lines in Unicode.
+  std::string text;
+  const std::string listingBytes =
+      file.substr(listingAt + clearing.size(), sauce - listingAt - clearing.size());
+  for (std::size_t at = 0; at < listingBytes.size(); ++at) {
+    if (listingBytes[at] == '\x1b') {
+      at = listingBytes.find('m', at);
+      continue;
+    }
+    if (listingBytes[at] == '\r') continue;
+    if (listingBytes[at] == '\n') {
+      text += '\n';
+      continue;
+    }
+    appendUtf8(text, codePage437[static_cast<std::uint8_t>(listingBytes[at])]);
+  }
+  std::string expected = textListing(listingScreen(), ListingColours::none);
+  while (expected.size() >= 2 && expected.compare(expected.size() - 2, 2, "\n\n") == 0)
+    expected.pop_back();
+  if (text != expected) {
+    std::cout << "the movie ends on\n"
+              << text.substr(0, 400) << "\ninstead of the listing\n"
+              << expected.substr(0, 400);
+    return 1;
+  }
+  std::cout << listingAt << " bytes of pictures, then the listing\n";
+  return 0;
+}
+
 // The ticker's messages in order without their colour codes, twice over so that a stretch across
 // the end of the last line is found too.
 std::string tickerStream() {
@@ -468,6 +533,7 @@ int main(int argc, char** argv) {
   if (command == "red" && argc == 5) return vexor::red(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
   if (command == "listing" && argc == 2) return vexor::listing();
   if (command == "display" && argc == 3) return vexor::display(argv[2]);
+  if (command == "movie" && argc == 5) return vexor::movie(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
   if (command == "ticker" && argc == 5) return vexor::ticker(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
   if (command == "shot" && argc == 7)
     return vexor::shot(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
