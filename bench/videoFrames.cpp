@@ -38,7 +38,7 @@ class RawFrames {
     writeFrame();
   }
   void writeFrame() {
-    yuvRows(frame_.data(), format_.width, format_.height, {0, format_.height}, rows_);
+    yuv_.convert(frame_.data(), format_.width, format_.height, {0, format_.height}, rows_);
     std::fwrite(rows_.luma.data(), 1, rows_.luma.size(), out_);
     std::fwrite(rows_.cb.data(), 1, rows_.cb.size(), out_);
     std::fwrite(rows_.cr.data(), 1, rows_.cr.size(), out_);
@@ -51,6 +51,7 @@ class RawFrames {
   VideoFormat format_;
   PicturePipeline picture_{PixelLayout::argb()};
   std::vector<std::uint32_t> frame_;
+  YuvConverter yuv_;
   YuvRows rows_;
   std::uint64_t frames_ = 0;
 };

@@ -19,7 +19,7 @@ cpus=${CPUS:-0,1}
 pairs=${PAIRS:-3}
 
 source "$root/bench/common.sh"
-requireTools videoPeer.sh ffmpeg taskset python3
+requireTools videoPeer.sh ffmpeg taskset python3 /usr/bin/time
 [ -f "$build/build.ninja" ] || cmake --preset default >/dev/null
 cmake --build "$build" --target vexor-capture vexor-video-frames >/dev/null
 capture=$build/vexor-capture
@@ -39,19 +39,12 @@ mp4=(-c:v libx264 -threads 4 -preset veryfast -tune animation -crf 20 -profile:v
      -x264-params me=dia:subme=1 -c:a aac -b:a 96k -movflags +faststart)
 webm=(-c:v libvpx-vp9 -threads 4 -crf 32 -b:v 0 -deadline realtime -cpu-used 6 -row-mt 1
       -tile-columns 2 -c:a libopus -b:a 64k)
-peer() {  # peer OUTPUT SETTINGS...
-  local output=$1
-  shift
-  taskset -c "$cpus" ffmpeg -nostdin -y -loglevel error -f rawvideo -pix_fmt yuv420p -video_size 1280x960 \
-    -framerate 70 -i frames.yuv -f s16le -ar 48000 -ch_layout mono -i sound.s16 "$@" "${colour[@]}" \
-    "${exact[@]}" "$output"
-}
-seconds() {  # seconds COMMAND...: the wall time of one run
-  local start end
-  start=$(date +%s.%N)
-  "$@"
-  end=$(date +%s.%N)
-  python3 -c "print($end - $start)"
+# FFmpeg reading the raw frames and sound, to be followed by the settings and the output.
+peer=(taskset -c "$cpus" ffmpeg -nostdin -y -loglevel error -f rawvideo -pix_fmt yuv420p -video_size 1280x960
+      -framerate 70 -i frames.yuv -f s16le -ar 48000 -ch_layout mono -i sound.s16)
+measure() {  # measure COMMAND...: "wall cpu" seconds of one run, cpu being user and system time
+  /usr/bin/time -f "%e %U %S" -o measured.txt "$@"
+  awk '{ printf "%s %.2f", $1, $2 + $3 }' measured.txt
 }
 videoStream() { ffmpeg -loglevel error -i "$1" -map 0:v -c copy -f md5 -; }
 
@@ -61,8 +54,8 @@ for container in mp4 webm; do
   [ "$container" = webm ] && settings=webm
   declare -n options=$settings
   for ((i = 1; i <= pairs; i++)); do
-    ours=$(seconds taskset -c "$cpus" "$capture" --quiet "${run[@]}" --video "ours.$container")
-    theirs=$(seconds peer "peer.$container" "${options[@]}")
+    ours=$(measure taskset -c "$cpus" "$capture" --quiet "${run[@]}" --video "ours.$container")
+    theirs=$(measure "${peer[@]}" "${options[@]}" "${colour[@]}" "${exact[@]}" "peer.$container")
     echo "$container $ours $theirs" >> times.txt
   done
   [ "$(videoStream "ours.$container")" = "$(videoStream "peer.$container")" ] ||
@@ -74,16 +67,18 @@ python3 - <<'PY'
 import statistics
 rows = {}
 for line in open('times.txt'):
-    container, ours, theirs = line.split()
-    rows.setdefault(container, []).append((float(ours), float(theirs)))
-print('| 36 s of show, cores pinned | vexor-capture --video | ffmpeg, same frames and settings | ratio per pair | ratio of means |')
-print('|---|---|---|---|---|')
+    container, ours, ours_cpu, theirs, theirs_cpu = line.split()
+    rows.setdefault(container, []).append(tuple(map(float, (ours, ours_cpu, theirs, theirs_cpu))))
+def spread(values):
+    return f'{statistics.mean(values):.2f} ± {statistics.stdev(values) if len(values) > 1 else 0:.2f} s'
+print('| 36 s of show, two cores | vexor-capture --video, wall | ffmpeg on the same frames, wall | '
+      'wall ratio per pair | wall ratio of means | CPU, ours / ffmpeg |')
+print('|---|---|---|---|---|---|')
 for container, runs in rows.items():
-    ours = [o for o, _ in runs]
-    theirs = [t for _, t in runs]
-    def spread(values):
-        return f'{statistics.mean(values):.2f} ± {statistics.stdev(values) if len(values) > 1 else 0:.2f} s'
-    ratios = ', '.join(f'{o / t:.2f}' for o, t in runs)
+    ours, theirs = [r[0] for r in runs], [r[2] for r in runs]
+    ours_cpu, theirs_cpu = [r[1] for r in runs], [r[3] for r in runs]
+    ratios = ', '.join(f'{r[0] / r[2]:.2f}' for r in runs)
     print(f'| {container.upper()} | {spread(ours)} | {spread(theirs)} | {ratios} | '
-          f'{statistics.mean(ours) / statistics.mean(theirs):.2f} |')
+          f'{statistics.mean(ours) / statistics.mean(theirs):.2f} | '
+          f'{statistics.mean(ours_cpu):.1f} s / {statistics.mean(theirs_cpu):.1f} s |')
 PY

@@ -1,11 +1,33 @@
 #include "capture/gifEncoding.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace vexor {
 namespace {
 
 constexpr std::size_t maxBlockBytes = 255;
+
+// How many indices from `from` on are `index`, up to `end`: eight at a time, since runs of one
+// index (a backdrop, a bar, a scaled pixel) are most of a frame.
+std::size_t runOf(const std::uint8_t* indices, std::size_t from, std::size_t end, std::uint8_t index) {
+  const std::uint64_t repeated = 0x0101010101010101ull * index;
+  std::size_t at = from;
+  for (; at + sizeof repeated <= end; at += sizeof repeated) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, indices + at, sizeof word);
+    if (const std::uint64_t differs = word ^ repeated; differs != 0) {
+      const int bits =
+          std::endian::native == std::endian::little ? std::countr_zero(differs) : std::countl_zero(differs);
+      return at + static_cast<std::size_t>(bits / 8) - from;
+    }
+  }
+  while (at < end && indices[at] == index)
+    ++at;
+  return at - from;
+}
 
 }  // namespace
 
@@ -114,9 +136,7 @@ void GifLzwEncoder::addString(int prefix, std::uint8_t index) {
 // `next` past it.
 int GifLzwEncoder::startString(const std::uint8_t* indices, std::size_t count, std::size_t& next) {
   const std::uint8_t index = indices[next];
-  std::size_t run = 1;
-  while (next + run < count && indices[next + run] == index)
-    ++run;
+  std::size_t run = 1 + runOf(indices, next + 1, count, index);
   const std::uint16_t* runs = &runCodes_[static_cast<std::size_t>(index) * maxCodes];
   while (run > runLength_[index]) {
     const std::size_t known = runLength_[index];

@@ -87,7 +87,7 @@ void ShowVideo::addPicture(const IndexedImage& image) {
     drawn = picture_.scaleRows(frame_.data(), format.width, change.rows);
   }
   YuvRows rows = writer_->spareRows();
-  yuvRows(frame_.data(), format.width, format.height, drawn, rows);
+  yuv_.convert(frame_.data(), format.width, format.height, drawn, rows);
   writer_->addFrame(std::move(rows));
 }
 

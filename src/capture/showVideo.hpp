@@ -10,6 +10,7 @@
 #include "capture/recorderOutput.hpp"
 #include "capture/videoEncoder.hpp"
 #include "capture/videoRecording.hpp"
+#include "capture/yuvRows.hpp"
 #include "frame/result.hpp"
 #include "frame/screen.hpp"
 #include "frame/toneQueue.hpp"
@@ -57,6 +58,7 @@ class ShowVideo final : public RecorderOutput {
   // The sampled pictures, which say what changed, scaled into the frame.
   PicturePipeline picture_{PixelLayout::argb()};
   std::vector<std::uint32_t> frame_;
+  YuvConverter yuv_;
   std::vector<std::int16_t> samples_;
   std::uint64_t samplesAdded_ = 0;
   std::size_t firstSoundingTone_ = 0;  // tones before it have ended before the next sample

@@ -51,44 +51,64 @@ std::uint8_t chromaOf(int red, int green, int blue, int kR, int kG, int kB) {
 void lumaRow(const std::uint32_t* row, int width, std::uint8_t* luma) {
   std::uint32_t last = row[0];
   std::uint8_t lastLuma = lumaOf(last);
-  for (int x = 0; x < width; ++x) {
-    if (row[x] != last) {
-      last = row[x];
-      lastLuma = lumaOf(last);
+  auto lumaAt = [&](std::uint32_t pixel) {
+    if (pixel != last) {
+      last = pixel;
+      lastLuma = lumaOf(pixel);
     }
-    luma[x] = lastLuma;
+    return lastLuma;
+  };
+  // Two pixels at a time: a pair in the colour of the run so far takes one test.
+  int x = 0;
+  for (; x + 1 < width; x += 2) {
+    std::uint64_t pair = 0;
+    std::memcpy(&pair, row + x, sizeof pair);
+    if (pair == (static_cast<std::uint64_t>(last) << 32 | last)) {
+      luma[x] = luma[x + 1] = lastLuma;
+      continue;
+    }
+    luma[x] = lumaAt(row[x]);
+    luma[x + 1] = lumaAt(row[x + 1]);
   }
+  if (x < width) luma[x] = lumaAt(row[x]);
 }
 
 void chromaRow(const std::uint32_t* top, const std::uint32_t* bottom, int width, std::uint8_t* cb,
                std::uint8_t* cr) {
-  std::uint64_t last = 0;
-  bool known = false;
+  std::uint64_t lastTop = 0;
+  std::uint64_t lastBottom = 0;
+  // Kept here rather than read back from the row just written, which would wait on the store.
+  std::uint8_t lastCb = 0;
+  std::uint8_t lastCr = 0;
   for (int x = 0; x < width / 2; ++x) {
-    const std::uint32_t block[4] = {top[2 * x], top[2 * x + 1], bottom[2 * x], bottom[2 * x + 1]};
-    // A block of one colour above and one below, as most are, is the block before when both match.
-    const std::uint64_t pair = static_cast<std::uint64_t>(block[0]) << 32 | block[2];
-    if (known && block[0] == block[1] && block[2] == block[3] && pair == last) {
-      cb[x] = cb[x - 1];
-      cr[x] = cr[x - 1];
+    // A block of the same four pixels as the block before, as most are, has its chroma.
+    std::uint64_t topPair = 0;
+    std::uint64_t bottomPair = 0;
+    std::memcpy(&topPair, top + 2 * x, sizeof topPair);
+    std::memcpy(&bottomPair, bottom + 2 * x, sizeof bottomPair);
+    if (x > 0 && topPair == lastTop && bottomPair == lastBottom) {
+      cb[x] = lastCb;
+      cr[x] = lastCr;
       continue;
     }
+    const std::uint32_t block[4] = {top[2 * x], top[2 * x + 1], bottom[2 * x], bottom[2 * x + 1]};
     int red = 0, green = 0, blue = 0;
     for (const std::uint32_t pixel : block) {
       red += redOf(pixel);
       green += greenOf(pixel);
       blue += blueOf(pixel);
     }
-    cb[x] = chromaOf(red, green, blue, cbRed, cbGreen, cbBlue);
-    cr[x] = chromaOf(red, green, blue, crRed, crGreen, crBlue);
-    known = block[0] == block[1] && block[2] == block[3];
-    last = pair;
+    lastCb = cb[x] = chromaOf(red, green, blue, cbRed, cbGreen, cbBlue);
+    lastCr = cr[x] = chromaOf(red, green, blue, crRed, crGreen, crBlue);
+    lastTop = topPair;
+    lastBottom = bottomPair;
   }
 }
 
 }  // namespace
 
-void yuvRows(const std::uint32_t* frame, int width, int height, const RowBand& changed, YuvRows& out) {
+void YuvConverter::convert(const std::uint32_t* frame, int width, int height, const RowBand& changed,
+                           YuvRows& out) {
   out.width = width;
   out.first = std::clamp(changed.first, 0, height) / 2 * 2;
   const int end = std::min(height, (changed.first + changed.count + 1) / 2 * 2);
@@ -100,33 +120,30 @@ void yuvRows(const std::uint32_t* frame, int width, int height, const RowBand& c
   out.cr.resize(out.cb.size());
   const std::size_t rowBytes = rowPixels * sizeof(std::uint32_t);
   // The scaler repeats most rows of the screen several times down: a row like the one above has
-  // the same luma, and a pair of rows like the pair above the same chroma.
-  auto sameRows = [&](int y, int above) {
-    return above >= out.first &&
-           std::memcmp(frame + static_cast<std::ptrdiff_t>(y) * width,
-                       frame + static_cast<std::ptrdiff_t>(above) * width, rowBytes) == 0;
-  };
+  // its luma, and a pair of rows inside a run of like rows has the chroma of the pair above.
+  sameAsAbove_.assign(static_cast<std::size_t>(out.count), false);
   for (int y = 0; y < out.count; ++y) {
     const int row = out.first + y;
+    const std::uint32_t* pixels = frame + static_cast<std::ptrdiff_t>(row) * width;
     std::uint8_t* luma = out.luma.data() + static_cast<std::size_t>(y) * rowPixels;
-    if (sameRows(row, row - 1)) {
+    if (y > 0 && std::memcmp(pixels, pixels - width, rowBytes) == 0) {
+      sameAsAbove_[static_cast<std::size_t>(y)] = true;
       std::memcpy(luma, luma - rowPixels, rowPixels);
     } else {
-      lumaRow(frame + static_cast<std::ptrdiff_t>(row) * width, width, luma);
+      lumaRow(pixels, width, luma);
     }
   }
   for (int y = 0; y < out.count; y += 2) {
-    const int row = out.first + y;
-    const std::size_t chromaRowStart = static_cast<std::size_t>(y / 2) * chromaPixels;
-    if (sameRows(row, row - 2) && sameRows(row + 1, row - 1)) {
-      std::memcpy(out.cb.data() + chromaRowStart, out.cb.data() + chromaRowStart - chromaPixels,
-                  chromaPixels);
-      std::memcpy(out.cr.data() + chromaRowStart, out.cr.data() + chromaRowStart - chromaPixels,
-                  chromaPixels);
+    const auto at = static_cast<std::size_t>(y);
+    std::uint8_t* cb = out.cb.data() + at / 2 * chromaPixels;
+    std::uint8_t* cr = out.cr.data() + at / 2 * chromaPixels;
+    if (y > 0 && sameAsAbove_[at - 1] && sameAsAbove_[at] && sameAsAbove_[at + 1]) {
+      std::memcpy(cb, cb - chromaPixels, chromaPixels);
+      std::memcpy(cr, cr - chromaPixels, chromaPixels);
       continue;
     }
-    const std::uint32_t* top = frame + static_cast<std::ptrdiff_t>(row) * width;
-    chromaRow(top, top + width, width, out.cb.data() + chromaRowStart, out.cr.data() + chromaRowStart);
+    const std::uint32_t* top = frame + static_cast<std::ptrdiff_t>(out.first + y) * width;
+    chromaRow(top, top + width, width, cb, cr);
   }
 }
 
