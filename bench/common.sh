@@ -23,3 +23,12 @@ stopProcesses() {
     fi
   done
 }
+
+# buildTimed BUILD: vexor-advert-timed (vexor-advert with its platform wrapped in the benchmarks'
+# watcher, which writes their lines on stderr) brought up to date in the release build folder
+# BUILD, configured there first.
+buildTimed() {
+  cmake -S "$(dirname "${BASH_SOURCE[0]}")/.." -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DVEXOR_BUILD_TESTS=OFF -DVEXOR_BUILD_BENCH=ON >/dev/null
+  cmake --build "$1" --target vexor-advert-timed >/dev/null
+}

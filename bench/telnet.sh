@@ -10,8 +10,9 @@
 #
 #   bash bench/telnet.sh
 #
-# Environment: CALLERS (100), SECONDS_MEASURED (20), ESCS (10), BUILD (the build folder,
-# build/bench-window, configured with VEXOR_BENCH_TIMESTAMPS=ON and built here when missing).
+# Environment: CALLERS (100), SECONDS_MEASURED (20), ESCS (10), BUILD (the release build folder,
+# build/bench-window, where vexor-advert-timed, vexor-advert with its platform wrapped in the
+# benchmarks' watcher, is built).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,14 +23,10 @@ escs=${ESCS:-10}
 
 source "$root/bench/common.sh"
 requireTools telnet.sh python3
-if [ ! -x "$build/vexor-advert" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEXOR_BENCH_TIMESTAMPS=ON \
-    -DVEXOR_BUILD_TESTS=OFF -DVEXOR_BUILD_BENCH=OFF >/dev/null
-fi
-cmake --build "$build" --target vexor-advert >/dev/null
+buildTimed "$build"
 
 echo "| layer | callers | pictures/s per caller | KB/s per caller | CPU per caller | cores in all | RSS MiB | PSS MiB | Esc to first red | all hung up to all ended | status 0 |"
 echo "|---|---|---|---|---|---|---|---|---|---|---|"
-python3 "$root/bench/telnetCallers.py" "$build/vexor-advert" telnet 1 "$measured" 1
-python3 "$root/bench/telnetCallers.py" "$build/vexor-advert" telnet "$callers" "$measured" "$escs"
-python3 "$root/bench/telnetCallers.py" "$build/vexor-advert" plain "$callers" "$measured" "$escs"
+python3 "$root/bench/telnetCallers.py" "$build/vexor-advert-timed" telnet 1 "$measured" 1
+python3 "$root/bench/telnetCallers.py" "$build/vexor-advert-timed" telnet "$callers" "$measured" "$escs"
+python3 "$root/bench/telnetCallers.py" "$build/vexor-advert-timed" plain "$callers" "$measured" "$escs"

@@ -7,8 +7,8 @@ Listens on 127.0.0.1, and for each caller connects, accepts and starts PROGRAM o
 socket (stdin and stdout) as inetd would: `--telnet` in MODE telnet (the caller answers the
 negotiation as a 80 x 25 "ANSI" terminal), `--terminal=16 --size 80x25` in MODE plain (the same
 picture without the telnet layer). Every caller drains its connection. After a warm-up, for
-SECONDS: the pictures each instance wrote (from the refresh log a VEXOR_BENCH_TIMESTAMPS build
-writes on stderr), the bytes each caller received, each instance's CPU time, then its RSS and
+SECONDS: the pictures each instance wrote (from the refresh log vexor-advert-timed writes on
+stderr), the bytes each caller received, each instance's CPU time, then its RSS and
 PSS. Then ESCS callers one after the other send Esc while the others go on, each timed from the
 Esc to the first picture whose middle is red (the received bytes run through a small terminal of
 16 colours). Last, every caller hangs up at once, timed to the end of every instance. Prints one

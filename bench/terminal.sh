@@ -10,8 +10,8 @@
 #   bash bench/terminal.sh [FORM...]     default: truecolor 256 16 sixel sixel-own-pixels
 #
 # Environment: SECONDS_MEASURED (20), ARGS (more options for vexor-advert, such as --fps 12),
-# BUILD (the build folder, build/bench-window, configured with VEXOR_BENCH_TIMESTAMPS=ON and built
-# here when missing).
+# BUILD (the release build folder, build/bench-window, where vexor-advert-timed, vexor-advert with
+# its platform wrapped in the benchmarks' watcher, is built).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -23,12 +23,8 @@ startSeconds=8
 
 source "$root/bench/common.sh"
 requireTools terminal.sh tmux Xvfb xterm
-if [ ! -x "$build/vexor-advert" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEXOR_BENCH_TIMESTAMPS=ON \
-    -DVEXOR_BUILD_TESTS=OFF -DVEXOR_BUILD_BENCH=OFF >/dev/null
-fi
-cmake --build "$build" --target vexor-advert >/dev/null
-advert=$build/vexor-advert
+buildTimed "$build"
+advert=$build/vexor-advert-timed
 
 work=$(mktemp -d)
 socket=$work/tmux.socket

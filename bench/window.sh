@@ -10,11 +10,12 @@
 #
 #   bash bench/window.sh [SIZE...]       default: 1920x1080 1280x960, two runs each
 #
-# Environment: RUNS (runs per size, 2), SECONDS_MEASURED (20), BUILD (the build folder,
-# build/bench-window, configured with VEXOR_BENCH_TIMESTAMPS=ON and built here when missing),
-# ADVERT (another vexor-advert built with VEXOR_BENCH_TIMESTAMPS=ON to measure instead, such as
-# an older one), OPTIONS (vexor-advert's options, such as "--scale nearest"), LABEL (the first
-# column's word for the program, "vexor-advert"), PLAYER (mpv: the player's rows as well);
+# Environment: RUNS (runs per size, 2), SECONDS_MEASURED (20), BUILD (the release build folder,
+# build/bench-window, where vexor-advert-timed, vexor-advert with its platform wrapped in the
+# benchmarks' watcher, is built), ADVERT (another program that writes the same "bench" lines to
+# measure instead, such as an older vexor-advert built with VEXOR_BENCH_TIMESTAMPS=ON), OPTIONS
+# (vexor-advert's options, such as "--scale nearest"), LABEL (the first column's word for the
+# program, "vexor-advert"), PLAYER (mpv: the player's rows as well);
 # anything SDL reads passes through, e.g. SDL_RENDER_DRIVER=opengl to compare renderers.
 set -euo pipefail
 
@@ -36,12 +37,8 @@ requireTools window.sh Xvfb xdotool xdpyinfo xprop matchbox-window-manager /usr/
 
 advert=${ADVERT:-}
 if [ -z "$advert" ]; then
-  if [ ! -x "$build/vexor-advert" ]; then
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEXOR_BENCH_TIMESTAMPS=ON \
-      -DVEXOR_BUILD_TESTS=OFF -DVEXOR_BUILD_BENCH=OFF >/dev/null
-  fi
-  cmake --build "$build" --target vexor-advert >/dev/null
-  advert=$build/vexor-advert
+  buildTimed "$build"
+  advert=$build/vexor-advert-timed
 fi
 if [ "$player" = mpv ]; then
   requireTools window.sh mpv
@@ -88,7 +85,7 @@ measure() {
   local size=$1
   startScreen "$size"
   startWindowManager
-  local launch escapeSent pid
+  local launch escapeSent pid mainThread
   # Emptied here, not by the background job's redirection, which may come after the first look
   # for this run's first frame and let the last run's lines pass for it.
   : >"$work/stderr"
@@ -97,7 +94,9 @@ measure() {
     2>"$work/stderr" &
   timePid=$!
   waitFor 30 "the first frame" firstPresented
-  pid=$(pgrep -P "$timePid" -x vexor-advert) || fail "vexor-advert is not running"
+  pid=$(pgrep -P "$timePid") || fail "$(basename "$advert") is not running"
+  # The main thread's name: the program's, cut to the 15 characters a thread name holds.
+  mainThread=$(tr ' ' _ <"/proc/$pid/comm")
   sleep 1
   threadTicks "$pid" >"$work/threads-before"
   serverTicks "$screenPid" >"$work/server-before"
@@ -119,7 +118,7 @@ measure() {
   # Threads other than the main one: their CPU time over the window, by name.
   local others
   others=$(join -a 2 -e 0 -o 0,1.2,2.2 "$work/threads-before" "$work/threads-after" |
-    awk -v main=vexor-advert -v tick="$clockTick" '$1 != main && $3 - $2 > 0 { printf "%s %.2f s; ", $1, ($3 - $2) / tick }')
+    awk -v main="$mainThread" -v tick="$clockTick" '$1 != main && $3 - $2 > 0 { printf "%s %.2f s; ", $1, ($3 - $2) / tick }')
 
   awk -v launch="$launch" -v sent="$escapeSent" -v size="$size" -v start="$(cut -d' ' -f2 "$work/window-start")" \
     -v peakKb="$(awk -F': ' '/Maximum resident/ { print $2 }' "$work/time")" \

@@ -105,6 +105,48 @@ TEST(PicturePipeline, ReportsTheRowsThatShowAnotherColour) {
   }
 }
 
+// A pipeline that keeps only the indices finds the same rows from the indices and the palette
+// table alone, after every change and after a switch from pixels.
+TEST(PicturePipeline, KeepingOnlyIndicesReportsTheSameRows) {
+  for (const ChangeCase& c : changeCases) {
+    SCOPED_TRACE(c.name);
+    PicturePipeline pipeline;
+    const std::unique_ptr<Screen> screen = graphicsScreen();
+    pipeline.take(*screen);
+    pipeline.setRows(PictureRows::indicesOnly);
+    EXPECT_TRUE(pipeline.take(*screen).whole);
+    c.apply(*screen);
+    const PictureChange change = pipeline.take(*screen);
+    EXPECT_FALSE(change.whole);
+    EXPECT_EQ(changedRowsOf(pipeline), c.rows);
+    EXPECT_EQ(change.any(), !c.rows.empty());
+    EXPECT_EQ(pipeline.image().pixels, screenImage(*screen).pixels);
+  }
+}
+
+// Each changed row's band runs from its first pixel of another colour to its last, whether the
+// pipeline keeps pixels or only indices.
+TEST(PicturePipeline, ReportsTheColumnsOfEachChangedRow) {
+  for (const PictureRows kept : {PictureRows::pixels, PictureRows::indicesOnly}) {
+    PicturePipeline pipeline(PixelLayout::argb(), kept);
+    const std::unique_ptr<Screen> screen = graphicsScreen();
+    pipeline.take(*screen);
+    EXPECT_EQ(pipeline.changedColumns()[7], (ColumnBand{0, 320}));
+    screen->pixel(5, 57) = 200;
+    screen->pixel(200, 57) = 201;
+    screen->pixel(319, 3) = 202;
+    screen->palette[20] = {63, 0, 0};  // index 20 is at x % 16 == 4 in the lower half
+    pipeline.take(*screen);
+    const std::vector<ColumnBand>& columns = pipeline.changedColumns();
+    EXPECT_EQ(columns[57], (ColumnBand{5, 196}));
+    EXPECT_EQ(columns[3], (ColumnBand{319, 1}));
+    EXPECT_EQ(columns[150], (ColumnBand{4, 305}));
+    EXPECT_EQ(columns[58], ColumnBand{});
+    EXPECT_EQ(pipeline.take(*screen).any(), false);
+    EXPECT_EQ(pipeline.changedColumns()[57], ColumnBand{});
+  }
+}
+
 // What makes a picture new as a whole: another size, forget() and another layout.
 TEST(PicturePipeline, StartsOverOnAnotherSizeAfterForgetAndInAnotherLayout) {
   PicturePipeline pipeline;

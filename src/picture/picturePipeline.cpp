@@ -6,11 +6,13 @@
 
 namespace vexor {
 
-PicturePipeline::PicturePipeline(const PixelLayout& layout) : layout_(layout) {}
+PicturePipeline::PicturePipeline(const PixelLayout& layout, PictureRows rows)
+    : layout_(layout), rows_(rows) {}
 
 PictureChange PicturePipeline::take(const Screen& screen) {
   if (!presented_.differs(screen)) {
     changedRows_.assign(changedRows_.size(), false);
+    changedColumns_.assign(changedColumns_.size(), ColumnBand{});
     return {};
   }
   presented_.remember(screen);
@@ -29,33 +31,76 @@ PictureChange PicturePipeline::takeImage(IndexedImage image) {
   const ColourTable colours = colourTable(image.palette, layout_);
   const bool sameColours = !whole && colours == colours_;
   const auto width = static_cast<std::size_t>(image.width);
-  const std::size_t size = width * static_cast<std::size_t>(image.height);
+  const bool keepPixels = rows_ == PictureRows::pixels;
+  const std::size_t size = keepPixels ? width * static_cast<std::size_t>(image.height) : 0;
   pixels_.resize(size);
   previous_.resize(size);
   changedRows_.assign(static_cast<std::size_t>(image.height), whole);
-  std::vector<std::uint32_t> line(width);
+  changedColumns_.assign(static_cast<std::size_t>(image.height),
+                         whole ? ColumnBand{0, image.width} : ColumnBand{});
   int first = whole ? 0 : -1;
   int last = whole ? image.height - 1 : -1;
   for (int y = 0; y < image.height; ++y) {
     const std::size_t start = static_cast<std::size_t>(y) * width;
     if (sameColours && std::memcmp(&image.pixels[start], &image_.pixels[start], width) == 0) continue;
-    for (std::size_t x = 0; x < width; ++x)
-      line[x] = colours[image.pixels[start + x]];
-    std::uint32_t* stored = pixels_.data() + start;
-    if (!whole) {
-      if (std::memcmp(stored, line.data(), width * sizeof(std::uint32_t)) == 0) continue;
-      std::memcpy(previous_.data() + start, stored, width * sizeof(std::uint32_t));
-      changedRows_[static_cast<std::size_t>(y)] = true;
-      if (first < 0) first = y;
-      last = y;
-    }
-    std::memcpy(stored, line.data(), width * sizeof(std::uint32_t));
+    if (whole && !keepPixels) continue;
+    const ColumnBand columns =
+        keepPixels ? takePixelRow(image, colours, y, whole) : otherColours(image, colours, y);
+    if (whole || columns.count == 0) continue;
+    changedRows_[static_cast<std::size_t>(y)] = true;
+    changedColumns_[static_cast<std::size_t>(y)] = columns;
+    if (first < 0) first = y;
+    last = y;
   }
   image_ = std::move(image);
   colours_ = colours;
   known_ = true;
   if (first < 0) return {};
   return {{first, last - first + 1}, whole};
+}
+
+namespace {
+
+// The columns from the first that differs to the last, by `differs(x)`.
+template <typename Differs>
+ColumnBand differingColumns(int width, Differs differs) {
+  int first = 0;
+  while (first < width && !differs(first))
+    ++first;
+  if (first == width) return {};
+  int last = width - 1;
+  while (!differs(last))
+    --last;
+  return {first, last - first + 1};
+}
+
+}  // namespace
+
+// Stores row y's pixels, keeping what a changed row held before unless the picture is new as a
+// whole; returns where it changed (nothing in a whole picture, whose rows all count as changed).
+ColumnBand PicturePipeline::takePixelRow(const IndexedImage& image, const ColourTable& colours, int y,
+                                         bool whole) {
+  const auto width = static_cast<std::size_t>(image.width);
+  const std::size_t start = static_cast<std::size_t>(y) * width;
+  const std::uint8_t* indices = image.pixels.data() + start;
+  std::uint32_t* stored = pixels_.data() + start;
+  ColumnBand columns;
+  if (!whole) {
+    columns = differingColumns(image.width, [&](int x) { return stored[x] != colours[indices[x]]; });
+    if (columns.count == 0) return columns;
+    std::memcpy(previous_.data() + start, stored, width * sizeof(std::uint32_t));
+  }
+  for (std::size_t x = 0; x < width; ++x)
+    stored[x] = colours[indices[x]];
+  return columns;
+}
+
+// Where row y of the image shows another colour than the same row of the last one.
+ColumnBand PicturePipeline::otherColours(const IndexedImage& image, const ColourTable& colours, int y) const {
+  const std::size_t start = static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width);
+  const std::uint8_t* indices = image.pixels.data() + start;
+  const std::uint8_t* before = image_.pixels.data() + start;
+  return differingColumns(image.width, [&](int x) { return colours[indices[x]] != colours_[before[x]]; });
 }
 
 void PicturePipeline::forget() {
@@ -66,6 +111,14 @@ void PicturePipeline::forget() {
 void PicturePipeline::setLayout(const PixelLayout& layout) {
   if (layout == layout_) return;
   layout_ = layout;
+  forget();
+}
+
+void PicturePipeline::setRows(PictureRows rows) {
+  if (rows == rows_) return;
+  rows_ = rows;
+  pixels_ = {};
+  previous_ = {};
   forget();
 }
 

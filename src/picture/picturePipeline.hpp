@@ -23,6 +23,19 @@ struct PictureChange {
   bool any() const { return rows.count > 0; }
 };
 
+// The columns of a row from its first pixel that shows another colour to its last; a count of 0
+// when none does.
+struct ColumnBand {
+  int first = 0;
+  int count = 0;
+  friend bool operator==(const ColumnBand&, const ColumnBand&) = default;
+};
+
+// What a pipeline keeps of each picture besides its palette indices: its pixels in the layout
+// too, for outputs that read row() and previousRow(), or nothing more, for outputs that read only
+// image(), which then pay neither the memory of two 32-bit pictures nor the work of filling them.
+enum class PictureRows : std::uint8_t { pixels, indicesOnly };
+
 // The one way from a presented screen to an output's pixels. An output holds one, gives it each
 // screen it is to show, and gets back what changed; then it reads the picture as palette indices
 // (image()) or as 32-bit pixels in its own channel order (row()), and scales it through the one
@@ -34,7 +47,8 @@ struct PictureChange {
 class PicturePipeline {
  public:
   // Pixels in this layout; indexed outputs may leave it as it is.
-  explicit PicturePipeline(const PixelLayout& layout = PixelLayout::argb());
+  explicit PicturePipeline(const PixelLayout& layout = PixelLayout::argb(),
+                           PictureRows rows = PictureRows::pixels);
 
   // Takes the screen presented now. A screen that shows the same picture as the last one taken
   // (samePicture) changes nothing and costs no work.
@@ -45,6 +59,9 @@ class PicturePipeline {
   void forget();
   // Pixels in another layout from the next picture on, which is then new as a whole.
   void setLayout(const PixelLayout& layout);
+  // Keeps the pixels or only the indices from the next picture on, which is then new as a whole.
+  // Which rows changed is the same either way.
+  void setRows(PictureRows rows);
 
   int width() const { return image_.width; }
   int height() const { return image_.height; }
@@ -53,14 +70,18 @@ class PicturePipeline {
   // Its palette as the layout's 32-bit pixels: the one palette table.
   const ColourTable& colours() const { return colours_; }
   const PixelLayout& layout() const { return layout_; }
-  // Its pixels in the layout, row by row, width() to a row.
+  PictureRows rows() const { return rows_; }
+  // Its pixels in the layout, row by row, width() to a row; only when the pipeline keeps pixels.
   const std::uint32_t* pixels() const { return pixels_.data(); }
   const std::uint32_t* row(int y) const { return pixels_.data() + static_cast<std::ptrdiff_t>(y) * width(); }
   // Whether source row y changed in the last take (every row when it was new as a whole).
   bool rowChanged(int y) const { return changedRows_[static_cast<std::size_t>(y)]; }
   const std::vector<bool>& changedRows() const { return changedRows_; }
+  // Where each source row changed in the last take (the whole width when it was new as a whole),
+  // so that an output can leave the rest of a changed row alone.
+  const std::vector<ColumnBand>& changedColumns() const { return changedColumns_; }
   // The pixels row y held before the last take; only for a row that changed in a take that was
-  // not new as a whole.
+  // not new as a whole, and when the pipeline keeps pixels.
   const std::uint32_t* previousRow(int y) const {
     return previous_.data() + static_cast<std::ptrdiff_t>(y) * width();
   }
@@ -87,8 +108,11 @@ class PicturePipeline {
   };
 
   PictureChange takeImage(IndexedImage image);
+  ColumnBand takePixelRow(const IndexedImage& image, const ColourTable& colours, int y, bool whole);
+  ColumnBand otherColours(const IndexedImage& image, const ColourTable& colours, int y) const;
 
   PixelLayout layout_;
+  PictureRows rows_;
   PresentedScreen presented_;
   bool known_ = false;
   IndexedImage image_;
@@ -96,6 +120,7 @@ class PicturePipeline {
   std::vector<std::uint32_t> pixels_;
   std::vector<std::uint32_t> previous_;
   std::vector<bool> changedRows_;
+  std::vector<ColumnBand> changedColumns_;
   std::optional<Scaler> scaler_;
   ScalerSizes scalerSizes_;
 };

@@ -1,3 +1,5 @@
+#include "programs/advertMain.hpp"
+
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -29,6 +31,15 @@ void report(const std::string& message) {
   std::cerr << "vexor-advert: " << vexor::oneLine(message) << '\n';
 }
 
+// A run of the show on the platform set up for it, through the benchmark's wrapper when one is given.
+vexor::RunOutcome runShow(vexor::TerminalPlatform& platform, const vexor::ShowRuns& runs) {
+  return runs.inTerminal ? runs.inTerminal(platform) : vexor::run(platform);
+}
+
+vexor::RunOutcome runShow(vexor::SdlPlatform& platform, const vexor::ShowRuns& runs) {
+  return runs.onDesktop ? runs.onDesktop(platform) : vexor::run(platform);
+}
+
 std::string listingOf(const vexor::Screen* screen, bool inColour) {
   if (!screen) return {};
   return vexor::textListing(*screen, inColour ? vexor::ListingColours::screen : vexor::ListingColours::none);
@@ -36,7 +47,7 @@ std::string listingOf(const vexor::Screen* screen, bool inColour) {
 
 // The show in the terminal; the listing follows once the terminal has been given back. A
 // caller's line (telnet, a door) gets it through the platform, which sends it as that line needs.
-int showInTerminal(const vexor::TerminalOptions& options) {
+int showInTerminal(const vexor::TerminalOptions& options, const vexor::ShowRuns& runs) {
   const vexor::TerminalLine& line = options.line;
   const bool throughPlatform = line.caller || line.output != STDOUT_FILENO;
   std::string listing;
@@ -44,7 +55,7 @@ int showInTerminal(const vexor::TerminalOptions& options) {
   {
     vexor::TerminalPlatform platform(options);
     vexor::takeHeldSignals();
-    const vexor::RunOutcome outcome = vexor::run(platform);
+    const vexor::RunOutcome outcome = runShow(platform, runs);
     status = outcome.status;
     platform.restoreTerminal();
     listing = listingOf(outcome.listing(), line.caller || isatty(line.output));
@@ -55,14 +66,14 @@ int showInTerminal(const vexor::TerminalOptions& options) {
 
 // The show as a board's door: the drop file says where the caller is and what the caller's
 // terminal takes.
-int showAsDoor(const std::string& doorFile, vexor::TerminalOptions options) {
+int showAsDoor(const std::string& doorFile, vexor::TerminalOptions options, const vexor::ShowRuns& runs) {
   const vexor::DoorFileRead door = vexor::readDoorFile(doorFile);
   if (!door.settings) {
     report(door.error);
     return door.status;
   }
   vexor::applyDoorSettings(*door.settings, options);
-  return showInTerminal(options);
+  return showInTerminal(options, runs);
 }
 
 // Keeps how the desktop was left in the settings file, for --remember; a file that cannot be
@@ -80,10 +91,10 @@ enum class ListingOut : std::uint8_t { written, kept };
 // --loop: the show, its listing written on stdout as it comes up and held for `holdSeconds` (a key
 // or a click cuts the hold short), then the show again from a new random start, until a close or
 // a signal ends a show or a hold, or a run-time error a show. Returns the last show's outcome.
-vexor::RunOutcome showInLoop(vexor::SdlPlatform& platform, int holdSeconds,
+vexor::RunOutcome showInLoop(vexor::SdlPlatform& platform, const vexor::ShowRuns& runs, int holdSeconds,
                              ListingOut out = ListingOut::written) {
   for (;;) {
-    vexor::RunOutcome outcome = vexor::run(platform);
+    vexor::RunOutcome outcome = runShow(platform, runs);
     const vexor::Screen* listing = outcome.listing();
     if (!listing) return outcome;
     if (out == ListingOut::written)
@@ -100,7 +111,8 @@ vexor::RunOutcome showInLoop(vexor::SdlPlatform& platform, int holdSeconds,
 // window until a key (unless --no-hold); the window closes as the program ends, so the listing is
 // also written on stdout, where it stays. Without a display, a user at a terminal gets the show
 // there instead.
-int showOnDesktop(const vexor::AdvertOptions& options, const std::string& settingsPath) {
+int showOnDesktop(const vexor::AdvertOptions& options, const std::string& settingsPath,
+                  const vexor::ShowRuns& runs) {
   int status = 0;
   std::string listing;
   try {
@@ -109,7 +121,7 @@ int showOnDesktop(const vexor::AdvertOptions& options, const std::string& settin
     });
     vexor::takeHeldSignals();
     const vexor::RunOutcome outcome =
-        options.loopSeconds ? showInLoop(platform, *options.loopSeconds) : vexor::run(platform);
+        options.loopSeconds ? showInLoop(platform, runs, *options.loopSeconds) : runShow(platform, runs);
     status = outcome.status;
     if (!options.loopSeconds && outcome.listing() && options.desktop.hold == vexor::ListingHold::untilKey)
       platform.holdListing(*outcome.listing());
@@ -118,7 +130,7 @@ int showOnDesktop(const vexor::AdvertOptions& options, const std::string& settin
   } catch (const vexor::PlatformError& error) {
     if (error.status() == 1 && isatty(STDOUT_FILENO)) {
       report(std::string(error.what()) + "; showing in this terminal instead");
-      return showInTerminal(options.terminal);
+      return showInTerminal(options.terminal, runs);
     }
     report(error.what());
     return error.status();
@@ -145,7 +157,7 @@ std::optional<unsigned long> screensaverWindow(const vexor::AdvertOptions& optio
 // The show as XScreenSaver's hack: in the window it hands over, silent unless --sound, looping
 // as --loop does (its listing held --loop's 10 s and written nowhere), until
 // XScreenSaver ends it with SIGTERM, which ends it with status 0.
-int showAsScreensaver(vexor::AdvertOptions options) {
+int showAsScreensaver(vexor::AdvertOptions options, const vexor::ShowRuns& runs) {
   const std::optional<unsigned long> window = screensaverWindow(options);
   if (!window) return 2;
   options.desktop.windowId = *window;
@@ -153,7 +165,7 @@ int showAsScreensaver(vexor::AdvertOptions options) {
   try {
     vexor::SdlPlatform platform(options.desktop);
     vexor::takeHeldSignals();
-    return showInLoop(platform, options.loopSeconds.value_or(0), ListingOut::kept).status;
+    return showInLoop(platform, runs, options.loopSeconds.value_or(0), ListingOut::kept).status;
   } catch (const vexor::PlatformError& error) {
     report(error.what());
     return error.status();
@@ -162,7 +174,7 @@ int showAsScreensaver(vexor::AdvertOptions options) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int vexor::advertMain(int argc, char** argv, const ShowRuns& runs) {
   vexor::openClosedStandardStreams();
   vexor::holdEndSignals();
   const std::string settingsPath = vexor::advertSettingsPath();
@@ -183,8 +195,8 @@ int main(int argc, char** argv) {
     report(settings.error().message);
     return 2;
   }
-  if (!line.options.doorFile.empty()) return showAsDoor(line.options.doorFile, line.options.terminal);
-  if (line.options.inTerminal) return showInTerminal(line.options.terminal);
-  if (line.options.screensaver) return showAsScreensaver(line.options);
-  return showOnDesktop(line.options, settingsPath);
+  if (!line.options.doorFile.empty()) return showAsDoor(line.options.doorFile, line.options.terminal, runs);
+  if (line.options.inTerminal) return showInTerminal(line.options.terminal, runs);
+  if (line.options.screensaver) return showAsScreensaver(line.options, runs);
+  return showOnDesktop(line.options, settingsPath, runs);
 }

@@ -106,6 +106,38 @@ TEST(BlockReducer, redoesTheCellRowsOfChangedSourceRowsAsAWholeReductionWould) {
   }
 }
 
+// Only the pixels over a changed band of columns are averaged again, and the picture is the one a
+// whole reduction makes: bands at both edges, one column, and one on a pixel's border.
+TEST(BlockReducer, redoesThePixelsOfChangedColumnsAsAWholeReductionWould) {
+  std::mt19937 random(5);
+  IndexedImage image = greyImage(320, 200, {});
+  for (std::size_t i = 0; i < 256; ++i)
+    image.palette[i] = {static_cast<std::uint8_t>(i * 3), static_cast<std::uint8_t>(i),
+                        static_cast<std::uint8_t>(~i)};
+  for (std::uint8_t& pixel : image.pixels)
+    pixel = static_cast<std::uint8_t>(random());
+  struct Change {
+    int row, first, count;
+  };
+  for (const CellFit& fit : {fitCells(97, 41), fitCells(80, 25)}) {
+    const BlockReducer reducer(320, 200, fit);
+    BlockPicture blocks;
+    reducer.reduce(image, blocks);
+    for (const Change change : {Change{0, 0, 1}, {57, 100, 40}, {58, 319, 1}, {199, 5, 1}, {120, 0, 320}}) {
+      std::vector<ColumnBand> columns(200);
+      columns[static_cast<std::size_t>(change.row)] = {change.first, change.count};
+      for (int x = change.first; x < change.first + change.count; ++x)
+        image.pixels[static_cast<std::size_t>(change.row * 320 + x)] ^= 0x55;
+      std::vector<bool> redone;
+      EXPECT_TRUE(reducer.reduceChanged(image, columns, blocks, redone));
+      BlockPicture whole;
+      reducer.reduce(image, whole);
+      EXPECT_EQ(blocks.cells, whole.cells)
+          << "after a change in row " << change.row << " from " << change.first;
+    }
+  }
+}
+
 TEST(CellColours, palettesFindTheirOwnColours) {
   for (int index = 16; index < 256; ++index)
     EXPECT_EQ(nearestXterm256(xterm256Colour(index)), index);

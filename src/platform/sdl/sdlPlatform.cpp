@@ -92,7 +92,6 @@ SdlSession::~SdlSession() {
 
 SdlPlatform::SdlPlatform(const DesktopSettings& settings, ScreenshotWriter writer)
     : settings_(settings), writer_(std::move(writer)), display_(settings), muted_(settings.mute) {
-  timings_.rendererChosen(display_.description());
   if (!settings.mute) speaker_.emplace();
 }
 
@@ -127,14 +126,9 @@ void SdlPlatform::present(const Screen& screen, ShowTicks at) {
   // A refresh that comes when the next one is already due is dropped, so that a slow display
   // (or one that waits for its own vertical blank at another rate) never slows the show.
   if (ShowClock::Clock::now() > clock_.wallTimeOf(at + showTicksPerRefresh)) return;
-  Presented presented;
-  {
-    const WindowTimings::Span span(timings_.presentNanoseconds);
-    presented = display_.show(screen);
-  }
+  display_.show(screen);
   lastShown_ = &screen;
   lastShownAt_ = at;
-  timings_.refreshed(screen, presented.uploaded, presented.drawn);
 }
 
 void SdlPlatform::pumpEvents(EventSink& sink) {
@@ -287,7 +281,6 @@ void SdlPlatform::expireHint() {
 // as long as that lasts, the screen for a few seconds (in full screen there is no title), and
 // stderr once.
 void SdlPlatform::keyPressed(const KeyPress& key, EventSink& sink) {
-  if (key.scanCode == scanCode::escape) timings_.escapeArrived();
   if (sink.keyPressed(key) || key.scanCode != scanCode::escape || !(key.state & refusingState)) return;
   const std::string hint = escHint(key.state);
   display_.setTitleNote(hint);

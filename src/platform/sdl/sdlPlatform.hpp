@@ -12,7 +12,6 @@
 #include "platform/sdl/keyboard.hpp"
 #include "platform/sdl/screenshot.hpp"
 #include "platform/sdl/speaker.hpp"
-#include "platform/sdl/windowTimings.hpp"
 
 namespace vexor {
 
@@ -53,6 +52,9 @@ class SdlPlatform : public Platform {
   // time starts again from 0 at its first step.
   void startAgain();
 
+  // The renderer that draws the window, named as the driver names it.
+  std::string rendererDescription() const { return display_.description(); }
+
   // How the user left the desktop, for vexor-advert --remember: the window and the sound.
   DesktopState desktopState() const;
 
@@ -72,7 +74,6 @@ class SdlPlatform : public Platform {
   DesktopSettings settings_;
   ScreenshotWriter writer_;
   SdlSession session_;
-  WindowTimings timings_;
   Display display_;
   std::optional<Speaker> speaker_;
   ShowClock clock_;

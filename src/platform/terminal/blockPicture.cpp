@@ -112,4 +112,45 @@ bool BlockReducer::reduceChanged(const IndexedImage& image, const std::vector<bo
   return any;
 }
 
+// Target pixels of row `pixelRow` whose source area holds a changed column are averaged again;
+// the others keep what they hold, which is the same average. Returns whether one was.
+bool BlockReducer::reduceChangedPixels(const IndexedImage& image, int pixelRow,
+                                       const std::vector<ColumnBand>& changedSourceColumns,
+                                       BlockPicture& out) const {
+  int begin = sourceWidth_;
+  int end = 0;
+  const std::size_t lastTap = down_.first[static_cast<std::size_t>(pixelRow) + 1];
+  for (std::size_t tap = down_.first[static_cast<std::size_t>(pixelRow)]; tap < lastTap; ++tap) {
+    const ColumnBand& band = changedSourceColumns[static_cast<std::size_t>(down_.taps[tap].source)];
+    if (band.count == 0) continue;
+    begin = std::min(begin, band.first);
+    end = std::max(end, band.first + band.count);
+  }
+  if (begin >= end) return false;
+  const int row = pixelRow / 2;
+  for (int column = 0; column < fit_.columns; ++column) {
+    const int firstSource = across_.taps[across_.first[static_cast<std::size_t>(column)]].source;
+    const int lastSource = across_.taps[across_.first[static_cast<std::size_t>(column) + 1] - 1].source;
+    if (lastSource < begin || firstSource >= end) continue;
+    PixelPair& cell = out.cells[static_cast<std::size_t>(row * fit_.columns + column)];
+    (pixelRow % 2 == 0 ? cell.upper : cell.lower) = averageAt(image, column, pixelRow);
+  }
+  return true;
+}
+
+bool BlockReducer::reduceChanged(const IndexedImage& image,
+                                 const std::vector<ColumnBand>& changedSourceColumns, BlockPicture& out,
+                                 std::vector<bool>& redone) const {
+  redone.assign(static_cast<std::size_t>(fit_.rows), false);
+  bool any = false;
+  for (int row = 0; row < fit_.rows; ++row) {
+    const bool upper = reduceChangedPixels(image, row * 2, changedSourceColumns, out);
+    const bool lower = reduceChangedPixels(image, row * 2 + 1, changedSourceColumns, out);
+    if (!upper && !lower) continue;
+    redone[static_cast<std::size_t>(row)] = true;
+    any = true;
+  }
+  return any;
+}
+
 }  // namespace vexor

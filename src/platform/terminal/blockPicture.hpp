@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "picture/indexedImage.hpp"
+#include "picture/picturePipeline.hpp"
 
 namespace vexor {
 
@@ -53,6 +54,10 @@ class BlockReducer {
   // `redone`.
   bool reduceChanged(const IndexedImage& image, const std::vector<bool>& changedSourceRows, BlockPicture& out,
                      std::vector<bool>& redone) const;
+  // The same again for only the pixels that show a changed source pixel: each source row's band of
+  // changed columns (count 0 where it did not change), as a picture pipeline reports them.
+  bool reduceChanged(const IndexedImage& image, const std::vector<ColumnBand>& changedSourceColumns,
+                     BlockPicture& out, std::vector<bool>& redone) const;
 
   int sourceWidth() const { return sourceWidth_; }
   int sourceHeight() const { return sourceHeight_; }
@@ -73,6 +78,8 @@ class BlockReducer {
   Rgb8 averageAt(const IndexedImage& image, int x, int y) const;
   void reduceRow(const IndexedImage& image, int row, BlockPicture& out) const;
   bool showsChange(int pixelRow, const std::vector<bool>& changedSourceRows) const;
+  bool reduceChangedPixels(const IndexedImage& image, int pixelRow,
+                           const std::vector<ColumnBand>& changedSourceColumns, BlockPicture& out) const;
 
   int sourceWidth_;
   int sourceHeight_;

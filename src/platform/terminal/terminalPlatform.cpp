@@ -111,6 +111,8 @@ TerminalPlatform::TerminalPlatform(const TerminalOptions& options)
     // classic one of 16 may not.
     const RowShifts shifts = form_ == TerminalForm::ansi16 ? RowShifts::off : RowShifts::on;
     cellWriter_ = std::make_unique<CellWriter>(cellColoursOf(form_), encoding_, shifts);
+    // Cells are reduced from the palette indices: the picture's 32-bit pixels are never read.
+    pipeline_.setRows(PictureRows::indicesOnly);
   }
 }
 
@@ -320,13 +322,6 @@ void TerminalPlatform::present(const Screen& screen, ShowTicks at) {
     lastPictureAt_ = at;
   }
   send(out);
-#ifdef VEXOR_BENCH_TIMESTAMPS
-  // The benchmark's record of every refresh: wall seconds since the show's start, show seconds,
-  // bytes written.
-  std::fprintf(stderr, "terminal-refresh %.6f %.6f %zu\n",
-               std::chrono::duration<double>(Clock::now() - clock_.wallTimeOf(0)).count(), showSeconds(at),
-               out.size());
-#endif
 }
 
 void TerminalPlatform::refit(std::string& out) {
@@ -364,15 +359,16 @@ std::string TerminalPlatform::picture(const PictureChange& change) {
       ticker_ = std::make_unique<TickerText>(fit, cellWriter_->form());
     cellsKnown_ = false;
   }
-  // Only the cell rows that show a changed row of the screen are worked out again.
-  std::vector<bool> redone(static_cast<std::size_t>(fit.rows), true);
-  if (cellsKnown_ && !change.whole)
-    reducer_->reduceChanged(image, pipeline_.changedRows(), blocks_, redone);
-  else
+  // Only the pixels that show a changed part of the screen are worked out again.
+  if (cellsKnown_ && !change.whole) {
+    reducer_->reduceChanged(image, pipeline_.changedColumns(), blocks_, redone_);
+  } else {
     reducer_->reduce(image, blocks_);
+    redone_.assign(static_cast<std::size_t>(fit.rows), true);
+  }
   cells_.resize(blocks_.cells.size());
   for (int row = 0; row < fit.rows; ++row) {
-    if (!redone[static_cast<std::size_t>(row)]) continue;
+    if (!redone_[static_cast<std::size_t>(row)]) continue;
     for (std::size_t i = static_cast<std::size_t>(row * fit.columns);
          i < static_cast<std::size_t>((row + 1) * fit.columns); ++i)
       cells_[i] = painter_->cell(blocks_.cells[i]);
