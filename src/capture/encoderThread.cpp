@@ -7,7 +7,7 @@
 namespace vexor {
 
 EncoderThread::EncoderThread(VideoEncoder& encoder, std::size_t maxFrames)
-    : encoder_(encoder), maxFrames_(maxFrames), thread_([this] { run(); }) {}
+    : encoder_(encoder), maxFrames_(maxFrames), thread_(threadLeavingEndingSignals([this] { run(); })) {}
 
 EncoderThread::~EncoderThread() {
   {
@@ -76,7 +76,6 @@ Status EncoderThread::status() const {
 // Takes the work in order and hands it to the encoders, outside the lock, so that the show's
 // thread can queue the next frames meanwhile.
 void EncoderThread::run() {
-  leaveEndingSignalsToOtherThreads();
   std::unique_lock lock(mutex_);
   for (;;) {
     workQueued_.wait(lock, [this] { return !queue_.empty() || closing_ || dropping_; });

@@ -400,12 +400,16 @@ std::string fileIdentity(const std::string& path) {
   return "path " + (folder / target.filename()).string();
 }
 
-void leaveEndingSignalsToOtherThreads() {
+ThreadsStartedLeaveEndingSignals::ThreadsStartedLeaveEndingSignals() {
   sigset_t set = endingSignalSet();
-  // A fault, a broken pipe and a file grown too large are this thread's own, sent to it alone.
+  // A fault, a broken pipe and a file grown too large are a thread's own, sent to it alone.
   for (const int own : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGSYS, SIGPIPE, SIGXFSZ})
     sigdelset(&set, own);
-  ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  ::pthread_sigmask(SIG_BLOCK, &set, &before_);
+}
+
+ThreadsStartedLeaveEndingSignals::~ThreadsStartedLeaveEndingSignals() {
+  ::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
 }
 
 void removeTemporariesOnSignals() {

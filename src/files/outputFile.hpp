@@ -1,9 +1,12 @@
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 
 #include "frame/result.hpp"
 
@@ -83,9 +86,28 @@ std::string fileIdentity(const std::string& path);
 // made is removed, and only while its name still names it.
 void removeTemporariesOnSignals();
 
-// Called first in a thread that makes no output file (an encoder's): a signal sent to the process
-// then goes to the thread that makes and commits the files, which holds it off only while it makes
-// or renames one, so that no handler runs between a temporary's making and its record.
-void leaveEndingSignalsToOtherThreads();
+// Made around the start of a thread that makes no output file (an encoder's): the calling thread
+// holds the ending signals back while it lives, and a thread started meanwhile inherits that from
+// its first instruction on. A signal sent to the process then always goes to the thread that makes
+// and commits the files, which holds it off only while it makes or renames one, so that no handler
+// runs between a temporary's making and its record. Blocking them in the new thread's own body
+// would leave the moment before it as a gap.
+class ThreadsStartedLeaveEndingSignals {
+ public:
+  ThreadsStartedLeaveEndingSignals();
+  ~ThreadsStartedLeaveEndingSignals();
+  ThreadsStartedLeaveEndingSignals(const ThreadsStartedLeaveEndingSignals&) = delete;
+  ThreadsStartedLeaveEndingSignals& operator=(const ThreadsStartedLeaveEndingSignals&) = delete;
+
+ private:
+  sigset_t before_;
+};
+
+// Starts a thread that never takes the ending signals.
+template <class Body>
+std::thread threadLeavingEndingSignals(Body&& body) {
+  const ThreadsStartedLeaveEndingSignals held;
+  return std::thread(std::forward<Body>(body));
+}
 
 }  // namespace vexor

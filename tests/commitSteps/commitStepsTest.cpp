@@ -119,8 +119,7 @@ std::map<std::string, std::string> filesIn(const fs::path& folder) {
   removeTemporariesOnSignals();
   // A second thread, as the recorder's encoder is: a signal sent to the process must not reach
   // its handler there while this thread holds it off between making a temporary and its record.
-  std::thread([] {
-    leaveEndingSignalsToOtherThreads();
+  threadLeavingEndingSignals([] {
     for (;;)
       ::pause();
   }).detach();
