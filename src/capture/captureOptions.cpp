@@ -363,8 +363,8 @@ fills the same frame and keeps its shape. Its sound is the speaker at 48 kHz mon
 the desktop plays. When the show ends by itself, its last screen is held for 3 s.
 
 Only the files named are written, each whole or not at all: a regular file is written beside
-its name and put in place once complete, through a symlink to it (the link stays); a device, a
-FIFO or a socket is written directly; a folder is refused. FILE - is standard output for
+its name and put in place once complete, through a symlink to it (the link stays); a device or
+a FIFO is written directly; a socket or a folder is refused. FILE - is standard output for
 --gif, --video, --wav, --tones, --text, --text-ansi, --ans and --ans-movie.
 
 Exit status: the show's own (0 after Esc), 0 at --until, 1 on a run-time error or a file

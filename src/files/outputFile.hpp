@@ -18,8 +18,9 @@ constexpr std::string_view standardOutputName = "-";
 // An output file, written so that the named path never holds a partial file. A regular file (or a
 // name that does not exist yet) is written to a temporary in the same folder, unnamed where the
 // file system allows it, and linked or renamed into place once complete; a symlink to one is
-// written through the link. A device, a FIFO or a socket is written directly, in order, since it
-// cannot be replaced; "-" is standard output. An abandoned file leaves nothing behind.
+// written through the link. A device or a FIFO is written directly, in order, since it cannot be
+// replaced (a socket cannot be opened by its name, and is refused); "-" is standard output. An abandoned file
+// leaves nothing behind.
 class OutputFile {
  public:
   // How the contents reach the named path.
