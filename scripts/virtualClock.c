@@ -28,9 +28,9 @@ static int inputCount = -1;
 static void loadInputs(void) {
   if (inputCount >= 0) return;
   inputCount = 0;
-  const char* spec = getenv("VCLOCK_INPUT");
-  if (!spec) return;
-  char* copy = strdup(spec);
+  const char* given = getenv("VCLOCK_INPUT");
+  if (!given) return;
+  char* copy = strdup(given);
   for (char* item = strtok(copy, ","); item && inputCount < 16; item = strtok(NULL, ",")) {
     struct Input* in = &inputs[inputCount++];
     char* colon = strchr(item, ':');

@@ -5,15 +5,6 @@
 namespace vexor {
 namespace {
 
-std::string quoted(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + 2);
-  out += '"';
-  out += text;
-  out += '"';
-  return out;
-}
-
 bool takesValue(const OptionSyntax& option) {
   return option.argument == Argument::required || option.argument == Argument::requiredMayBeEmpty;
 }
@@ -121,6 +112,15 @@ class Reader {
 };
 
 }  // namespace
+
+std::string quoted(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += '"';
+  out += text;
+  out += '"';
+  return out;
+}
 
 const GivenOption* GivenOptions::find(std::string_view name) const {
   for (const GivenOption& option : given_)

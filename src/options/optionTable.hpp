@@ -93,6 +93,9 @@ using TakeOption = std::function<Status(std::size_t row, std::string_view value)
 Result<GivenOptions> readCommandLine(std::span<const OptionSyntax* const> table,
                                      const std::vector<std::string>& arguments, const TakeOption& take);
 
+// A value as every message of the options quotes it: in double quotes.
+std::string quoted(std::string_view text);
+
 // The message for a value an option's handler refused: `--name "value": why`.
 Error badOptionValue(std::string_view spelling, std::string_view value, const Error& why);
 

@@ -36,15 +36,6 @@ std::optional<SettingLine> settingLine(std::string_view line) {
   return setting;
 }
 
-std::string quoted(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + 2);
-  out += '"';
-  out += text;
-  out += '"';
-  return out;
-}
-
 // The value an option is taken with, or nullopt when a flag's line says "no".
 Result<std::optional<std::string_view>> valueOf(const OptionSyntax& option, const SettingLine& line) {
   const std::string name(option.name);
