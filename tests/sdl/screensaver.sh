@@ -130,5 +130,7 @@ until shot saver && "$probe" picture "$work/saver.ppm" 0 0 1600 1000 >"$work/sav
 done
 echo "ok: XScreenSaver runs the show in its window: $(grep -o 'forked "vexor-advert --screensaver".*' "$work/xscreensaver.log")"
 saver xscreensaver-command -deactivate >>"$work/xscreensaver.log" 2>&1
-waitFor 15 "the show ending as the screen comes back" bash -c "! kill -0 $hackPid 2>/dev/null"
+# Gone, or a zombie that XScreenSaver has not reaped yet; a sanitizer build takes seconds to exit.
+hackEnded() { [ ! -e "/proc/$hackPid" ] || grep -qE '^[0-9]+ \(.*\) Z' "/proc/$hackPid/stat" 2>/dev/null; }
+waitFor 60 "the show ending as the screen comes back" hackEnded
 echo "ok: and ends it when the screen comes back"
