@@ -7,14 +7,7 @@ source "$(dirname "$0")/tmuxPane.sh"
 startPane env -u DISPLAY -u WAYLAND_DISPLAY COLORTERM=truecolor "$advert"
 waitForPicture 60 running truecolor
 pane send-keys -t 0 Escape
-# The fade lasts some 0.8 s: captures catch the screen in one red.
-sawRed=""
-deadline=$((SECONDS + 30))
-while [ -z "$sawRed" ] && ! showEnded && [ $SECONDS -lt $deadline ]; do
-  capture fade
-  sawRed=$("$probe" red "$work/fade.txt" $paneSize) || sawRed=""
-done
-[ -n "$sawRed" ] || fail "no red screen while the show ended"
+waitForRed
 echo "ok: the fade showed $sawRed"
 waitForEnd 30
 [ "$showStatus" = 0 ] || fail "Esc ended the show with status $showStatus instead of 0"

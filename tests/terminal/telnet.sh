@@ -36,13 +36,7 @@ waitForPicture 60 resized 256
 [ "$paneSize" = "100 40" ] || fail "the pane is $paneSize after the resize"
 echo "ok: the picture refits to the resized window"
 pane send-keys -t 0 Escape
-sawRed=""
-deadline=$((SECONDS + 30))
-while [ -z "$sawRed" ] && ! showEnded && [ $SECONDS -lt $deadline ]; do
-  capture fade
-  sawRed=$("$probe" red "$work/fade.txt" $paneSize) || sawRed=""
-done
-[ -n "$sawRed" ] || fail "no red screen while the show ended"
+waitForRed
 waitForEnd 30
 waitFor 20 "the instance ending" grep -q "died with code" "$work/activate.log"
 grep -q "died with code 0" "$work/activate.log" || fail "the instance ended with: $(grep died "$work/activate.log")"

@@ -73,6 +73,18 @@ showPid() {
   cat "$run/pid"
 }
 
+# waitForRed: captures the pane until it shows the fade's red, which it sets in sawRed; fails when
+# the show ends or 30 s pass without it. The fade lasts some 0.8 s: captures catch it in one red.
+waitForRed() {
+  sawRed=""
+  local deadline=$((SECONDS + 30))
+  while [ -z "$sawRed" ] && ! showEnded && [ $SECONDS -lt $deadline ]; do
+    capture fade
+    sawRed=$("$probe" red "$work/fade.txt" $paneSize) || sawRed=""
+  done
+  [ -n "$sawRed" ] || fail "no red screen while the show ended"
+}
+
 showEnded() {
   [ -s "$run/status" ]
 }
