@@ -50,24 +50,37 @@ BlockReducer::BlockReducer(int sourceWidth, int sourceHeight, const CellFit& fit
       across_(axisTaps(sourceWidth, fit.pixelWidth())),
       down_(axisTaps(sourceHeight, fit.pixelHeight())) {}
 
-Rgb8 BlockReducer::averageAt(const IndexedImage& image, int x, int y) const {
+BlockReducer::PackedPalette BlockReducer::packed(const IndexedImage& image) {
+  PackedPalette packed{};
+  for (std::size_t i = 0; i < packed.size(); ++i) {
+    const Rgb8& colour = image.palette[i];
+    packed[i] = std::uint64_t{colour.red} | std::uint64_t{colour.green} << laneBits |
+                std::uint64_t{colour.blue} << 2 * laneBits;
+  }
+  return packed;
+}
+
+// Each source row's pixels are summed with their column weights in the three lanes at once, and
+// the row's sums then weighted by the row: the same whole numbers as weighting every pixel alone.
+Rgb8 BlockReducer::averageAt(const IndexedImage& image, const PackedPalette& palette, int x, int y) const {
   std::uint32_t red = 0;
   std::uint32_t green = 0;
   std::uint32_t blue = 0;
   const std::size_t xBegin = across_.first[static_cast<std::size_t>(x)];
   const std::size_t xEnd = across_.first[static_cast<std::size_t>(x) + 1];
   const std::size_t yEnd = down_.first[static_cast<std::size_t>(y) + 1];
+  constexpr std::uint64_t lane = (std::uint64_t{1} << laneBits) - 1;
   for (std::size_t dy = down_.first[static_cast<std::size_t>(y)]; dy < yEnd; ++dy) {
     const Tap& row = down_.taps[dy];
     const std::uint8_t* pixels = image.pixels.data() + static_cast<std::size_t>(row.source) * image.width;
+    std::uint64_t sums = 0;
     for (std::size_t dx = xBegin; dx < xEnd; ++dx) {
       const Tap& column = across_.taps[dx];
-      const Rgb8& colour = image.palette[pixels[column.source]];
-      const std::uint32_t weight = row.weight * column.weight;
-      red += colour.red * weight;
-      green += colour.green * weight;
-      blue += colour.blue * weight;
+      sums += palette[pixels[column.source]] * column.weight;
     }
+    red += row.weight * static_cast<std::uint32_t>(sums & lane);
+    green += row.weight * static_cast<std::uint32_t>(sums >> laneBits & lane);
+    blue += row.weight * static_cast<std::uint32_t>(sums >> 2 * laneBits);
   }
   const std::uint32_t total =
       static_cast<std::uint32_t>(sourceWidth_) * static_cast<std::uint32_t>(sourceHeight_);
@@ -75,11 +88,12 @@ Rgb8 BlockReducer::averageAt(const IndexedImage& image, int x, int y) const {
   return {average(red), average(green), average(blue)};
 }
 
-void BlockReducer::reduceRow(const IndexedImage& image, int row, BlockPicture& out) const {
+void BlockReducer::reduceRow(const IndexedImage& image, const PackedPalette& palette, int row,
+                             BlockPicture& out) const {
   for (int column = 0; column < fit_.columns; ++column) {
     PixelPair& cell = out.cells[static_cast<std::size_t>(row * fit_.columns + column)];
-    cell.upper = averageAt(image, column, row * 2);
-    cell.lower = averageAt(image, column, row * 2 + 1);
+    cell.upper = averageAt(image, palette, column, row * 2);
+    cell.lower = averageAt(image, palette, column, row * 2 + 1);
   }
 }
 
@@ -87,8 +101,9 @@ void BlockReducer::reduce(const IndexedImage& image, BlockPicture& out) const {
   out.columns = fit_.columns;
   out.rows = fit_.rows;
   out.cells.resize(static_cast<std::size_t>(fit_.columns) * static_cast<std::size_t>(fit_.rows));
+  const PackedPalette palette = packed(image);
   for (int row = 0; row < fit_.rows; ++row)
-    reduceRow(image, row, out);
+    reduceRow(image, palette, row, out);
 }
 
 bool BlockReducer::showsChange(int pixelRow, const std::vector<bool>& changedSourceRows) const {
@@ -103,9 +118,10 @@ bool BlockReducer::reduceChanged(const IndexedImage& image, const std::vector<bo
                                  BlockPicture& out, std::vector<bool>& redone) const {
   redone.assign(static_cast<std::size_t>(fit_.rows), false);
   bool any = false;
+  const PackedPalette palette = packed(image);
   for (int row = 0; row < fit_.rows; ++row) {
     if (!showsChange(row * 2, changedSourceRows) && !showsChange(row * 2 + 1, changedSourceRows)) continue;
-    reduceRow(image, row, out);
+    reduceRow(image, palette, row, out);
     redone[static_cast<std::size_t>(row)] = true;
     any = true;
   }
@@ -114,7 +130,7 @@ bool BlockReducer::reduceChanged(const IndexedImage& image, const std::vector<bo
 
 // Target pixels of row `pixelRow` whose source area holds a changed column are averaged again;
 // the others keep what they hold, which is the same average. Returns whether one was.
-bool BlockReducer::reduceChangedPixels(const IndexedImage& image, int pixelRow,
+bool BlockReducer::reduceChangedPixels(const IndexedImage& image, const PackedPalette& palette, int pixelRow,
                                        const std::vector<ColumnBand>& changedSourceColumns,
                                        BlockPicture& out) const {
   int begin = sourceWidth_;
@@ -133,7 +149,7 @@ bool BlockReducer::reduceChangedPixels(const IndexedImage& image, int pixelRow,
     const int lastSource = across_.taps[across_.first[static_cast<std::size_t>(column) + 1] - 1].source;
     if (lastSource < begin || firstSource >= end) continue;
     PixelPair& cell = out.cells[static_cast<std::size_t>(row * fit_.columns + column)];
-    (pixelRow % 2 == 0 ? cell.upper : cell.lower) = averageAt(image, column, pixelRow);
+    (pixelRow % 2 == 0 ? cell.upper : cell.lower) = averageAt(image, palette, column, pixelRow);
   }
   return true;
 }
@@ -143,9 +159,10 @@ bool BlockReducer::reduceChanged(const IndexedImage& image,
                                  std::vector<bool>& redone) const {
   redone.assign(static_cast<std::size_t>(fit_.rows), false);
   bool any = false;
+  const PackedPalette palette = packed(image);
   for (int row = 0; row < fit_.rows; ++row) {
-    const bool upper = reduceChangedPixels(image, row * 2, changedSourceColumns, out);
-    const bool lower = reduceChangedPixels(image, row * 2 + 1, changedSourceColumns, out);
+    const bool upper = reduceChangedPixels(image, palette, row * 2, changedSourceColumns, out);
+    const bool lower = reduceChangedPixels(image, palette, row * 2 + 1, changedSourceColumns, out);
     if (!upper && !lower) continue;
     redone[static_cast<std::size_t>(row)] = true;
     any = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -75,10 +76,17 @@ class BlockReducer {
   };
 
  private:
-  Rgb8 averageAt(const IndexedImage& image, int x, int y) const;
-  void reduceRow(const IndexedImage& image, int row, BlockPicture& out) const;
+  // A palette colour's three components in lanes of a 64-bit word, so that one multiply-add
+  // weights all three; a lane holds a source row's weighted sum (255 x the widest source of 640
+  // pixels, in 18 bits) with room to spare.
+  static constexpr int laneBits = 21;
+  using PackedPalette = std::array<std::uint64_t, 256>;
+  static PackedPalette packed(const IndexedImage& image);
+
+  Rgb8 averageAt(const IndexedImage& image, const PackedPalette& palette, int x, int y) const;
+  void reduceRow(const IndexedImage& image, const PackedPalette& palette, int row, BlockPicture& out) const;
   bool showsChange(int pixelRow, const std::vector<bool>& changedSourceRows) const;
-  bool reduceChangedPixels(const IndexedImage& image, int pixelRow,
+  bool reduceChangedPixels(const IndexedImage& image, const PackedPalette& palette, int pixelRow,
                            const std::vector<ColumnBand>& changedSourceColumns, BlockPicture& out) const;
 
   int sourceWidth_;

@@ -359,12 +359,21 @@ std::string TerminalPlatform::picture(const PictureChange& change) {
       ticker_ = std::make_unique<TickerText>(fit, cellWriter_->form());
     cellsKnown_ = false;
   }
+  // On a small terminal the ticker's letters are written as text, and the cells are reduced from
+  // the picture without them.
+  const bool whole = !cellsKnown_ || change.whole;
+  const IndexedImage* reduced = &image;
+  const std::vector<ColumnBand>* changedColumns = &pipeline_.changedColumns();
+  if (ticker_) {
+    reduced = &ticker_->take(image, pipeline_.changedColumns(), whole, tickerChanges_);
+    changedColumns = &tickerChanges_;
+  }
   // Only the pixels that show a changed part of the screen are worked out again.
-  if (cellsKnown_ && !change.whole) {
-    reducer_->reduceChanged(image, pipeline_.changedColumns(), blocks_, redone_);
-  } else {
-    reducer_->reduce(image, blocks_);
+  if (whole) {
+    reducer_->reduce(*reduced, blocks_);
     redone_.assign(static_cast<std::size_t>(fit.rows), true);
+  } else {
+    reducer_->reduceChanged(*reduced, *changedColumns, blocks_, redone_);
   }
   cells_.resize(blocks_.cells.size());
   for (int row = 0; row < fit.rows; ++row) {
@@ -373,8 +382,7 @@ std::string TerminalPlatform::picture(const PictureChange& change) {
          i < static_cast<std::size_t>((row + 1) * fit.columns); ++i)
       cells_[i] = painter_->cell(blocks_.cells[i]);
   }
-  // On a small terminal the ticker's letters are written as text.
-  if (ticker_) ticker_->apply(image, *reducer_, *painter_, blocks_, cells_);
+  if (ticker_) ticker_->writeText(cells_);
   cellWriter_->update(cells_, out);
   cellsKnown_ = true;
   return out;

@@ -2,23 +2,25 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "frame/font.hpp"
+#include "messages/messageTicker.hpp"
 
 namespace vexor {
 namespace {
 
-// The ticker on the 320 x 200 screen: its letters cover pixel rows 184-191; each enters with its
-// left edge at x 304 and moves left a pixel a step; left of x 16 the band is not moved every step,
-// so slots there are not read; the band's black runs from x 8 to 311.
-constexpr int tickerScreenWidth = 320;
-constexpr int tickerScreenHeight = 200;
-constexpr int letterTop = 184;
-constexpr int letterSize = 8;
-constexpr int entryX = 304;
-constexpr int firstReadX = 16;
-constexpr int bandLeftX = 8;
-constexpr int bandEndX = 312;
+// The ticker on the 320 x 200 screen (see tickerBand): its letters cover pixel rows 184-191 and
+// enter with their left edge at x 304; slots left of the first scroll column are not moved every
+// step, so they are not read; the band's colour runs from x 8 to 311.
+constexpr int tickerScreenWidth = tickerBand::screenWidth;
+constexpr int tickerScreenHeight = tickerBand::screenHeight;
+constexpr int letterTop = tickerBand::letterTop;
+constexpr int letterSize = tickerBand::glyphSize;
+constexpr int entryX = tickerBand::entryX;
+constexpr int firstReadX = tickerBand::firstScrollColumn;
+constexpr int bandLeftX = tickerBand::leftX;
+constexpr int bandEndX = tickerBand::rightX + 1;
 // A letter drawn in blocks needs at least this many block pixels each way to be read.
 constexpr int leastLegiblePixels = 5;
 // The slots that may fail to read on a screen that still shows the ticker.
@@ -52,6 +54,32 @@ std::pair<int, int> targetsMeeting(int begin, int end, int source, int target) {
   return {begin * target / source, (end * target - 1) / source};
 }
 
+using Colours = std::array<Rgb8, 256>;
+
+// The eight bits of a lit row from pixel x on, the leftmost in the top bit.
+template <std::size_t words_>
+std::uint8_t litByte(const std::array<std::uint64_t, words_>& words, int x) {
+  const auto word = static_cast<std::size_t>(x / 64);
+  const int shift = x % 64;
+  std::uint64_t bits = words[word] << shift;
+  if (shift > 56) bits |= words[word + 1] >> (64 - shift);
+  return static_cast<std::uint8_t>(bits >> 56);
+}
+
+// The columns of a row from the first pixel that shows another colour to the last.
+ColumnBand otherColumns(const std::uint8_t* before, const Colours& beforeColours, const std::uint8_t* now,
+                        const Colours& nowColours, int width) {
+  auto differs = [&](int x) { return beforeColours[before[x]] != nowColours[now[x]]; };
+  int first = 0;
+  while (first < width && !differs(first))
+    ++first;
+  if (first == width) return {};
+  int last = width - 1;
+  while (!differs(last))
+    --last;
+  return {first, last - first + 1};
+}
+
 }  // namespace
 
 bool tickerNeedsText(int sourceWidth, int sourceHeight, const CellFit& fit) {
@@ -75,7 +103,7 @@ TickerText::TickerText(const CellFit& fit, CellColours form) : fit_(fit), form_(
   lastColumn_ = bandEndX * columns / tickerScreenWidth - 1;
 }
 
-bool TickerText::readAt(const IndexedImage& image, int phase, std::uint8_t background,
+bool TickerText::readAt(const IndexedImage& image, const LitRows& lit, int phase, std::uint8_t background,
                         std::vector<Letter>& letters, int& glyphs) const {
   letters.clear();
   glyphs = 0;
@@ -83,29 +111,27 @@ bool TickerText::readAt(const IndexedImage& image, int phase, std::uint8_t backg
   for (int left = entryX - phase; left >= firstReadX; left -= letterSize) {
     Letter letter{' ', background, true};
     std::uint64_t key = 0;
-    bool plain = true;
-    for (int y = letterTop; y < letterTop + letterSize; ++y) {
-      const std::uint8_t* row = image.pixels.data() + static_cast<std::size_t>(y) * image.width + left;
-      for (int x = 0; x < letterSize; ++x) {
-        const bool lit = row[x] != background;
-        key = key << 1 | static_cast<std::uint64_t>(lit);
-        if (!lit) continue;
-        if (letter.code == ' ') {
-          letter.code = 0;
-          letter.colour = row[x];
-        } else if (row[x] != letter.colour) {
-          plain = false;
-        }
-      }
-    }
+    for (const auto& row : lit)
+      key = key << 8 | litByte(row, left);
     if (key != 0) {
       const auto found = codeOfGlyph_.find(key);
-      letter.known = plain && found != codeOfGlyph_.end();
-      letter.code = letter.known ? found->second : ' ';
+      // The letter's colour is its first lit pixel's; a glyph of the font in one colour is read.
+      const int first = __builtin_clzll(key);
+      const std::uint8_t* pixels =
+          image.pixels.data() + static_cast<std::size_t>(letterTop) * image.width + left;
+      letter.colour = pixels[static_cast<std::size_t>(first / letterSize) * image.width + first % letterSize];
+      bool plain = found != codeOfGlyph_.end();
+      for (int y = 0; y < letterSize && plain; ++y) {
+        const std::uint8_t* row = pixels + static_cast<std::size_t>(y) * image.width;
+        for (int x = 0; x < letterSize; ++x)
+          plain = plain && (row[x] == background || row[x] == letter.colour);
+      }
+      letter.known = plain;
+      letter.code = plain ? found->second : ' ';
       if (letter.known) {
         ++glyphs;
-      } else {
-        ++unread;
+      } else if (++unread > unreadSlotsAllowed) {
+        return false;
       }
     }
     // The slot at the entry may be waiting for its letter: a blank there says nothing yet.
@@ -113,7 +139,7 @@ bool TickerText::readAt(const IndexedImage& image, int phase, std::uint8_t backg
     letters.push_back(letter);
   }
   std::reverse(letters.begin(), letters.end());
-  return unread <= unreadSlotsAllowed;
+  return true;
 }
 
 bool TickerText::readBand(const IndexedImage& image, std::vector<Letter>& letters,
@@ -126,12 +152,22 @@ bool TickerText::readBand(const IndexedImage& image, std::vector<Letter>& letter
       ++counts[image.at(x, y)];
   }
   background = static_cast<std::uint8_t>(std::max_element(counts.begin(), counts.end()) - counts.begin());
+  // The pixels that differ from it, once for all the phases.
+  LitRows lit{};
+  for (int y = 0; y < letterSize; ++y) {
+    const std::uint8_t* row = image.pixels.data() + static_cast<std::size_t>(letterTop + y) * image.width;
+    for (int x = firstReadX; x < bandEndX; ++x) {
+      if (row[x] != background)
+        lit[static_cast<std::size_t>(y)][static_cast<std::size_t>(x / 64)] |= std::uint64_t{1}
+                                                                              << (63 - x % 64);
+    }
+  }
   // The letters sit in slots a whole letter apart, at the one phase that reads the most of them.
   std::vector<Letter> candidate;
   int bestGlyphs = -1;
   for (int phase = 0; phase < letterSize; ++phase) {
     int glyphs = 0;
-    if (readAt(image, phase, background, candidate, glyphs) && glyphs > bestGlyphs) {
+    if (readAt(image, lit, phase, background, candidate, glyphs) && glyphs > bestGlyphs) {
       bestGlyphs = glyphs;
       letters.swap(candidate);
     }
@@ -191,36 +227,76 @@ std::uint32_t TickerText::valueOf(Rgb8 colour, TextLayer layer) {
   return values_.back().value;
 }
 
-void TickerText::writeText(const IndexedImage& image, std::uint8_t background,
-                           std::vector<TerminalCell>& cells) {
-  const std::uint32_t behind = valueOf(image.palette[background], TextLayer::background);
+void TickerText::writeText(std::vector<TerminalCell>& cells) {
+  if (!showing_) return;
+  const std::uint32_t behind = valueOf(reduced_.palette[background_], TextLayer::background);
   for (int column = lastColumn_; column >= firstColumn_; --column) {
     const auto back = static_cast<std::size_t>(lastColumn_ - column);
     const Letter letter = back < tape_.size() ? tape_[tape_.size() - 1 - back] : Letter{};
     const std::uint8_t code = letter.known ? letter.code : ' ';
     cells[static_cast<std::size_t>(textRow_ * fit_.columns + column)] =
-        textCell(code, valueOf(image.palette[letter.colour], TextLayer::foreground), behind);
+        textCell(code, valueOf(reduced_.palette[letter.colour], TextLayer::foreground), behind);
+  }
+}
+
+const IndexedImage& TickerText::take(const IndexedImage& image, const std::vector<ColumnBand>& changed,
+                                     bool whole, std::vector<ColumnBand>& reducedChanges) {
+  const bool wasShowing = showing_;
+  showing_ = readBand(image, letters_, background_);
+  if (showing_) {
+    takeLetters(letters_);
+  } else {
+    tape_.clear();
+  }
+  whole = whole || reduced_.width != image.width || reduced_.height != image.height;
+  if (whole) {
+    reduced_ = image;
+    reducedChanges.assign(static_cast<std::size_t>(image.height), ColumnBand{0, image.width});
+  } else {
+    // Outside the letters' rows the picture is the image's, and changed where the image did; its
+    // indices are brought in wherever they differ, since a row that shows the same colours may
+    // hold other indices.
+    reducedChanges = changed;
+    const auto width = static_cast<std::size_t>(image.width);
+    for (int y = 0; y < image.height; ++y) {
+      if (y == letterTop) y += letterSize;
+      if (y >= image.height) break;
+      const std::uint8_t* from = image.pixels.data() + static_cast<std::size_t>(y) * width;
+      std::uint8_t* to = reduced_.pixels.data() + static_cast<std::size_t>(y) * width;
+      if (std::memcmp(from, to, width) != 0) std::memcpy(to, from, width);
+    }
+  }
+  takeBand(image, whole || showing_ != wasShowing, reducedChanges);
+  reduced_.palette = image.palette;
+  reduced_.paletteSize = image.paletteSize;
+  return reduced_;
+}
+
+// The letters' rows as the picture to reduce shows them, and where they changed: every column
+// when `anew`, else where a pixel shows another colour than before.
+void TickerText::takeBand(const IndexedImage& image, bool anew, std::vector<ColumnBand>& reducedChanges) {
+  if (image.width != tickerScreenWidth || image.height != tickerScreenHeight) return;
+  std::array<std::uint8_t, tickerScreenWidth> row{};
+  for (int y = letterTop; y < letterTop + letterSize; ++y) {
+    const std::size_t start = static_cast<std::size_t>(y) * tickerScreenWidth;
+    std::copy_n(image.pixels.begin() + static_cast<std::ptrdiff_t>(start), tickerScreenWidth, row.begin());
+    if (showing_) std::fill(row.begin() + bandLeftX, row.begin() + bandEndX, background_);
+    std::uint8_t* stored = reduced_.pixels.data() + start;
+    reducedChanges[static_cast<std::size_t>(y)] =
+        anew ? ColumnBand{0, tickerScreenWidth}
+             : otherColumns(stored, reduced_.palette, row.data(), image.palette, tickerScreenWidth);
+    std::copy(row.begin(), row.end(), stored);
   }
 }
 
 bool TickerText::apply(const IndexedImage& image, const BlockReducer& reducer, CellPainter& painter,
                        BlockPicture& blocks, std::vector<TerminalCell>& cells) {
-  std::vector<Letter> letters;
-  std::uint8_t background = 0;
-  if (!readBand(image, letters, background)) {
-    tape_.clear();
-    writeBlocks(image, reducer, painter, blocks, cells);
-    return false;
-  }
-  takeLetters(letters);
+  std::vector<ColumnBand> changes;
+  const IndexedImage& reduced = take(image, {}, true, changes);
+  if (!showing_) return false;
   // The rows around the text show the band without its letters.
-  withoutLetters_ = image;
-  for (int y = letterTop; y < letterTop + letterSize; ++y) {
-    std::fill_n(withoutLetters_.pixels.begin() + y * image.width + bandLeftX, bandEndX - bandLeftX,
-                background);
-  }
-  writeBlocks(withoutLetters_, reducer, painter, blocks, cells);
-  writeText(image, background, cells);
+  writeBlocks(reduced, reducer, painter, blocks, cells);
+  writeText(cells);
   return true;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
 
 #include "picture/indexedImage.hpp"
+#include "picture/picturePipeline.hpp"
 #include "platform/terminal/blockPicture.hpp"
 #include "platform/terminal/cellColours.hpp"
 
@@ -19,14 +21,31 @@ bool tickerNeedsText(int sourceWidth, int sourceHeight, const CellFit& fit);
 // character slot), kept as a tape that grows as the ticker scrolls, and drawn one character a
 // cell along the cell row that covers the band, the newest at its right end. The band's other
 // cell rows are reduced without the letters, so that no half-letter is left above or below.
+//
+//   const IndexedImage& reduced = ticker.take(image, changedColumns, whole, reducedChanges);
+//   (reduce `reduced` to cells where `reducedChanges` says, paint them)
+//   ticker.writeText(cells);
 class TickerText {
  public:
   TickerText(const CellFit& fit, CellColours form);
 
-  // Rewrites the cells of the band's rows (fit.columns x fit.rows, row by row) from the picture,
-  // using `reducer` and `painter` for the parts that stay blocks, and `blocks` as its scratch. Returns
-  // whether the picture showed the ticker; when it did not, the rows are the picture's blocks and the tape
-  // starts again.
+  // Reads the ticker off a picture and gives back the picture to reduce to cells: the picture with
+  // the band's letters taken out while it shows the ticker, else the picture as it is. `changed`
+  // is where `image` changed since the picture before (each source row's band of columns, as a
+  // picture pipeline reports them), unless it is new as a whole; `reducedChanges` gets where the
+  // picture given back changed since the one given back before (every column when `whole`).
+  const IndexedImage& take(const IndexedImage& image, const std::vector<ColumnBand>& changed, bool whole,
+                           std::vector<ColumnBand>& reducedChanges);
+  // Whether the picture last taken showed the ticker.
+  bool showing() const { return showing_; }
+  // Writes the ticker's characters along the text row of `cells` (fit.columns x fit.rows, row by
+  // row) when the picture last taken showed the ticker.
+  void writeText(std::vector<TerminalCell>& cells);
+
+  // For a picture reduced and painted as a whole into `blocks` and `cells`: takes it, draws the
+  // band's rows again without the letters with `reducer` and `painter`, and writes the text.
+  // Returns whether the picture showed the ticker; when it did not, the cells are left as they are
+  // and the tape starts again.
   bool apply(const IndexedImage& image, const BlockReducer& reducer, CellPainter& painter,
              BlockPicture& blocks, std::vector<TerminalCell>& cells);
 
@@ -46,12 +65,16 @@ class TickerText {
   bool readBand(const IndexedImage& image, std::vector<Letter>& letters, std::uint8_t& background) const;
 
  private:
-  bool readAt(const IndexedImage& image, int phase, std::uint8_t background, std::vector<Letter>& letters,
-              int& glyphs) const;
+  // Which pixels of the letters' rows differ from the band's colour, a bit each, the leftmost
+  // pixel of a word in its top bit: enough words for the screen's width and a letter past it.
+  static constexpr std::size_t litWords = 6;
+  using LitRows = std::array<std::array<std::uint64_t, litWords>, 8>;
+  bool readAt(const IndexedImage& image, const LitRows& lit, int phase, std::uint8_t background,
+              std::vector<Letter>& letters, int& glyphs) const;
   void takeLetters(const std::vector<Letter>& letters);
+  void takeBand(const IndexedImage& image, bool whole, std::vector<ColumnBand>& reducedChanges);
   void writeBlocks(const IndexedImage& image, const BlockReducer& reducer, CellPainter& painter,
                    BlockPicture& blocks, std::vector<TerminalCell>& cells) const;
-  void writeText(const IndexedImage& image, std::uint8_t background, std::vector<TerminalCell>& cells);
   std::uint32_t valueOf(Rgb8 colour, TextLayer layer);
 
   CellFit fit_;
@@ -64,7 +87,11 @@ class TickerText {
   // Each glyph of the font by its 64 lit pixels, the code a reader would expect first.
   std::unordered_map<std::uint64_t, std::uint8_t> codeOfGlyph_;
   std::vector<Letter> tape_;
-  IndexedImage withoutLetters_;
+  std::vector<Letter> letters_;
+  // The picture last given back to reduce, and what it showed.
+  IndexedImage reduced_;
+  bool showing_ = false;
+  std::uint8_t background_ = 0;
   // The colour values of the letters' and the band's colours, worked out once each.
   struct KnownValue {
     Rgb8 colour;
