@@ -8,6 +8,7 @@
 #include "picture/picturePipeline.hpp"
 #include "picture/screenImage.hpp"
 #include "platform/headless/headlessPlatform.hpp"
+#include "platform/terminal/cellSource.hpp"
 #include "platform/terminal/tickerText.hpp"
 #include "show/program.hpp"
 
@@ -85,10 +86,10 @@ TEST(TickerText, writesTheTickersCharactersInOrderAsItScrolls) {
   }
 }
 
-// The terminal's way, each picture through a pipeline and only what changed reduced again from
-// the picture the ticker gives back, against the whole picture reduced and the band drawn again
-// (apply): the same cells at every picture, through the ticker's coming, its scrolling, pictures
-// skipped as a slow line skips them, and the fade.
+// The terminal's way, each picture through a pipeline and only the pixels whose area changed
+// reduced again from the kept picture without the ticker's letters (CellSource), against the whole picture
+// reduced and the band drawn again (apply): the same cells at every picture, through the ticker's coming, its
+// scrolling, pictures skipped as a slow line skips them, and the fade.
 TEST(TickerText, reducingOnlyWhatChangedGivesTheCellsOfAWholeReduction) {
   for (const auto& [columns, rows, skip] : {std::tuple{80, 25, 2}, {160, 60, 5}}) {
     const CellFit fit = fitCells(columns, rows);
@@ -99,7 +100,7 @@ TEST(TickerText, reducingOnlyWhatChangedGivesTheCellsOfAWholeReduction) {
     PicturePipeline pipeline(PixelLayout::argb(), PictureRows::indicesOnly);
     BlockPicture changedBlocks;
     BlockPicture wholeBlocks;
-    std::vector<ColumnBand> changes;
+    CellSource source;
     std::vector<bool> redone;
     std::vector<TerminalCell> changedCells;
     std::vector<TerminalCell> wholeCells;
@@ -113,13 +114,13 @@ TEST(TickerText, reducingOnlyWhatChangedGivesTheCellsOfAWholeReduction) {
       const PictureChange change = pipeline.take(screen);
       if (!change.any()) return;
       const IndexedImage& image = pipeline.image();
-      const bool anew = !known || change.whole;
-      const IndexedImage& reduced = changedOnly.take(image, pipeline.changedColumns(), anew, changes);
-      if (anew) {
-        reducer.reduce(reduced, changedBlocks);
+      changedOnly.read(image);
+      source.take(image, pipeline.changedColumns(), reducer, &changedOnly, !known || change.whole);
+      if (source.whole()) {
+        reducer.reduce(source.picture(), changedBlocks);
         redone.assign(static_cast<std::size_t>(fit.rows), true);
       } else {
-        reducer.reduceChanged(reduced, changes, changedBlocks, redone);
+        reducer.reduceChanged(source.picture(), source.changes(), changedBlocks, redone);
       }
       changedCells.resize(changedBlocks.cells.size());
       for (int row = 0; row < fit.rows; ++row) {

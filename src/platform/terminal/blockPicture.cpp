@@ -1,6 +1,7 @@
 #include "platform/terminal/blockPicture.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vexor {
 namespace {
@@ -48,7 +49,17 @@ BlockReducer::BlockReducer(int sourceWidth, int sourceHeight, const CellFit& fit
       sourceHeight_(sourceHeight),
       fit_(fit),
       across_(axisTaps(sourceWidth, fit.pixelWidth())),
-      down_(axisTaps(sourceHeight, fit.pixelHeight())) {}
+      down_(axisTaps(sourceHeight, fit.pixelHeight())),
+      columnsOfSource_(static_cast<std::size_t>(sourceWidth), ColumnSpan{0, -1}) {
+  for (int column = 0; column < fit.pixelWidth(); ++column) {
+    const std::size_t end = across_.first[static_cast<std::size_t>(column) + 1];
+    for (std::size_t tap = across_.first[static_cast<std::size_t>(column)]; tap < end; ++tap) {
+      ColumnSpan& span = columnsOfSource_[static_cast<std::size_t>(across_.taps[tap].source)];
+      if (span.last < span.first) span.first = column;
+      span.last = column;
+    }
+  }
+}
 
 BlockReducer::PackedPalette BlockReducer::packed(const IndexedImage& image) {
   PackedPalette packed{};
@@ -166,6 +177,76 @@ bool BlockReducer::reduceChanged(const IndexedImage& image,
     if (!upper && !lower) continue;
     redone[static_cast<std::size_t>(row)] = true;
     any = true;
+  }
+  return any;
+}
+
+void BlockReducer::clearChanges(ChangedTargets& changed) const {
+  changed.words = (fit_.pixelWidth() + 63) / 64;
+  changed.bits.assign(static_cast<std::size_t>(changed.words) * static_cast<std::size_t>(sourceHeight_), 0);
+}
+
+void BlockReducer::markChanges(int y, int first, int end, const std::uint8_t* before,
+                               const std::array<Rgb8, 256>& beforeColours, const std::uint8_t* now,
+                               const std::array<Rgb8, 256>& nowColours, bool sameColours,
+                               ChangedTargets& changed) const {
+  std::uint64_t* bits =
+      changed.bits.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(changed.words);
+  // The target columns whose area holds any of source columns [from, to].
+  auto mark = [&](int from, int to) {
+    const int last = columnsOfSource_[static_cast<std::size_t>(to)].last;
+    for (int column = columnsOfSource_[static_cast<std::size_t>(from)].first; column <= last; ++column)
+      bits[column / 64] |= std::uint64_t{1} << (column % 64);
+  };
+  int x = first;
+  if (sameColours) {
+    // Eight indices at a time; the first and last byte that differ bound the pixels.
+    for (; x + 8 <= end; x += 8) {
+      std::uint64_t a = 0;
+      std::uint64_t b = 0;
+      std::memcpy(&a, before + x, sizeof a);
+      std::memcpy(&b, now + x, sizeof b);
+      const std::uint64_t differing = a ^ b;
+      if (differing == 0) continue;
+      mark(x + __builtin_ctzll(differing) / 8, x + 7 - __builtin_clzll(differing) / 8);
+    }
+    for (; x < end; ++x) {
+      if (before[x] != now[x]) mark(x, x);
+    }
+    return;
+  }
+  for (; x < end; ++x) {
+    if (beforeColours[before[x]] != nowColours[now[x]]) mark(x, x);
+  }
+}
+
+bool BlockReducer::reduceChanged(const IndexedImage& image, const ChangedTargets& changed, BlockPicture& out,
+                                 std::vector<bool>& redone) const {
+  redone.assign(static_cast<std::size_t>(fit_.rows), false);
+  bool any = false;
+  const PackedPalette palette = packed(image);
+  const auto words = static_cast<std::size_t>(changed.words);
+  std::vector<std::uint64_t> shown(words);
+  for (int pixelRow = 0; pixelRow < fit_.pixelHeight(); ++pixelRow) {
+    // The target columns of this row whose area changed in any of its source rows.
+    std::fill(shown.begin(), shown.end(), 0);
+    const std::size_t lastTap = down_.first[static_cast<std::size_t>(pixelRow) + 1];
+    for (std::size_t tap = down_.first[static_cast<std::size_t>(pixelRow)]; tap < lastTap; ++tap) {
+      const std::uint64_t* bits =
+          changed.bits.data() + static_cast<std::size_t>(down_.taps[tap].source) * words;
+      for (std::size_t word = 0; word < words; ++word)
+        shown[word] |= bits[word];
+    }
+    const int row = pixelRow / 2;
+    for (std::size_t word = 0; word < words; ++word) {
+      for (std::uint64_t left = shown[word]; left != 0; left &= left - 1) {
+        const int column = static_cast<int>(word * 64) + __builtin_ctzll(left);
+        PixelPair& cell = out.cells[static_cast<std::size_t>(row * fit_.columns + column)];
+        (pixelRow % 2 == 0 ? cell.upper : cell.lower) = averageAt(image, palette, column, pixelRow);
+        redone[static_cast<std::size_t>(row)] = true;
+        any = true;
+      }
+    }
   }
   return any;
 }

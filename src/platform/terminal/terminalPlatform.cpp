@@ -360,20 +360,14 @@ std::string TerminalPlatform::picture(const PictureChange& change) {
     cellsKnown_ = false;
   }
   // On a small terminal the ticker's letters are written as text, and the cells are reduced from
-  // the picture without them.
-  const bool whole = !cellsKnown_ || change.whole;
-  const IndexedImage* reduced = &image;
-  const std::vector<ColumnBand>* changedColumns = &pipeline_.changedColumns();
-  if (ticker_) {
-    reduced = &ticker_->take(image, pipeline_.changedColumns(), whole, tickerChanges_);
-    changedColumns = &tickerChanges_;
-  }
-  // Only the pixels that show a changed part of the screen are worked out again.
-  if (whole) {
-    reducer_->reduce(*reduced, blocks_);
+  // the picture without them; only the pixels that show a changed part of it are worked out again.
+  if (ticker_) ticker_->read(image);
+  source_.take(image, pipeline_.changedColumns(), *reducer_, ticker_.get(), !cellsKnown_ || change.whole);
+  if (source_.whole()) {
+    reducer_->reduce(source_.picture(), blocks_);
     redone_.assign(static_cast<std::size_t>(fit.rows), true);
   } else {
-    reducer_->reduceChanged(*reduced, *changedColumns, blocks_, redone_);
+    reducer_->reduceChanged(source_.picture(), source_.changes(), blocks_, redone_);
   }
   cells_.resize(blocks_.cells.size());
   for (int row = 0; row < fit.rows; ++row) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 #include "frame/font.hpp"
 #include "messages/messageTicker.hpp"
@@ -54,8 +53,6 @@ std::pair<int, int> targetsMeeting(int begin, int end, int source, int target) {
   return {begin * target / source, (end * target - 1) / source};
 }
 
-using Colours = std::array<Rgb8, 256>;
-
 // The eight bits of a lit row from pixel x on, the leftmost in the top bit.
 template <std::size_t words_>
 std::uint8_t litByte(const std::array<std::uint64_t, words_>& words, int x) {
@@ -64,20 +61,6 @@ std::uint8_t litByte(const std::array<std::uint64_t, words_>& words, int x) {
   std::uint64_t bits = words[word] << shift;
   if (shift > 56) bits |= words[word + 1] >> (64 - shift);
   return static_cast<std::uint8_t>(bits >> 56);
-}
-
-// The columns of a row from the first pixel that shows another colour to the last.
-ColumnBand otherColumns(const std::uint8_t* before, const Colours& beforeColours, const std::uint8_t* now,
-                        const Colours& nowColours, int width) {
-  auto differs = [&](int x) { return beforeColours[before[x]] != nowColours[now[x]]; };
-  int first = 0;
-  while (first < width && !differs(first))
-    ++first;
-  if (first == width) return {};
-  int last = width - 1;
-  while (!differs(last))
-    --last;
-  return {first, last - first + 1};
 }
 
 }  // namespace
@@ -229,73 +212,50 @@ std::uint32_t TickerText::valueOf(Rgb8 colour, TextLayer layer) {
 
 void TickerText::writeText(std::vector<TerminalCell>& cells) {
   if (!showing_) return;
-  const std::uint32_t behind = valueOf(reduced_.palette[background_], TextLayer::background);
+  const std::uint32_t behind = valueOf(palette_[background_], TextLayer::background);
   for (int column = lastColumn_; column >= firstColumn_; --column) {
     const auto back = static_cast<std::size_t>(lastColumn_ - column);
     const Letter letter = back < tape_.size() ? tape_[tape_.size() - 1 - back] : Letter{};
     const std::uint8_t code = letter.known ? letter.code : ' ';
     cells[static_cast<std::size_t>(textRow_ * fit_.columns + column)] =
-        textCell(code, valueOf(reduced_.palette[letter.colour], TextLayer::foreground), behind);
+        textCell(code, valueOf(palette_[letter.colour], TextLayer::foreground), behind);
   }
 }
 
-const IndexedImage& TickerText::take(const IndexedImage& image, const std::vector<ColumnBand>& changed,
-                                     bool whole, std::vector<ColumnBand>& reducedChanges) {
-  const bool wasShowing = showing_;
+int TickerText::firstLetterRow() {
+  return letterTop;
+}
+
+int TickerText::letterRows() {
+  return letterSize;
+}
+
+bool TickerText::read(const IndexedImage& image) {
   showing_ = readBand(image, letters_, background_);
+  palette_ = image.palette;
   if (showing_) {
     takeLetters(letters_);
   } else {
     tape_.clear();
   }
-  whole = whole || reduced_.width != image.width || reduced_.height != image.height;
-  if (whole) {
-    reduced_ = image;
-    reducedChanges.assign(static_cast<std::size_t>(image.height), ColumnBand{0, image.width});
-  } else {
-    // Outside the letters' rows the picture is the image's, and changed where the image did; its
-    // indices are brought in wherever they differ, since a row that shows the same colours may
-    // hold other indices.
-    reducedChanges = changed;
-    const auto width = static_cast<std::size_t>(image.width);
-    for (int y = 0; y < image.height; ++y) {
-      if (y == letterTop) y += letterSize;
-      if (y >= image.height) break;
-      const std::uint8_t* from = image.pixels.data() + static_cast<std::size_t>(y) * width;
-      std::uint8_t* to = reduced_.pixels.data() + static_cast<std::size_t>(y) * width;
-      if (std::memcmp(from, to, width) != 0) std::memcpy(to, from, width);
-    }
-  }
-  takeBand(image, whole || showing_ != wasShowing, reducedChanges);
-  reduced_.palette = image.palette;
-  reduced_.paletteSize = image.paletteSize;
-  return reduced_;
+  return showing_;
 }
 
-// The letters' rows as the picture to reduce shows them, and where they changed: every column
-// when `anew`, else where a pixel shows another colour than before.
-void TickerText::takeBand(const IndexedImage& image, bool anew, std::vector<ColumnBand>& reducedChanges) {
-  if (image.width != tickerScreenWidth || image.height != tickerScreenHeight) return;
-  std::array<std::uint8_t, tickerScreenWidth> row{};
-  for (int y = letterTop; y < letterTop + letterSize; ++y) {
-    const std::size_t start = static_cast<std::size_t>(y) * tickerScreenWidth;
-    std::copy_n(image.pixels.begin() + static_cast<std::ptrdiff_t>(start), tickerScreenWidth, row.begin());
-    if (showing_) std::fill(row.begin() + bandLeftX, row.begin() + bandEndX, background_);
-    std::uint8_t* stored = reduced_.pixels.data() + start;
-    reducedChanges[static_cast<std::size_t>(y)] =
-        anew ? ColumnBand{0, tickerScreenWidth}
-             : otherColumns(stored, reduced_.palette, row.data(), image.palette, tickerScreenWidth);
-    std::copy(row.begin(), row.end(), stored);
-  }
+void TickerText::bandRow(const IndexedImage& image, int y, std::uint8_t* row) const {
+  const auto width = static_cast<std::size_t>(image.width);
+  std::copy_n(image.pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * width), width,
+              row);
+  std::fill(row + bandLeftX, row + bandEndX, background_);
 }
 
 bool TickerText::apply(const IndexedImage& image, const BlockReducer& reducer, CellPainter& painter,
                        BlockPicture& blocks, std::vector<TerminalCell>& cells) {
-  std::vector<ColumnBand> changes;
-  const IndexedImage& reduced = take(image, {}, true, changes);
-  if (!showing_) return false;
+  if (!read(image)) return false;
   // The rows around the text show the band without its letters.
-  writeBlocks(reduced, reducer, painter, blocks, cells);
+  IndexedImage withoutLetters = image;
+  for (int y = letterTop; y < letterTop + letterSize; ++y)
+    bandRow(image, y, withoutLetters.pixels.data() + static_cast<std::size_t>(y) * image.width);
+  writeBlocks(withoutLetters, reducer, painter, blocks, cells);
   writeText(cells);
   return true;
 }

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "picture/indexedImage.hpp"
-#include "picture/picturePipeline.hpp"
 #include "platform/terminal/blockPicture.hpp"
 #include "platform/terminal/cellColours.hpp"
 
@@ -22,30 +21,33 @@ bool tickerNeedsText(int sourceWidth, int sourceHeight, const CellFit& fit);
 // cell along the cell row that covers the band, the newest at its right end. The band's other
 // cell rows are reduced without the letters, so that no half-letter is left above or below.
 //
-//   const IndexedImage& reduced = ticker.take(image, changedColumns, whole, reducedChanges);
-//   (reduce `reduced` to cells where `reducedChanges` says, paint them)
+//   ticker.read(image);
+//   (reduce the picture to cells, each row y for which ticker.rewrites(y) as ticker.bandRow gives it)
 //   ticker.writeText(cells);
 class TickerText {
  public:
   TickerText(const CellFit& fit, CellColours form);
 
-  // Reads the ticker off a picture and gives back the picture to reduce to cells: the picture with
-  // the band's letters taken out while it shows the ticker, else the picture as it is. `changed`
-  // is where `image` changed since the picture before (each source row's band of columns, as a
-  // picture pipeline reports them), unless it is new as a whole; `reducedChanges` gets where the
-  // picture given back changed since the one given back before (every column when `whole`).
-  const IndexedImage& take(const IndexedImage& image, const std::vector<ColumnBand>& changed, bool whole,
-                           std::vector<ColumnBand>& reducedChanges);
-  // Whether the picture last taken showed the ticker.
+  // Reads the ticker off a picture; returns whether the picture shows it. When it does not, the
+  // tape starts again.
+  bool read(const IndexedImage& image);
+  // Whether the picture last read shows the ticker.
   bool showing() const { return showing_; }
+  // Whether source row y of the picture last read is to be reduced as bandRow gives it: a row of
+  // the letters, while the picture shows the ticker.
+  bool rewrites(int y) const {
+    return showing_ && y >= firstLetterRow() && y < firstLetterRow() + letterRows();
+  }
+  // Source row y of `image` (the picture last read) without the letters: `image.width` pixels into
+  // `row`.
+  void bandRow(const IndexedImage& image, int y, std::uint8_t* row) const;
   // Writes the ticker's characters along the text row of `cells` (fit.columns x fit.rows, row by
-  // row) when the picture last taken showed the ticker.
+  // row) when the picture last read shows the ticker.
   void writeText(std::vector<TerminalCell>& cells);
 
-  // For a picture reduced and painted as a whole into `blocks` and `cells`: takes it, draws the
+  // For a picture reduced and painted as a whole into `blocks` and `cells`: reads it, draws the
   // band's rows again without the letters with `reducer` and `painter`, and writes the text.
-  // Returns whether the picture showed the ticker; when it did not, the cells are left as they are
-  // and the tape starts again.
+  // Returns whether the picture showed the ticker; when it did not, the cells are left as they are.
   bool apply(const IndexedImage& image, const BlockReducer& reducer, CellPainter& painter,
              BlockPicture& blocks, std::vector<TerminalCell>& cells);
 
@@ -71,8 +73,9 @@ class TickerText {
   using LitRows = std::array<std::array<std::uint64_t, litWords>, 8>;
   bool readAt(const IndexedImage& image, const LitRows& lit, int phase, std::uint8_t background,
               std::vector<Letter>& letters, int& glyphs) const;
+  static int firstLetterRow();
+  static int letterRows();
   void takeLetters(const std::vector<Letter>& letters);
-  void takeBand(const IndexedImage& image, bool whole, std::vector<ColumnBand>& reducedChanges);
   void writeBlocks(const IndexedImage& image, const BlockReducer& reducer, CellPainter& painter,
                    BlockPicture& blocks, std::vector<TerminalCell>& cells) const;
   std::uint32_t valueOf(Rgb8 colour, TextLayer layer);
@@ -88,10 +91,10 @@ class TickerText {
   std::unordered_map<std::uint64_t, std::uint8_t> codeOfGlyph_;
   std::vector<Letter> tape_;
   std::vector<Letter> letters_;
-  // The picture last given back to reduce, and what it showed.
-  IndexedImage reduced_;
+  // What the picture last read showed: the ticker or not, the band's colour and the palette.
   bool showing_ = false;
   std::uint8_t background_ = 0;
+  std::array<Rgb8, 256> palette_{};
   // The colour values of the letters' and the band's colours, worked out once each.
   struct KnownValue {
     Rgb8 colour;
