@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
 # The README's pictures and recordings are what its commands make today: scripts/docs.sh runs
-# them into a folder of this test's own, and every file it makes must equal the one in docs/.
+# them into a folder of this test's own, and every file it makes must equal the one in docs/,
+# byte for byte. The screenshots of the window, the terminal and the listing's scaling are made
+# on Xvfb's software drawing and X's bitmap fonts at a fixed moment of the show, so they are
+# exact too. The page's picture needs the page built and Chromium's fonts and SwiftShader, whose
+# pixels are not byte-repeatable across versions: the browser's tests check it
+# (tests/web/docs.test.js) with a tolerance.
 # Arguments: the build folder whose programs run, a work folder.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -10,7 +15,7 @@ work=$2
 rm -rf "$work"
 mkdir -p "$work"
 
-bash "$root/scripts/docs.sh" --build "$build" "$work" >/dev/null || fail "scripts/docs.sh failed"
+bash "$root/scripts/docs.sh" --build "$build" --skip web.png "$work" >/dev/null || fail "scripts/docs.sh failed"
 for made in "$work"/*; do
   name=$(basename "$made")
   if [ ! -f "$root/docs/$name" ]; then
