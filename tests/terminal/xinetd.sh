@@ -51,10 +51,10 @@ if [ -n "${VEXOR_SANITIZED:-}" ]; then
 fi
 grep -q "^ *bind *= *127.0.0.1$" "$work/xinetd.conf" || fail "the test's configuration does not bind to 127.0.0.1"
 
-# With the little environment that a system's service manager gives its services: the instances
-# run as nobody, who may not look into the home of whoever runs the test.
-env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin "$xinetd" -dontfork -f "$work/xinetd.conf" -pidfile "$work/xinetd.pid" \
-  >"$work/xinetd.stderr" 2>&1 &
+# In the environment of whoever runs the test, as a sysop might start it from a shell: the
+# stanza passes none of it on (as root, HOME would name a home that the instance's user may not
+# look into, for the settings file).
+"$xinetd" -dontfork -f "$work/xinetd.conf" -pidfile "$work/xinetd.pid" >"$work/xinetd.stderr" 2>&1 &
 xinetdPid=$!
 listening() {
   kill -0 "$xinetdPid" 2>/dev/null || fail "xinetd ended: $(cat "$work/xinetd.stderr")"
