@@ -198,6 +198,8 @@ probeShot() {
 webShot() {
   needTools node
   if [ ! -d "$root/tests/web/node_modules/playwright-core" ]; then
+    # Debian's emscripten brings Node.js; npm comes apart from it.
+    command -v npm >/dev/null || bash "$root/scripts/install-packages.sh" npm
     (cd "$root/tests/web" && npm ci --no-audit --no-fund --loglevel=error)
   fi
   node "$root/scripts/webShot.js" "$program" "$work/shot.png"
