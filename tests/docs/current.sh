@@ -21,7 +21,12 @@ for made in "$work"/*; do
   if [ ! -f "$root/docs/$name" ]; then
     failLater "docs/$name is missing: bash scripts/docs.sh makes it"
   elif ! cmp -s "$made" "$root/docs/$name"; then
-    failLater "docs/$name ($(stat -c %s "$root/docs/$name") bytes) is not what the README's command makes now ($(stat -c %s "$made") bytes, in $made): bash scripts/docs.sh remakes it"
+    # For a picture, whether its pixels differ or only its encoding.
+    pixels=""
+    if [[ $name == *.png ]] && command -v compare >/dev/null; then
+      pixels=", $(compare -metric AE "$made" "$root/docs/$name" null: 2>&1 || true) pixels differ"
+    fi
+    failLater "docs/$name ($(stat -c %s "$root/docs/$name") bytes) is not what the README's command makes now ($(stat -c %s "$made") bytes$pixels, in $made): bash scripts/docs.sh remakes it"
   fi
 done
 endChecks
