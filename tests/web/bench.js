@@ -13,7 +13,7 @@ const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
 const { execFileSync } = require('child_process');
-const { captureProgram, launchBrowser, openShow, outputFolder, readCanvas, startServer, waitFor } = require('./support');
+const { captureProgram, launchBrowser, launchWithoutWebGl, openShow, outputFolder, readCanvas, startServer, waitFor } = require('./support');
 
 const measureSeconds = 10;
 // The window sizes of the main thread's measure, and how many pairs of runs at each.
@@ -79,8 +79,11 @@ async function reportLoads(context, url, link, what) {
 
 function reportSizes() {
   const site = path.resolve(__dirname, '..', '..', 'build', 'web', 'site');
-  for (const name of ['vexor-advert.wasm', 'vexor-advert.js', 'index.html']) {
-    const bytes = fs.readFileSync(path.join(process.env.VEXOR_WEB_SITE || site, name));
+  for (const name of ['vexor-advert.wasm', 'vexor-advert.js', 'index.html', 'page.js', 'show-worker.js']) {
+    const file = path.join(process.env.VEXOR_WEB_SITE || site, name);
+    // An older build has no page.js or worker.
+    if (!fs.existsSync(file)) continue;
+    const bytes = fs.readFileSync(file);
     console.log(`${name}: ${bytes.length} bytes, ${zlib.gzipSync(bytes, { level: 9 }).length} gzipped`);
   }
 }
@@ -185,8 +188,8 @@ const emptyFramesPage = `<!doctype html><meta charset="utf-8"><link rel="icon" h
 
 // The main-thread table in one compositing set-up, each page alone in its own run, in turns.
 async function reportRunning(compositing, url, pages) {
-  const browser = await launchBrowser(compositing.includes('no WebGL') ? ['--disable-3d-apis'] : [],
-                                      { gpuCompositing: compositing === 'GPU' });
+  const browser = compositing.includes('no WebGL') ? await launchWithoutWebGl()
+                                                   : await launchBrowser([], { gpuCompositing: compositing === 'GPU' });
   try {
     for (const [width, height] of sizes) {
       for (let round = 0; round < rounds; ++round) {

@@ -5,7 +5,8 @@
 const assert = require('node:assert/strict');
 const { after, before, test } = require('node:test');
 const fs = require('node:fs');
-const { decodePng, launchBrowser, openShow, readCanvas, saveOutput, startServer, waitFor } = require('./support');
+const { decodePng, launchBrowser, launchWithoutWebGl, openShow, readCanvas, saveOutput, startServer, waitFor } =
+  require('./support');
 
 // A 6-bit palette component as the canvas shows it.
 const to8Bit = (component) => Math.floor((component * 255 + 31) / 63);
@@ -448,23 +449,6 @@ const drawings = [
   ...['', 'integer'].map((name) => ({ renderer: '2d', name, sizes: [windowSizes[0], windowSizes[3]] })),
   { renderer: '2d', name: '', sizes: [windowSizes[0]], onPage: true },
 ];
-
-// A browser without WebGL: --disable-3d-apis takes it from the page's canvas, and the worker's
-// script, as served to this browser, takes it from the worker's OffscreenCanvas, which that
-// switch leaves it on.
-async function launchWithoutWebGl() {
-  const own = await launchBrowser(['--disable-3d-apis'], { contextOptions: { serviceWorkers: 'block' } });
-  await own.context.route('**/show-worker.js', async (route) => {
-    const response = await route.fetch();
-    const hide = `
-const ownGetContext = OffscreenCanvas.prototype.getContext;
-OffscreenCanvas.prototype.getContext = function (kind, ...rest) {
-  return /webgl/.test(kind) ? null : ownGetContext.call(this, kind, ...rest);
-};\n`;
-    await route.fulfill({ response, body: (await response.text()) + hide });
-  });
-  return own;
-}
 
 for (const { renderer, name, sizes, onPage } of drawings) {
   const mode = name === '' || notModes.includes(name) ? 'sharp' : name;
