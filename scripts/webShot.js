@@ -21,6 +21,10 @@ async function main() {
   const browser = await support.launchBrowser();
   try {
     const page = await browser.context.newPage();
+    // The virtual clock drives the page's own animation frames and timers, not a worker's: the show
+    // runs on the page for the picture, as it does where a browser cannot hand its canvas to a
+    // worker, and draws the same.
+    await page.addInitScript(() => { delete window.OffscreenCanvas; });
     await page.clock.install({ time: new Date('2026-01-01T12:00:00Z') });
     await page.clock.pauseAt(new Date('2026-01-01T12:00:00Z'));
     await page.goto(url);
