@@ -106,6 +106,13 @@ TerminalPlatform::TerminalPlatform(const TerminalOptions& options)
   options_.framesPerSecond = std::max(1, options_.framesPerSecond);
   askTerminal();
   if (form_ == TerminalForm::sixel) {
+    if (const std::optional<std::string> why = SixelWriter::unavailable()) {
+      std::fprintf(stderr, "vexor-advert: no sixel images (%s): drawing in 24-bit colour cells instead\n",
+                   why->c_str());
+      form_ = TerminalForm::truecolor;
+    }
+  }
+  if (form_ == TerminalForm::sixel) {
     sixelWriter_ = std::make_unique<SixelWriter>();
   } else {
     // A terminal of 256 colours or more is a modern one, which deletes and inserts characters; a
