@@ -45,9 +45,11 @@ void AnsMovie::picture(const Screen& screen) {
       ticker_ = std::make_unique<TickerText>(fit_, CellColours::ansi16);
   }
   reducer_->reduce(image, blocks_);
-  cells_.clear();
-  for (const PixelPair& pair : blocks_.cells)
-    cells_.push_back(painter_->cell(pair));
+  // Each place keeps its cell while that looks nearly as right as the best: fewer bytes to send.
+  cells_.resize(blocks_.cells.size());
+  for (std::size_t i = 0; i < blocks_.cells.size(); ++i)
+    cells_[i] = painter_->cellAt(static_cast<int>(i), blocks_.cells[i]);
+  painter_->settle(cells_);
   if (ticker_) ticker_->apply(image, *reducer_, *painter_, blocks_, cells_);
   writer_.update(cells_, stream_);
 }

@@ -1,6 +1,7 @@
 #include "platform/terminal/cellColours.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <vector>
@@ -29,6 +30,13 @@ constexpr std::size_t nearestToMix = 4;
 constexpr std::size_t shortlist = 8;
 // The step of colour levels within which the 256- and 16-colour forms make no difference.
 constexpr int colourStep = 4;
+// How much further a cell the terminal shows may look from its pair than the best cell does, by
+// the cheap distance the choice sorts its candidates with (the whole's CIE94 difference plus the
+// halves' mean), before it is written anew: a moving picture then does not flip its cells between
+// choices that look alike, each flip costing bytes. The 16 colours lie further apart, and so do
+// the choices between them.
+constexpr float xtermTolerance = 6;
+constexpr float ansiTolerance = 16;
 
 int nearestCubeLevel(std::uint8_t component) {
   int best = 0;
@@ -261,6 +269,32 @@ TerminalCell ansiCell(const PixelPair& pair) {
   return bestOption(options, target, ansiFinalists);
 }
 
+// The palette colours a block cell of the 256- or 16-colour form shows in its upper and lower half.
+void shownHalves(const TerminalCell& cell, int& upper, int& lower) {
+  const auto front = static_cast<int>(cell.foreground);
+  const auto back = static_cast<int>(cell.background);
+  upper = cell.glyph == blockGlyph::blank || cell.glyph == blockGlyph::lowerHalf ? back : front;
+  lower = cell.glyph == blockGlyph::blank || cell.glyph == blockGlyph::upperHalf ? back : front;
+}
+
+// How far a block cell looks from what a pair asks for, by the cheap distance the choice sorts
+// its candidates with.
+float cheapErrorOf(const TerminalCell& cell, const CellTarget& target, CellColours form) {
+  int upper = 0;
+  int lower = 0;
+  shownHalves(cell, upper, lower);
+  const PaletteColours& colours = palette();
+  const Lab whole = form == CellColours::ansi16
+                        ? colours.ansiMixed[static_cast<std::size_t>(upper)][static_cast<std::size_t>(lower)]
+                        : labOf(mixed(colours.linear[static_cast<std::size_t>(upper)],
+                                      colours.linear[static_cast<std::size_t>(lower)]));
+  return deltaE94(target.whole, whole) +
+         halfWeight *
+             (deltaE94(target.upper, colours.lab[static_cast<std::size_t>(upper)]) +
+              deltaE94(target.lower, colours.lab[static_cast<std::size_t>(lower)])) /
+             2;
+}
+
 std::uint32_t rgbValue(Rgb8 colour) {
   return static_cast<std::uint32_t>(colour.red) << 16 | static_cast<std::uint32_t>(colour.green) << 8 |
          colour.blue;
@@ -311,39 +345,155 @@ TerminalCell terminalCell(const PixelPair& pair, CellColours form) {
   return {};
 }
 
+namespace {
+
+// A pair and a cell packed in one word, from the top: a bit set once in use, the pair's colours
+// (six bits a component, the step of four they fall in), the cell's cheap error for the pair (in
+// quarters, nine bits), and the cell (its glyph's place among the block glyphs, two bits, then its
+// foreground and its background, eight bits each).
+constexpr std::array<std::uint8_t, 4> blockGlyphs = {blockGlyph::blank, blockGlyph::upperHalf,
+                                                     blockGlyph::lowerHalf, blockGlyph::fullBlock};
+constexpr std::uint64_t inUse = std::uint64_t{1} << 63;
+constexpr int cellBits = 18;
+constexpr int errorBits = 9;
+constexpr int pairShift = cellBits + errorBits;
+constexpr std::uint64_t cellMask = (std::uint64_t{1} << cellBits) - 1;
+constexpr std::uint64_t pairMask = ~((std::uint64_t{1} << pairShift) - 1);
+constexpr float errorUnit = 0.25f;
+// In a word of a pair and a cell weighed against it, where the error would be: whether the cell
+// was kept; in a place's word, also how many pictures the place has kept it for a pair at rest.
+constexpr std::uint64_t keptBit = std::uint64_t{1} << cellBits;
+constexpr int restShift = cellBits + 1;
+constexpr std::uint64_t restMask = std::uint64_t{0xFF} << restShift;
+// A cell kept for a pair that has not changed for this many pictures (a second at 35 a
+// second) gives way to the best, so that a still picture always comes to show the best cells.
+constexpr std::uint64_t restPictures = 35;
+
+// Colours a level or two apart look the same and get the same cell: each component is taken at
+// the middle of its step of four, so that a gradient sliding by a level finds its cells again.
+Rgb8 stepped(Rgb8 colour) {
+  auto middle = [](std::uint8_t c) {
+    return static_cast<std::uint8_t>((c & ~(colourStep - 1)) | colourStep / 2);
+  };
+  return {middle(colour.red), middle(colour.green), middle(colour.blue)};
+}
+
+std::uint64_t packedPair(const PixelPair& pair) {
+  auto step = [](std::uint8_t c) { return static_cast<std::uint64_t>(c >> 2); };
+  const std::uint64_t upper =
+      step(pair.upper.red) << 12 | step(pair.upper.green) << 6 | step(pair.upper.blue);
+  const std::uint64_t lower =
+      step(pair.lower.red) << 12 | step(pair.lower.green) << 6 | step(pair.lower.blue);
+  return inUse | (upper << 18 | lower) << pairShift;
+}
+
+std::uint64_t packedCell(const TerminalCell& cell) {
+  const auto glyph = static_cast<std::uint64_t>(
+      std::find(blockGlyphs.begin(), blockGlyphs.end(), cell.glyph) - blockGlyphs.begin());
+  return glyph << 16 | static_cast<std::uint64_t>(cell.foreground & 0xFF) << 8 | (cell.background & 0xFF);
+}
+
+std::uint64_t packedError(float error) {
+  constexpr float largest = static_cast<float>((1 << errorBits) - 1);
+  return static_cast<std::uint64_t>(std::min(largest, std::round(error / errorUnit))) << cellBits;
+}
+
+float unpackedError(std::uint64_t packed) {
+  return static_cast<float>(packed >> cellBits & ((1 << errorBits) - 1)) * errorUnit;
+}
+
+TerminalCell unpackedCell(std::uint64_t packed) {
+  return {blockGlyphs[static_cast<std::size_t>(packed >> 16 & 3)],
+          static_cast<std::uint32_t>(packed >> 8 & 0xFF), static_cast<std::uint32_t>(packed & 0xFF)};
+}
+
+}  // namespace
+
 CellPainter::CellPainter(CellColours form, int cellCount) : form_(form) {
   if (form == CellColours::truecolor) return;
-  // Room for twice the picture's cells, so that a picture's pairs rarely push each other out:
-  // 96 KiB at 80 x 25, 384 KiB (the most) at 160 x 60.
+  // Room for four times the picture's cells, so that a picture's pairs rarely push each other out:
+  // 64 KiB at 80 x 25, 256 KiB (the most) at 160 x 60.
   std::size_t entries = 1024;
-  while (entries < 16384 && entries < static_cast<std::size_t>(cellCount) * 2)
+  while (entries < 32768 && entries < static_cast<std::size_t>(cellCount) * 4)
     entries *= 2;
   remembered_.resize(entries);
   while ((std::size_t{1} << (64 - slotShift_)) < entries)
     --slotShift_;
+  shown_.assign(static_cast<std::size_t>(std::max(0, cellCount)), 0);
+  weighed_.assign(512, 0);
+}
+
+CellPainter::Packed CellPainter::best(const PixelPair& pair, Packed key) {
+  // Fibonacci hashing spreads the nearby colours of a gradient over the table.
+  Packed& entry = remembered_[(key * 0x9E3779B97F4A7C15ull) >> slotShift_];
+  if ((entry & pairMask) != key) {
+    const PixelPair near{stepped(pair.upper), stepped(pair.lower)};
+    const TerminalCell cell = terminalCell(near, form_);
+    entry = key | packedError(cheapErrorOf(cell, CellTarget(near), form_)) | packedCell(cell);
+  }
+  return entry;
 }
 
 TerminalCell CellPainter::cell(const PixelPair& pair) {
   if (remembered_.empty()) return terminalCell(pair, form_);
-  // Colours a level or two apart look the same and get the same cell: each component is taken at
-  // the middle of its step of four, so that a gradient sliding by a level finds its cells again.
-  auto stepped = [](Rgb8 colour) {
-    auto middle = [](std::uint8_t c) {
-      return static_cast<std::uint8_t>((c & ~(colourStep - 1)) | colourStep / 2);
-    };
-    return Rgb8{middle(colour.red), middle(colour.green), middle(colour.blue)};
-  };
-  const PixelPair near{stepped(pair.upper), stepped(pair.lower)};
-  const std::uint64_t key =
-      std::uint64_t{1} << 63 | static_cast<std::uint64_t>(rgbValue(near.upper)) << 24 | rgbValue(near.lower);
-  // Fibonacci hashing spreads the nearby colours of a gradient over the table.
-  const std::size_t slot = (key * 0x9E3779B97F4A7C15ull) >> slotShift_;
-  Remembered& entry = remembered_[slot];
-  if (entry.key != key) {
-    entry.key = key;
-    entry.cell = terminalCell(near, form_);
+  return unpackedCell(best(pair, packedPair(pair)));
+}
+
+bool CellPainter::stillRight(const PixelPair& pair, Packed key, Packed shown, Packed best) {
+  // A row of a raster bar asks the same of each of its places: what was weighed is remembered.
+  const Packed asked = key | (shown & cellMask);
+  Packed& entry = weighed_[((asked * 0x9E3779B97F4A7C15ull) >> 40) & (weighed_.size() - 1)];
+  if ((entry & ~keptBit) != asked) {
+    const PixelPair near{stepped(pair.upper), stepped(pair.lower)};
+    const bool kept = cheapErrorOf(unpackedCell(shown), CellTarget(near), form_) <=
+                      unpackedError(best) + (form_ == CellColours::ansi16 ? ansiTolerance : xtermTolerance);
+    entry = asked | (kept ? keptBit : 0);
   }
-  return entry.cell;
+  return (entry & keptBit) != 0;
+}
+
+TerminalCell CellPainter::cellAt(int place, const PixelPair& pair) {
+  if (remembered_.empty() || place < 0 || static_cast<std::size_t>(place) >= shown_.size()) return cell(pair);
+  const Packed key = packedPair(pair);
+  Packed& shown = shown_[static_cast<std::size_t>(place)];
+  // The same pair as when the place's cell was chosen: nothing to weigh again.
+  if ((shown & pairMask) == key) return unpackedCell(shown);
+  const Packed entry = best(pair, key);
+  Packed chosen = entry & cellMask;
+  if ((shown & inUse) != 0 && (shown & cellMask) != chosen && stillRight(pair, key, shown, entry)) {
+    chosen = shown & cellMask;
+    shown = key | keptBit | chosen;
+  } else {
+    shown = key | chosen;
+  }
+  return unpackedCell(chosen);
+}
+
+bool CellPainter::settle(std::vector<TerminalCell>& cells) {
+  bool any = false;
+  for (std::size_t place = 0; place < shown_.size() && place < cells.size(); ++place) {
+    Packed& shown = shown_[place];
+    if ((shown & keptBit) == 0) continue;
+    const Packed rest = (shown & restMask) + (std::uint64_t{1} << restShift);
+    if (rest >> restShift < restPictures) {
+      shown = (shown & ~restMask) | rest;
+      continue;
+    }
+    // The pair's colours are the middle of their steps again.
+    auto level = [&shown](int field) {
+      return static_cast<std::uint8_t>((shown >> (pairShift + 6 * field) & 63) << 2 | 2);
+    };
+    const PixelPair pair{{level(5), level(4), level(3)}, {level(2), level(1), level(0)}};
+    const Packed key = shown & pairMask;
+    shown = key | (best(pair, key) & cellMask);
+    cells[place] = unpackedCell(shown);
+    any = true;
+  }
+  return any;
+}
+
+void CellPainter::forgetShown() {
+  std::fill(shown_.begin(), shown_.end(), 0);
 }
 
 std::uint32_t colourValue(Rgb8 colour, CellColours form, TextLayer layer) {

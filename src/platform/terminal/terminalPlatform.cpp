@@ -366,13 +366,17 @@ std::string TerminalPlatform::picture(const PictureChange& change) {
     reducer_->reduce(image, blocks_);
     redone_.assign(static_cast<std::size_t>(fit.rows), true);
   }
+  // A picture new as a whole is drawn with the best cells, as a first one is; after it each place
+  // keeps its cell while that looks nearly as right as the best.
+  if (!cellsKnown_ || change.whole) painter_->forgetShown();
   cells_.resize(blocks_.cells.size());
   for (int row = 0; row < fit.rows; ++row) {
-    if (!redone_[static_cast<std::size_t>(row)]) continue;
-    for (std::size_t i = static_cast<std::size_t>(row * fit.columns);
-         i < static_cast<std::size_t>((row + 1) * fit.columns); ++i)
-      cells_[i] = painter_->cell(blocks_.cells[i]);
+    // The ticker draws its band's rows itself.
+    if (!redone_[static_cast<std::size_t>(row)] || (ticker_ && ticker_->drawsRow(row))) continue;
+    for (int i = row * fit.columns; i < (row + 1) * fit.columns; ++i)
+      cells_[static_cast<std::size_t>(i)] = painter_->cellAt(i, blocks_.cells[static_cast<std::size_t>(i)]);
   }
+  painter_->settle(cells_);
   // On a small terminal the ticker's letters are written as text.
   if (ticker_) ticker_->apply(image, *reducer_, *painter_, blocks_, cells_);
   cellWriter_->update(cells_, out);

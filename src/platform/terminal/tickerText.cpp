@@ -175,8 +175,8 @@ void TickerText::writeBlocks(const IndexedImage& image, const BlockReducer& redu
   reducer.reduceChanged(image, bandRows, blocks, redone);
   for (int row = firstRow_; row <= lastRow_; ++row) {
     for (int column = 0; column < fit_.columns; ++column) {
-      const auto i = static_cast<std::size_t>(row * fit_.columns + column);
-      cells[i] = painter.cell(blocks.cells[i]);
+      const int i = row * fit_.columns + column;
+      cells[static_cast<std::size_t>(i)] = painter.cellAt(i, blocks.cells[static_cast<std::size_t>(i)]);
     }
   }
 }

@@ -30,6 +30,8 @@ class TickerText {
   bool apply(const IndexedImage& image, const BlockReducer& reducer, CellPainter& painter,
              BlockPicture& blocks, std::vector<TerminalCell>& cells);
 
+  // Whether apply() rewrites cell row `row`: one of the band's.
+  bool drawsRow(int row) const { return row >= firstRow_ && row <= lastRow_; }
   // The cell row the text is written in, and its first and last text column (inclusive).
   int textRow() const { return textRow_; }
   int firstColumn() const { return firstColumn_; }
