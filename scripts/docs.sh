@@ -2,16 +2,24 @@
 # Makes the README's pictures and recordings with the README's own commands: every command in a
 # ```sh block of README.md whose comment line names a file in docs/ ("... (docs/show.gif).") runs
 # in a scratch folder, and the file it makes goes to docs/ (or to FOLDER).
-#   bash scripts/docs.sh [--build BUILD] [FOLDER]
-# BUILD is the build folder whose programs run (build/default); tests/docs/current.sh runs this
-# into its own folder and compares what it makes with docs/.
+#   bash scripts/docs.sh [--build BUILD] [--web WEB] [--skip NAME]... [FOLDER]
+# BUILD is the build folder whose programs run (build/default), WEB the page's (build/web: the
+# command for docs/web.png needs the page built); --skip leaves out the command for docs/NAME.
+# tests/docs/current.sh runs this into its own folder and compares what it makes with docs/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build/default
-if [ "${1:-}" = --build ]; then
-  build=$(cd "$2" && pwd)
+web=$root/build/web
+skipped=()
+while [ $# -gt 0 ]; do
+  case $1 in
+    --build) build=$(cd "$2" && pwd) ;;
+    --web) web=$(realpath -m "$2") ;;
+    --skip) skipped+=("$2") ;;
+    *) break ;;
+  esac
   shift 2
-fi
+done
 out=${1:-$root/docs}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
@@ -42,11 +50,17 @@ commands() {
 
 made=0
 while IFS=$'\t' read -r name command; do
+  [[ " ${skipped[*]} " == *" $name "* ]] && continue
   rm -rf "$scratch/run"
   mkdir -p "$scratch/run"
-  # The commands name the programs as build/default/PROGRAM from the root of a clone.
+  # The commands name the programs as build/default/PROGRAM, the page as build/web/site and the
+  # scripts as scripts/SCRIPT, from the root of a clone.
   command=${command//build\/default\//$build/}
+  command=${command//build\/web\//$web/}
   read -r -a words <<<"$command"
+  for i in "${!words[@]}"; do
+    [[ ${words[$i]} == scripts/* ]] && words[$i]=$root/${words[$i]}
+  done
   (cd "$scratch/run" && "${words[@]}" >/dev/null 2>"$scratch/stderr") || {
     echo "docs.sh: the README's command for docs/$name failed: $command" >&2
     cat "$scratch/stderr" >&2

@@ -28,12 +28,17 @@ test_packages=(
   # The terminal tests and bench/terminal.sh: tmux panes, an xterm with sixel pictures, and
   # libsixel's own tools.
   tmux xterm libsixel-bin
+  # X's bitmap fonts, for xterm's cells (half blocks, the ticker's letters) in the terminal tests
+  # and the README's screenshot of the terminal, drawn the same on every machine.
+  xfonts-base
   # bench/colours.sh: chafa as the peer for colours in 256 and 16; the display file's test:
   # ansilove to render it.
   chafa ansilove
   # The board's tests and bench/telnet.sh: a real telnet client, socat and systemd's socket
   # activation as the services that hand a caller's connection to the show.
   inetutils-telnet socat systemd
+  # The README's xinetd service for the show, run for real by the telnet tests.
+  xinetd
   # The package: man pages rendered as lintian renders them, the desktop entry and the AppStream
   # file checked, the .deb built, checked and installed.
   man-db desktop-file-utils appstream lintian dpkg-dev fakeroot file

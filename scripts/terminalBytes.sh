@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# A terminal session's bytes, the same on every run: vexor-advert in a pty of 160 x 60 cells on a
-# virtual clock (scripts/virtualClock.c), in each form and at a fixed --fps, Esc at a fixed show
+# A terminal session's bytes, the same on every run: vexor-advert in a pty of 160 x 60 cells (or
+# a board caller's 80 x 25, where the ticker is text) on a virtual clock (scripts/virtualClock.c), in each form and at a fixed --fps, Esc at a fixed show
 # time and the listing after it. With two programs, says for each session whether the two wrote
 # the same bytes, and fails when any differ: the check that a change left the terminal's output
 # as it was.
@@ -15,18 +15,18 @@ out=$root/build/terminal-bytes
 mkdir -p "$out"
 cc -O2 -shared -fPIC -o "$out/virtualClock.so" "$root/scripts/virtualClock.c" -ldl
 
-# session ADVERT FILE XPIXELS YPIXELS INPUT OPTION...: one session, its bytes to FILE.
+# session ADVERT FILE COLUMNS ROWS XPIXELS YPIXELS INPUT OPTION...: one session, its bytes to FILE.
 session() {
-  local advert=$1 file=$2 xpixels=$3 ypixels=$4 input=$5
-  shift 5
-  python3 - "$file" "$xpixels" "$ypixels" env TZ=UTC LD_PRELOAD="$out/virtualClock.so" \
+  local advert=$1 file=$2 columns=$3 rows=$4 xpixels=$5 ypixels=$6 input=$7
+  shift 7
+  python3 - "$file" "$columns" "$rows" "$xpixels" "$ypixels" env TZ=UTC LD_PRELOAD="$out/virtualClock.so" \
     VCLOCK_INPUT="$input" "$advert" "$@" <<'PY'
 import fcntl, os, pty, struct, sys, termios
-path, xpixels, ypixels = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+path, columns, rows, xpixels, ypixels = sys.argv[1], *map(int, sys.argv[2:6])
 pid, master = pty.fork()
 if pid == 0:
-    fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 60, 160, xpixels, ypixels))
-    os.execvp(sys.argv[4], sys.argv[4:])
+    fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, xpixels, ypixels))
+    os.execvp(sys.argv[6], sys.argv[6:])
 data = bytearray()
 while True:
     try:
@@ -43,15 +43,18 @@ if os.waitstatus_to_exitcode(status) != 0:
 PY
 }
 
-# Name, cell size in pixels (0 0: unknown), when Esc comes, and the options.
+# Name, terminal size in cells, cell size in pixels (0 0: unknown), when Esc comes, and the options.
 sessions=(
-  "truecolor 0 0 20000:1b --terminal=truecolor --fps 35"
-  "256 0 0 20000:1b --terminal=256 --fps 35"
-  "16 0 0 20000:1b --terminal=16 --fps 70"
-  "truecolor-fps10 0 0 12000:1b --terminal=truecolor --fps 10"
-  "sixel-own-pixels 0 0 12000:1b --terminal=sixel --fps 35"
-  "sixel-cells 1280 960 20000:1b --terminal=sixel --fps 35"
-  "sixel-cells-fps70 1280 960 12000:1b --terminal=sixel --fps 70"
+  "truecolor 160 60 0 0 20000:1b --terminal=truecolor --fps 35"
+  "256 160 60 0 0 20000:1b --terminal=256 --fps 35"
+  "16 160 60 0 0 20000:1b --terminal=16 --fps 70"
+  "truecolor-fps10 160 60 0 0 12000:1b --terminal=truecolor --fps 10"
+  "sixel-own-pixels 160 60 0 0 12000:1b --terminal=sixel --fps 35"
+  "sixel-cells 160 60 1280 960 20000:1b --terminal=sixel --fps 35"
+  "sixel-cells-fps70 160 60 1280 960 12000:1b --terminal=sixel --fps 70"
+  "16-80x25 80 25 0 0 30000:1b --terminal=16 --fps 35"
+  "256-80x25 80 25 0 0 30000:1b --terminal=256 --fps 35"
+  "truecolor-80x25 80 25 0 0 30000:1b --terminal=truecolor --fps 35"
 )
 labels=(first second)
 programs=("$@")

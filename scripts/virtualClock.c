@@ -3,7 +3,16 @@
 // program waits (poll, nanosleep), so no picture is ever late and dropped; the wall clock is noon
 // on a fixed day plus that; input bytes arrive on stdin at fixed virtual times
 // (VCLOCK_INPUT="milliseconds:hexbytes,..."); and every write to the terminal is taken whole, as
-// by a reader that always keeps up. For scripts/terminalBytes.sh only.
+// by a reader that always keeps up. For scripts/terminalBytes.sh and the README's screenshots
+// (scripts/screenshot.sh), which also set:
+//   VCLOCK_STOP=MILLISECONDS  the clock stops there: the wait that would pass it lasts until a
+//                             signal comes (the picture shown last stays up, for a screenshot),
+//                             then the clock goes on; VCLOCK_STOPPED=FILE is made when it stops
+//   VCLOCK_REAL=1             waits take their real time too, so that a real terminal's answers
+//                             come in them; a wait that input ends early moves the clock by nothing
+//   VCLOCK_STILL_WALL=1       the wall clock stands at noon, so that the show's random start,
+//                             taken from the time of day, does not depend on how long start-up
+//                             waited
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -24,6 +33,39 @@ struct Input {
 };
 static struct Input inputs[16];
 static int inputCount = -1;
+
+static int settingsRead = 0;
+static long long stopAt = -1;  // ns of vt, or -1
+static int thawed = 0;
+static int realWaits = 0;
+static int stillWall = 0;
+
+static void readSettings(void) {
+  if (settingsRead) return;
+  settingsRead = 1;
+  const char* stop = getenv("VCLOCK_STOP");
+  if (stop) stopAt = vt + atoll(stop) * 1000000LL;
+  const char* real = getenv("VCLOCK_REAL");
+  realWaits = real && strcmp(real, "1") == 0;
+  const char* still = getenv("VCLOCK_STILL_WALL");
+  stillWall = still && strcmp(still, "1") == 0;
+}
+
+// A wait that would take the clock past VCLOCK_STOP holds the caller until a signal comes; from
+// then on the clock runs on, so that the program can end as the signal asks.
+static void holdAtStop(long long to) {
+  readSettings();
+  if (stopAt < 0 || thawed || to < stopAt) return;
+  static int (*realNanosleep)(const struct timespec*, struct timespec*);
+  if (!realNanosleep) realNanosleep = dlsym(RTLD_NEXT, "nanosleep");
+  const char* stopped = getenv("VCLOCK_STOPPED");
+  FILE* mark = stopped ? fopen(stopped, "w") : NULL;
+  if (mark) fclose(mark);
+  const struct timespec second = {1, 0};
+  while (realNanosleep(&second, NULL) == 0) {
+  }
+  thawed = 1;
+}
 
 static void loadInputs(void) {
   if (inputCount >= 0) return;
@@ -61,8 +103,9 @@ int clock_gettime(clockid_t clock, struct timespec* ts) {
     return 0;
   }
   if (clock == CLOCK_REALTIME || clock == CLOCK_REALTIME_COARSE) {
-    ts->tv_sec = wallBase + vt / 1000000000LL;
-    ts->tv_nsec = vt % 1000000000LL;
+    readSettings();
+    ts->tv_sec = wallBase + (stillWall ? 0 : vt / 1000000000LL);
+    ts->tv_nsec = stillWall ? 0 : vt % 1000000000LL;
     return 0;
   }
   return real(clock, ts);
@@ -74,7 +117,14 @@ int poll(struct pollfd* fds, nfds_t count, int timeout) {
   int ready = real(fds, count, 0);
   if (ready != 0) return ready;
   if (timeout < 0) return real(fds, count, timeout);
-  if (!pendingInput()) vt += (long long)timeout * 1000000LL;
+  if (!pendingInput()) {
+    holdAtStop(vt + (long long)timeout * 1000000LL);
+    if (realWaits) {
+      ready = real(fds, count, timeout);
+      if (ready != 0) return ready;
+    }
+    vt += (long long)timeout * 1000000LL;
+  }
   if (pendingInput()) {
     for (nfds_t i = 0; i < count; ++i) {
       if (fds[i].fd == 0 && (fds[i].events & POLLIN)) {
@@ -98,8 +148,22 @@ ssize_t read(int fd, void* buffer, size_t size) {
   return real(fd, buffer, size);
 }
 
+// Sleeps for real only with VCLOCK_REAL.
+static void sleepFor(long long nanoseconds) {
+  static int (*real)(const struct timespec*, struct timespec*);
+  if (!real) real = dlsym(RTLD_NEXT, "nanosleep");
+  readSettings();
+  if (!realWaits || nanoseconds <= 0) return;
+  struct timespec wait = {(time_t)(nanoseconds / 1000000000LL), (long)(nanoseconds % 1000000000LL)};
+  while (real(&wait, &wait) != 0 && errno == EINTR) {
+  }
+}
+
 int nanosleep(const struct timespec* request, struct timespec* left) {
-  vt += request->tv_sec * 1000000000LL + request->tv_nsec;
+  const long long want = request->tv_sec * 1000000000LL + request->tv_nsec;
+  holdAtStop(vt + want);
+  sleepFor(want);
+  vt += want;
   if (left) left->tv_sec = left->tv_nsec = 0;
   return 0;
 }
@@ -109,8 +173,14 @@ int clock_nanosleep(clockid_t clock, int flags, const struct timespec* request, 
   long long want = request->tv_sec * 1000000000LL + request->tv_nsec;
   if (flags & TIMER_ABSTIME) {
     if (clock == CLOCK_REALTIME) want -= wallBase * 1000000000LL;
-    if (want > vt) vt = want;
+    if (want > vt) {
+      holdAtStop(want);
+      sleepFor(want - vt);
+      vt = want;
+    }
   } else {
+    holdAtStop(vt + want);
+    sleepFor(want);
     vt += want;
   }
   if (left) left->tv_sec = left->tv_nsec = 0;

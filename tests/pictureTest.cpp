@@ -236,11 +236,15 @@ TEST(PresentedScreen, KeepsTheScreenLastRemembered) {
   PresentedScreen presented;
   presented.remember(screen);
   screen.pixel(10, 20) = 8;
-  EXPECT_EQ(presented.last().pixel(10, 20), 7);
   EXPECT_TRUE(presented.differs(screen));
-  presented.remember(screen);
-  EXPECT_EQ(presented.last().pixel(10, 20), 8);
+  // It kept a copy of the 7, not the screen itself.
+  screen.pixel(10, 20) = 7;
   EXPECT_FALSE(presented.differs(screen));
+  screen.pixel(10, 20) = 8;
+  presented.remember(screen);
+  EXPECT_FALSE(presented.differs(screen));
+  screen.pixel(10, 20) = 7;
+  EXPECT_TRUE(presented.differs(screen));
 }
 
 }  // namespace

@@ -3,16 +3,15 @@
 namespace vexor {
 namespace {
 
-// The band the ticker shifts, and the cell where each character enters (its glyph covers
-// x 304-311, y 184-191).
-constexpr Number bandTopY = 180;
-constexpr Number bandBottomY = 199;
-constexpr Number bandRightX = 311;
-constexpr Number firstScrollColumnX = 16;
-constexpr Number wrapBelowX = 8;
-constexpr Number wrapToX = 15;
-constexpr Number entryRow = 24;
-constexpr Number entryColumn = 39;
+// The band the ticker shifts, and the cell where each character enters.
+constexpr Number bandTopY = tickerBand::top;
+constexpr Number bandBottomY = tickerBand::bottom;
+constexpr Number bandRightX = tickerBand::rightX;
+constexpr Number firstScrollColumnX = tickerBand::firstScrollColumn;
+constexpr Number wrapBelowX = tickerBand::leftX;
+constexpr Number wrapToX = tickerBand::wrapToColumn;
+constexpr Number entryRow = tickerBand::entryRow;
+constexpr Number entryColumn = tickerBand::entryColumn;
 
 // The position (1-15) of a character in colourCodes, or 0 if it is no code or empty.
 Number colourCodeNumber(std::string_view character) {

@@ -12,6 +12,27 @@ namespace vexor {
 // the characters after it and is never shown.
 constexpr std::string_view colourCodes = "@$%^&[]{}*|~<>\\";
 
+// Where the ticker draws on the 320 x 200 screen, for what reads it back from a picture: each
+// character enters as an 8 x 8 glyph printed in text cell (24, 39), covering x 304-311 and
+// y 184-191; the band from y 180 to 199 moves left a pixel a step, from the scroll column to its
+// right end at x 311. The scroll column runs from 16 down to 8 and then back to 15, so left of
+// x 16 the band is not moved every step, and nothing left of x 8 ever moves.
+namespace tickerBand {
+constexpr int screenWidth = 320;
+constexpr int screenHeight = 200;
+constexpr int glyphSize = 8;
+constexpr int entryRow = 24;
+constexpr int entryColumn = 39;
+constexpr int letterTop = (entryRow - 1) * glyphSize;
+constexpr int entryX = (entryColumn - 1) * glyphSize;
+constexpr int top = 180;
+constexpr int bottom = 199;
+constexpr int rightX = 311;
+constexpr int firstScrollColumn = 16;
+constexpr int leftX = 8;
+constexpr int wrapToColumn = 15;
+}  // namespace tickerBand
+
 // The colour ticker along the bottom of the screen: the message lines enter one character at a
 // time at the right end of the band and move left one pixel per step.
 class MessageTicker : private SceneSteps {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <memory>
+#include <cstdint>
+#include <vector>
 
 #include "frame/screen.hpp"
 
@@ -13,27 +14,26 @@ namespace vexor {
 bool samePicture(const Screen& a, const Screen& b);
 
 // Remembers the screen as last presented, so that a refresh that would show the same picture
-// again can be skipped.
+// again can be skipped. It keeps only what samePicture compares: the pixels or cells in use, not
+// a whole Screen (some 140 KiB, most of it unused in the 320 x 200 mode).
 class PresentedScreen {
  public:
-  PresentedScreen();
-  ~PresentedScreen();
-  PresentedScreen(const PresentedScreen&) = delete;
-  PresentedScreen& operator=(const PresentedScreen&) = delete;
-
   // Whether presenting this screen would show something else than the last presented picture.
-  bool differs(const Screen& screen) const { return !known_ || !samePicture(screen, *last_); }
+  bool differs(const Screen& screen) const;
   // Takes this screen as the one presented.
   void remember(const Screen& screen);
   // Forgets the last picture, so that the next refresh is drawn whatever it holds.
   void forget() { known_ = false; }
-  // The screen last remembered.
-  const Screen& last() const { return *last_; }
 
  private:
-  // On the heap: a Screen is some 140 KiB.
-  std::unique_ptr<Screen> last_;
   bool known_ = false;
+  ScreenMode mode_ = ScreenMode::text;
+  int width_ = 0;
+  int height_ = 0;
+  int columns_ = 0;
+  Palette palette_{};
+  std::vector<std::uint8_t> pixels_;
+  std::vector<TextCell> cells_;
 };
 
 }  // namespace vexor

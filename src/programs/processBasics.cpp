@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +29,11 @@ int cannotWrite(int code) {
 bool isRegularFile(int descriptor) {
   struct stat info {};
   return ::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool isSocket(int descriptor) {
+  struct stat info {};
+  return ::fstat(descriptor, &info) == 0 && S_ISSOCK(info.st_mode);
 }
 
 }  // namespace
@@ -54,9 +60,14 @@ void takeHeldSignals() {
 int writeListing(const std::string& listing, int status) {
   // Whatever went to std::cout before goes first.
   std::cout.flush();
+  // On a socket, a caller who hung up is no reason for SIGPIPE: the write fails and says so.
+  const bool socket = isSocket(STDOUT_FILENO);
   std::size_t written = 0;
   while (written < listing.size()) {
-    const ssize_t count = ::write(STDOUT_FILENO, listing.data() + written, listing.size() - written);
+    const char* from = listing.data() + written;
+    const std::size_t left = listing.size() - written;
+    const ssize_t count =
+        socket ? ::send(STDOUT_FILENO, from, left, MSG_NOSIGNAL) : ::write(STDOUT_FILENO, from, left);
     if (count < 0 && errno == EINTR) continue;
     // A reader that went away, or a caller who hung up on a socket: the end, quietly.
     if (count < 0 && (errno == EPIPE || errno == ECONNRESET)) return status;

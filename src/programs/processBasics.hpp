@@ -19,7 +19,8 @@ void takeHeldSignals();
 
 // Writes the closing listing on standard output. Returns `status`, or 1 with one line on stderr
 // when the listing cannot be written; a reader that has gone (`| head -1`) ends the program
-// quietly, by SIGPIPE, as it ends any command-line tool.
+// quietly, by SIGPIPE, as it ends any command-line tool; a caller who hung up on a socket ends it
+// quietly with `status`.
 int writeListing(const std::string& listing, int status);
 
 }  // namespace vexor

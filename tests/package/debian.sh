@@ -13,7 +13,7 @@ mkdir -p "$work"
 
 source tests/support/prelude.sh
 [ "$(id -u)" = 0 ] || fail "dpkg -i needs root: run this as root"
-for tool in cpack lintian dpkg dpkg-deb; do
+for tool in cpack lintian dpkg dpkg-deb systemd-analyze; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/packages.sh lists its package)"
 done
 ! dpkg -s vexor-advert >/dev/null 2>&1 ||
@@ -82,6 +82,21 @@ echo "ok: dpkg -i installed it; both programs say version $version; man finds bo
 grep -q '<command arg="--screensaver"/>' /usr/share/xscreensaver/config/vexor-advert.xml ||
   fail "no XScreenSaver settings that run --screensaver"
 echo "ok: XScreenSaver's hack and its settings"
+# The telnet service's units as the package puts them: in systemd's own folder of units, not
+# enabled (no link to them in any .wants folder), the service starting the show in /usr/games,
+# and each line of both one that systemd knows: systemd-analyze verify loads the socket and an
+# instance of its service from there as systemd would, with the programs they name.
+units=$(dpkg -L vexor-advert | sed -n 's|/vexor-advert-telnet\.socket$||p')
+[ "$(readlink -f "$units")" = /usr/lib/systemd/system ] || fail "the socket unit is not in systemd's folder of units: $units"
+[ -f "$units/vexor-advert-telnet@.service" ] || fail "the package puts no $units/vexor-advert-telnet@.service"
+enabled=$(find /etc/systemd /usr/lib/systemd /run/systemd -path '*.wants/*' -name 'vexor-advert-telnet*' 2>/dev/null || true)
+[ -z "$enabled" ] || fail "installing the package enabled the telnet service: $enabled"
+grep -qx "ExecStart=/usr/games/vexor-advert --telnet --time-limit 600" "$units/vexor-advert-telnet@.service" ||
+  fail "the service does not start /usr/games/vexor-advert: $(grep ExecStart "$units/vexor-advert-telnet@.service")"
+verified=$(systemd-analyze verify --man=no "$units/vexor-advert-telnet.socket" vexor-advert-telnet@1.service 2>&1) ||
+  fail "systemd-analyze verify: $verified"
+[ -z "$verified" ] || fail "systemd-analyze verify: $verified"
+echo "ok: the telnet service's units are where systemd finds them, not enabled, and systemd-analyze verify passes them"
 # --video through the installed module, found from /usr/bin.
 /usr/bin/vexor-capture --quiet --until pass:100 --video "$work/installed.mp4" ||
   fail "/usr/bin/vexor-capture --video failed"

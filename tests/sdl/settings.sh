@@ -25,6 +25,20 @@ isWindowSize() {
   read -r _ _ width height <<<"$(windowArea)"
   [ "$width" = "$1" ] && [ "$height" = "$2" ]
 }
+# Esc ends the show, which must end with status 0.
+endWithEsc() {
+  xdotool key Escape
+  waitForEnd 30
+  [ "$showStatus" = 0 ] || fail "Esc ended the show with status $showStatus instead of 0"
+}
+
+# What --remember leaves after a run that went full screen, whichever way.
+rememberedFullScreen='# my settings
+
+scale = integer
+window = 1000x750
+fullscreen = yes
+mute = yes'
 
 # The file's window, and the command line over the file's sound.
 printf '# my settings\nwindow = 900x700   # a small one\n\nmute = no\nscale = integer\n' >"$settings"
@@ -38,9 +52,7 @@ waitFor 10 "the file's 900 x 700 window" isWindowSize 900 700
 waitForFocus
 xdotool windowsize "$window" 1000 750
 waitFor 10 "the window resized to 1000 x 750" isWindowSize 1000 750
-xdotool key Escape
-waitForEnd 30
-[ "$showStatus" = 0 ] || fail "Esc ended the show with status $showStatus instead of 0"
+endWithEsc
 [ ! -e "$work/muted.raw" ] || fail "--mute on the command line did not win over the file's mute = no"
 echo "ok: the file's window size, and --mute over the file's mute = no"
 
@@ -59,9 +71,7 @@ startShow -- --no-hold
 waitForWindow
 waitFor 10 "the remembered 1000 x 750 window" isWindowSize 1000 750
 waitForFocus
-xdotool key Escape
-waitForEnd 30
-[ "$showStatus" = 0 ] || fail "Esc ended the show with status $showStatus instead of 0"
+endWithEsc
 [ "$(cat "$settings")" = "$expected" ] || fail "a run without --remember changed the file: $(cat "$settings")"
 echo "ok: the remembered window came back; without --remember the file stays as it was"
 
@@ -75,16 +85,8 @@ isFullScreen() { isWindowSize 1600 1000; }
 waitFor 10 "full screen after Alt+Enter" isFullScreen
 # shellcheck disable=SC2046
 waitForPicture 60 fullScreenByKey $(windowArea) integer
-xdotool key Escape
-waitForEnd 30
-[ "$showStatus" = 0 ] || fail "Esc ended the show with status $showStatus instead of 0"
-expected='# my settings
-
-scale = integer
-window = 1000x750
-fullscreen = yes
-mute = yes'
-[ "$(cat "$settings")" = "$expected" ] || fail "--remember after Alt+Enter left: $(cat "$settings")"
+endWithEsc
+[ "$(cat "$settings")" = "$rememberedFullScreen" ] || fail "--remember after Alt+Enter left: $(cat "$settings")"
 echo "ok: Alt+Enter to full screen remembered, after the window's last size"
 printf '# my settings\n\nscale = integer\nwindow = 1000x750\nmute = yes\n' >"$settings"
 
@@ -95,14 +97,6 @@ startShow -- --fullscreen --no-hold --remember
 waitForWindow
 waitForFocus
 waitForPicture 60 fullScreen 0 0 1600 1000 integer
-xdotool key Escape
-waitForEnd 30
-[ "$showStatus" = 0 ] || fail "Esc ended the show with status $showStatus instead of 0"
-expected='# my settings
-
-scale = integer
-window = 1000x750
-fullscreen = yes
-mute = yes'
-[ "$(cat "$settings")" = "$expected" ] || fail "--remember after full screen left: $(cat "$settings")"
+endWithEsc
+[ "$(cat "$settings")" = "$rememberedFullScreen" ] || fail "--remember after full screen left: $(cat "$settings")"
 echo "ok: full screen remembered after the window line"

@@ -24,6 +24,33 @@ done <"$work/expected-lines"
 [ "$missing" = 0 ] || fail "Esc through a pipe: $missing lines of the listing are not in what the show wrote"
 echo "ok: an Esc through a pipe, then its end: the fade and the whole listing, status 0"
 
+# On a socket, a caller who sent Esc and hangs up once the way back has come, before the listing:
+# the listing's write fails, and the run still ends quietly with status 0 (not by SIGPIPE).
+hungUp=$(python3 - "$advert" <<'PY'
+import os, socket, subprocess, sys
+caller, served = socket.socketpair()
+keys, held = os.pipe()
+os.write(held, b"\x1b")
+show = subprocess.Popen([sys.argv[1], "--terminal=16", "--size", "80x25"], stdin=keys, stdout=served,
+                        stderr=subprocess.PIPE)
+os.close(keys)
+served.close()
+caller.settimeout(30)
+received = b""
+while b"\x1b[?1049l" not in received:
+    data = caller.recv(65536)
+    if not data:
+        break
+    received += data
+caller.close()
+_, errors = show.communicate(timeout=30)
+os.close(held)
+print(show.returncode, errors.decode(errors="replace").strip()[:200])
+PY
+)
+[ "$hungUp" = "0 " ] || fail "a socket's caller hanging up before the listing: status and stderr '$hungUp' instead of '0 '"
+echo "ok: a caller who hangs up on a socket before the listing: status 0, nothing on stderr"
+
 # The time limit ends the show as Esc does, with the fade and the listing.
 # Its input a pipe that stays open: a FIFO held by a sleep, stopped after.
 mkfifo "$work/feed"

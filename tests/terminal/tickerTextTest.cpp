@@ -5,8 +5,10 @@
 
 #include "messages/messageTable.hpp"
 #include "messages/messageTicker.hpp"
+#include "picture/picturePipeline.hpp"
 #include "picture/screenImage.hpp"
 #include "platform/headless/headlessPlatform.hpp"
+#include "platform/terminal/cellSource.hpp"
 #include "platform/terminal/tickerText.hpp"
 #include "show/program.hpp"
 
@@ -81,6 +83,70 @@ TEST(TickerText, writesTheTickersCharactersInOrderAsItScrolls) {
     const int width = ticker.lastColumn() - ticker.firstColumn() + 1;
     EXPECT_GE(static_cast<int>(seen.back().size()), width - 2)
         << columns << " x " << rows << ": \"" << seen.back() << "\"";
+  }
+}
+
+// The terminal's way, each picture through a pipeline and only the pixels whose area changed
+// reduced again from the kept picture without the ticker's letters (CellSource), against the whole picture
+// reduced and the band drawn again (apply): the same cells at every picture, through the ticker's coming, its
+// scrolling, pictures skipped as a slow line skips them, and the fade.
+TEST(TickerText, reducingOnlyWhatChangedGivesTheCellsOfAWholeReduction) {
+  for (const auto& [columns, rows, skip] : {std::tuple{80, 25, 2}, {160, 60, 5}}) {
+    const CellFit fit = fitCells(columns, rows);
+    const BlockReducer reducer(320, 200, fit);
+    CellPainter painter(CellColours::ansi16, fit.columns * fit.rows);
+    TickerText changedOnly(fit, CellColours::ansi16);
+    TickerText whole(fit, CellColours::ansi16);
+    PicturePipeline pipeline(PixelLayout::argb(), PictureRows::indicesOnly);
+    BlockPicture changedBlocks;
+    BlockPicture wholeBlocks;
+    CellSource source;
+    std::vector<bool> redone;
+    std::vector<TerminalCell> changedCells;
+    std::vector<TerminalCell> wholeCells;
+    bool known = false;
+    int refreshes = 0;
+    int compared = 0;
+    int differing = 0;
+    HeadlessPlatform platform(36000);
+    platform.onPresent([&](const Screen& screen, ShowTicks) {
+      if (refreshes++ % skip != 0 || !screen.isGraphics()) return;
+      const PictureChange change = pipeline.take(screen);
+      if (!change.any()) return;
+      const IndexedImage& image = pipeline.image();
+      changedOnly.read(image);
+      source.take(image, pipeline.changedColumns(), reducer, &changedOnly, !known || change.whole);
+      if (source.whole()) {
+        reducer.reduce(source.picture(), changedBlocks);
+        redone.assign(static_cast<std::size_t>(fit.rows), true);
+      } else {
+        reducer.reduceChanged(source.picture(), source.changes(), changedBlocks, redone);
+      }
+      changedCells.resize(changedBlocks.cells.size());
+      for (int row = 0; row < fit.rows; ++row) {
+        if (!redone[static_cast<std::size_t>(row)]) continue;
+        for (int i = row * fit.columns; i < (row + 1) * fit.columns; ++i)
+          changedCells[static_cast<std::size_t>(i)] =
+              painter.cell(changedBlocks.cells[static_cast<std::size_t>(i)]);
+      }
+      changedOnly.writeText(changedCells);
+      known = true;
+      reducer.reduce(image, wholeBlocks);
+      wholeCells.clear();
+      for (const PixelPair& pair : wholeBlocks.cells)
+        wholeCells.push_back(painter.cell(pair));
+      whole.apply(image, reducer, painter, wholeBlocks, wholeCells);
+      ++compared;
+      if (changedCells != wholeCells && differing++ < 3)
+        ADD_FAILURE() << columns << " x " << rows << ": the cells differ at refresh " << refreshes;
+    });
+    // Esc after 30 s: the fade, then the listing's text screen.
+    platform.pressKey(When::atTicks(showTicksPerSecond * 30), KeyPress{scanCode::escape, 0});
+    platform.endRunAt(When::atTicks(showTicksPerSecond * 36));
+    Program program(platform, platform);
+    program.run();
+    EXPECT_GT(compared, 200) << columns << " x " << rows;
+    EXPECT_EQ(differing, 0) << columns << " x " << rows;
   }
 }
 

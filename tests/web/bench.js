@@ -5,14 +5,15 @@
 // of a core the running show takes at 1280 x 960 and 1920 x 1080, its page's main thread (the
 // task and script time that Chromium reports over ten seconds of the main loop) and its renderer
 // and GPU processes, beside a page that plays the show's own video in the same run.
-// Run after building the page and vexor-capture: node tests/web/bench.js
+// Run after building the page and vexor-capture: node tests/web/bench.js (VEXOR_WEB_SITE=folder
+// for another build of the site; VEXOR_BENCH_COMPOSITING=GPU for the GPU compositing rows alone).
 'use strict';
 
 const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
 const { execFileSync } = require('child_process');
-const { captureProgram, launchBrowser, openShow, outputFolder, readCanvas, startServer, waitFor } = require('./support');
+const { captureProgram, launchBrowser, launchWithoutWebGl, openShow, outputFolder, readCanvas, startServer, waitFor } = require('./support');
 
 const measureSeconds = 10;
 // The window sizes of the main thread's measure, and how many pairs of runs at each.
@@ -23,11 +24,15 @@ const loads = 7;
 const slowLink = { offline: false, latency: 150, downloadThroughput: (1.6e6 / 8), uploadThroughput: (750e3 / 8) };
 
 // Records, in the page, when the first picture reaches the canvas: the first draw of WebGL, or of
-// the 2D canvas where the page has no WebGL.
+// the 2D canvas where the page has no WebGL, on the page; the page's mark when the show, drawing
+// in a worker, has placed its first picture.
 function watchFirstPicture() {
   const mark = () => {
     if (window.__firstPicture === undefined) window.__firstPicture = performance.now();
   };
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) if (entry.name === 'vexor-first-picture') mark();
+  }).observe({ type: 'mark' });
   for (const [Context, name] of [[window.WebGLRenderingContext, 'drawArrays'],
                                  [window.CanvasRenderingContext2D, 'drawImage']]) {
     const draw = Context.prototype[name];
@@ -74,8 +79,11 @@ async function reportLoads(context, url, link, what) {
 
 function reportSizes() {
   const site = path.resolve(__dirname, '..', '..', 'build', 'web', 'site');
-  for (const name of ['vexor-advert.wasm', 'vexor-advert.js', 'index.html']) {
-    const bytes = fs.readFileSync(path.join(process.env.VEXOR_WEB_SITE || site, name));
+  for (const name of ['vexor-advert.wasm', 'vexor-advert.js', 'index.html', 'page.js', 'show-worker.js']) {
+    const file = path.join(process.env.VEXOR_WEB_SITE || site, name);
+    // An older build has no page.js or worker.
+    if (!fs.existsSync(file)) continue;
+    const bytes = fs.readFileSync(file);
     console.log(`${name}: ${bytes.length} bytes, ${zlib.gzipSync(bytes, { level: 9 }).length} gzipped`);
   }
 }
@@ -180,8 +188,8 @@ const emptyFramesPage = `<!doctype html><meta charset="utf-8"><link rel="icon" h
 
 // The main-thread table in one compositing set-up, each page alone in its own run, in turns.
 async function reportRunning(compositing, url, pages) {
-  const browser = await launchBrowser(compositing.includes('no WebGL') ? ['--disable-3d-apis'] : [],
-                                      { gpuCompositing: compositing === 'GPU' });
+  const browser = compositing.includes('no WebGL') ? await launchWithoutWebGl()
+                                                   : await launchBrowser([], { gpuCompositing: compositing === 'GPU' });
   try {
     for (const [width, height] of sizes) {
       for (let round = 0; round < rounds; ++round) {
@@ -226,7 +234,9 @@ async function reportRunning(compositing, url, pages) {
     // GPU compositing as a browser with a GPU does it (SwiftShader doing the GPU's work here);
     // software compositing with WebGL from SwiftShader, as only a headless browser without a GPU
     // still offers it; and software compositing without WebGL, as a desktop browser without a GPU.
-    for (const compositing of ['GPU', 'software', 'software, no WebGL']) {
+    // VEXOR_BENCH_COMPOSITING=GPU measures only the first.
+    const only = process.env.VEXOR_BENCH_COMPOSITING;
+    for (const compositing of ['GPU', 'software', 'software, no WebGL'].filter((name) => !only || name === only)) {
       await reportRunning(compositing, url, [['video', video.url], ['frames', frames.url]]);
     }
   } finally {

@@ -5,7 +5,8 @@
 const assert = require('node:assert/strict');
 const { after, before, test } = require('node:test');
 const fs = require('node:fs');
-const { decodePng, launchBrowser, openShow, readCanvas, saveOutput, startServer, waitFor } = require('./support');
+const { decodePng, launchBrowser, launchWithoutWebGl, openShow, readCanvas, saveOutput, startServer, waitFor } =
+  require('./support');
 
 // A 6-bit palette component as the canvas shows it.
 const to8Bit = (component) => Math.floor((component * 255 + 31) / 63);
@@ -250,6 +251,53 @@ test('Esc with Num Lock on or with Shift held, or a made-up key of any length, l
   }
 });
 
+// Where the browser can hand a canvas over to a worker, the show runs there: the page's canvas
+// has been handed over (it refuses the page a context of its own), the worker's script was
+// loaded, and the show's code is not on the page. Without OffscreenCanvas the show runs on the
+// page itself, as it did before workers could draw. Both ways the show says why a held Esc is
+// refused and ends at a plain one.
+const threads = [
+  { thread: 'worker', how: 'in a worker where the browser can hand the canvas over', initScript: undefined },
+  { thread: 'page', how: 'on the page where the browser has no OffscreenCanvas',
+    initScript: () => { delete window.OffscreenCanvas; } },
+];
+for (const { thread, how, initScript } of threads) {
+  test(`the show runs ${how}`, async () => {
+    const { page, problems } = await openShow(browser.context, url, { initScript });
+    try {
+      await waitForPlayfield(page);
+      const where = await page.evaluate(() => {
+        const canvas = document.getElementById('screen');
+        let ownContext;
+        try {
+          ownContext = canvas.getContext('2d') === null ? 'refused' : 'given';
+        } catch (error) {
+          ownContext = error.name;
+        }
+        return { thread: canvas.dataset.thread, ownContext, showCodeOnPage: typeof Module._main === 'function',
+                 workerLoaded: performance.getEntriesByType('resource').some((entry) =>
+                   new URL(entry.name).pathname === '/show-worker.js') };
+      });
+      assert.deepEqual(where, thread === 'worker'
+        ? { thread, ownContext: 'InvalidStateError', showCodeOnPage: false, workerLoaded: true }
+        : { thread, ownContext: 'refused', showCodeOnPage: true, workerLoaded: false });
+
+      await page.keyboard.down('Shift');
+      await page.keyboard.press('Escape');
+      await page.keyboard.up('Shift');
+      await waitFor('the hint', () => page.evaluate(() => document.getElementById('hint').textContent ===
+                                                          'Esc needs Shift released'), 5000);
+      assert.equal(await page.textContent('#status'), '');
+      await page.keyboard.press('Escape');
+      await waitFor('the end of the show', async () =>
+        (await page.textContent('#status')) === 'The show has ended.', 15000);
+      assert.deepEqual(problems, []);
+    } finally {
+      await page.close();
+    }
+  });
+}
+
 // Records every AudioContext made and every sound started, with its samples and times.
 function watchSound() {
   window.__sound = { contexts: 0, tones: [] };
@@ -325,10 +373,10 @@ for (const [gesture, makeGesture] of gestures) {
   });
 }
 
-// Stops the show where it is, by keeping the animation frames it sleeps until from coming: the
-// page still lays out and draws the picture it has when the window changes.
+// Stops the show where it is, as a pause does, wherever it runs: the page still lays out and
+// draws the picture it has when the window changes.
 function freezeShow() {
-  window.requestAnimationFrame = () => 0;
+  Module.setPaused(true);
 }
 
 // What the page shows in its stage (a screenshot, `png`) against what the core's Scaler draws of
@@ -338,10 +386,11 @@ function compareWithCore({ png, mode }) {
   return (async () => {
     const bitmap = await createImageBitmap(new Blob([Uint8Array.from(atob(png), (c) => c.charCodeAt(0))],
                                                     { type: 'image/png' }));
-    const reader = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+    const reader = Object.assign(document.createElement('canvas'), { width: bitmap.width, height: bitmap.height })
+      .getContext('2d');
     reader.drawImage(bitmap, 0, 0);
     const shown = reader.getImageData(0, 0, bitmap.width, bitmap.height).data;
-    const core = Module.scaledByCore(mode, bitmap.width, bitmap.height);
+    const core = await Module.scaledByCore(mode, bitmap.width, bitmap.height);
     let worst = 0;
     let differing = 0;
     let first = null;
@@ -380,7 +429,8 @@ function canvasLayout() {
   return { x: Math.round((box.left - stage.left) * ratio), y: Math.round((box.top - stage.top) * ratio),
            width: Math.round(box.width * ratio), height: Math.round(box.height * ratio),
            stageWidth: Math.round(stage.width * ratio), stageHeight: Math.round(stage.height * ratio),
-           canvasWidth: canvas.width, canvasHeight: canvas.height, renderer: canvas.dataset.renderer };
+           canvasWidth: canvas.width, canvasHeight: canvas.height, renderer: canvas.dataset.renderer,
+           thread: canvas.dataset.thread };
 }
 
 // The page draws each scale mode on the GPU: a canvas of the picture's rectangle to the device
@@ -389,20 +439,25 @@ function canvasLayout() {
 // at an edge, integer whole-number factors near the screen's pixel shape, nearest the screen's own
 // pixels stretched over the 4:3 box. A name that is not a mode, even one that every object has as
 // a property, shows sharp with one console line. Without WebGL a 2D canvas, which the browser
-// scales, shows the sharp and integer pictures as closely.
+// scales, shows the sharp and integer pictures as closely: in the worker, and on the page where
+// the browser cannot hand the canvas to a worker.
 const windowSizes = [[1400, 900], [1280, 990], [1920, 1110], [390, 844], [1001, 777]];
 const notModes = ['bogus', 'constructor', '__proto__', 'toString', 'valueOf'];
 const drawings = [
   ...['', 'integer', 'nearest'].map((name) => ({ renderer: 'webgl', name, sizes: windowSizes })),
   ...['sharp', ...notModes].map((name) => ({ renderer: 'webgl', name, sizes: windowSizes.slice(0, 1) })),
   ...['', 'integer'].map((name) => ({ renderer: '2d', name, sizes: [windowSizes[0], windowSizes[3]] })),
+  { renderer: '2d', name: '', sizes: [windowSizes[0]], onPage: true },
 ];
-for (const { renderer, name, sizes } of drawings) {
+
+for (const { renderer, name, sizes, onPage } of drawings) {
   const mode = name === '' || notModes.includes(name) ? 'sharp' : name;
-  const how = renderer === 'webgl' ? 'on the GPU' : 'on a 2D canvas without WebGL';
+  const how = renderer === 'webgl' ? 'on the GPU' : `on a 2D canvas without WebGL${onPage ? ', on the page' : ''}`;
   test(`the page draws the core's picture ${how} ${name ? `with ?scale=${name}` : 'sharp by default'}`, async () => {
-    const own = renderer === '2d' ? await launchBrowser(['--disable-3d-apis']) : null;
-    const { page, problems } = await openShow((own || browser).context, name ? `${url}?scale=${name}` : url);
+    const own = renderer === '2d' ? await launchWithoutWebGl() : null;
+    const initScript = onPage ? () => { delete window.OffscreenCanvas; } : undefined;
+    const { page, problems } = await openShow((own || browser).context, name ? `${url}?scale=${name}` : url,
+                                              { initScript });
     try {
       await waitForPlayfield(page);
       await page.evaluate(freezeShow);
@@ -412,9 +467,12 @@ for (const { renderer, name, sizes } of drawings) {
         const layout = await waitFor(`the screen laid out ${at}`, async () => {
           const now = await page.evaluate(canvasLayout);
           const fits = now.width === now.stageWidth || now.height === now.stageHeight || mode === 'integer';
-          return now.stageWidth === width && fits ? now : null;
+          // A canvas drawn in a worker takes its new size with the worker's next frame.
+          const sized = renderer !== 'webgl' || (now.canvasWidth === now.width && now.canvasHeight === now.height);
+          return now.stageWidth === width && fits && sized ? now : null;
         }, 10000);
         assert.equal(layout.renderer, renderer);
+        assert.equal(layout.thread, onPage ? 'page' : 'worker');
         if (renderer === 'webgl') {
           assert.deepEqual([layout.canvasWidth, layout.canvasHeight], [layout.width, layout.height],
                            `one canvas pixel to a device pixel ${at}`);
@@ -432,7 +490,9 @@ for (const { renderer, name, sizes } of drawings) {
         assert.ok(compared.worst <= 1, `${compared.differing} pixels differ ${at}, by up to ${compared.worst}, ` +
                                        `first ${JSON.stringify(compared.first)}`);
       }
-      assert.deepEqual(problems, notModes.includes(name)
+      // The browser without WebGL keeps the page's service worker out of the way of its route.
+      const blocked = 'console warning: Service Worker registration blocked by Playwright';
+      assert.deepEqual(problems.filter((problem) => !own || problem !== blocked), notModes.includes(name)
         ? [`console warning: ?scale="${name}" is not a scale mode (sharp, integer or nearest): the page shows sharp.`]
         : []);
     } finally {
@@ -516,7 +576,7 @@ test('the player\'s keys: a refused Esc says why for 3 s; F1, Space, M, F12 and 
     await page.keyboard.down('Shift');
     await page.keyboard.press('Escape');
     await page.keyboard.up('Shift');
-    assert.equal(await hintText(), 'Esc needs Shift released');
+    await waitFor('the hint', async () => (await hintText()) === 'Esc needs Shift released', 5000);
     const placed = await page.evaluate(() => {
       const hint = document.getElementById('hint').getBoundingClientRect();
       const canvas = document.getElementById('screen').getBoundingClientRect();

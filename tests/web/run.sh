@@ -14,4 +14,4 @@ npm ci --no-audit --no-fund --loglevel=error
 if [ -z "${VEXOR_CAPTURE:-}" ] && [ ! -x ../../build/default/vexor-capture ]; then
   (cd ../.. && cmake --preset default >/dev/null && cmake --build --preset default --target vexor-capture)
 fi
-node --test page.test.js phone.test.js video.test.js gif.test.js
+node --test page.test.js phone.test.js video.test.js gif.test.js docs.test.js

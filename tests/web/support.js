@@ -95,6 +95,23 @@ async function launchBrowser(extraArgs = [], { gpuCompositing = false, contextOp
   };
 }
 
+// A browser without WebGL: --disable-3d-apis takes it from the page's canvas, and the worker's
+// script, as served to this browser, takes it from the worker's OffscreenCanvas, which that
+// switch leaves it on. The page's service worker is blocked, so that the route sees the request.
+async function launchWithoutWebGl() {
+  const own = await launchBrowser(['--disable-3d-apis'], { contextOptions: { serviceWorkers: 'block' } });
+  await own.context.route('**/show-worker.js', async (route) => {
+    const response = await route.fetch();
+    const hide = `
+const ownGetContext = OffscreenCanvas.prototype.getContext;
+OffscreenCanvas.prototype.getContext = function (kind, ...rest) {
+  return /webgl/.test(kind) ? null : ownGetContext.call(this, kind, ...rest);
+};\n`;
+    await route.fulfill({ response, body: (await response.text()) + hide });
+  });
+  return own;
+}
+
 // Opens the page and collects what it reports as going wrong.
 async function openShow(context, url, options = {}) {
   const page = await context.newPage();
@@ -215,6 +232,6 @@ function saveOutput(name, bytes) {
 }
 
 module.exports = {
-  startServer, launchBrowser, openShow, openScratchPage, readCanvas, decodePng, waitFor, saveOutput, captureProgram,
+  startServer, launchBrowser, launchWithoutWebGl, openShow, openScratchPage, readCanvas, decodePng, waitFor, saveOutput, captureProgram,
   outputFolder,
 };

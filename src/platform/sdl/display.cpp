@@ -1,16 +1,20 @@
 #include "platform/sdl/display.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <dirent.h>
 #include <unistd.h>
 
 #include "picture/icon.hpp"
+#include "picture/picturePipeline.hpp"
 #include "picture/screenImage.hpp"
 #include "platform/sdl/platformError.hpp"
 #include "platform/sdl/windowFit.hpp"
@@ -174,14 +178,13 @@ Display::~Display() {
   watch_.reset();
 }
 
-Presented Display::show(const Screen& screen) {
+void Display::show(const Screen& screen) {
   if (repaintAll_) {
     followRealSize();
     layOutOverlay(screen);
   }
-  const Presented presented = presenter_->present(screen, repaintAll_);
+  presenter_->present(screen, repaintAll_);
   repaintAll_ = false;
-  return presented;
 }
 
 void Display::toggleFullScreen() {
@@ -290,26 +293,22 @@ void Display::layOutOverlay(const Screen& screen) {
 }
 
 RgbaPicture Display::shownPicture(const Screen& screen) const {
-  const IndexedImage image = screenImage(screen);
-  std::vector<std::uint32_t> source(static_cast<std::size_t>(image.width) *
-                                    static_cast<std::size_t>(image.height));
-  drawArgb(image, source.data(), image.width);
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(window_, &width, &height);
-  RgbaPicture shown{width, height,
-                    std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4, 0)};
-  if (width <= 0 || height <= 0) return shown;
-  std::vector<std::uint32_t> output(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-  Scaler scaler(settings_.scale, image.width, image.height, width, height);
-  scaler.scale(source.data(), image.width, output.data(), width);
-  for (std::size_t i = 0; i < output.size(); ++i) {
-    const std::uint32_t argb = output[i];
-    shown.rgba[4 * i] = static_cast<std::uint8_t>(argb >> 16);
-    shown.rgba[4 * i + 1] = static_cast<std::uint8_t>(argb >> 8);
-    shown.rgba[4 * i + 2] = static_cast<std::uint8_t>(argb);
-    shown.rgba[4 * i + 3] = 0xFF;
-  }
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  RgbaPicture shown{width, height, std::vector<std::uint8_t>(pixels * 4, 0)};
+  if (pixels == 0) return shown;
+  // A pipeline of its own, in a picture file's byte order, scaled as the window scales it, on the
+  // window's opaque black.
+  PicturePipeline pipeline(PixelLayout::rgbaBytes());
+  pipeline.take(screen);
+  pipeline.useScaler(settings_.scale, width, height);
+  std::vector<std::uint32_t> output(pixels, pipeline.layout().opaque);
+  pipeline.scaleRows(output.data(), width, pipeline.allRows());
+  std::memcpy(shown.rgba.data(), output.data(), shown.rgba.size());
   return shown;
 }
 

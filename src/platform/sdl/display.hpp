@@ -31,7 +31,7 @@ class Display {
   Display& operator=(const Display&) = delete;
 
   // Shows the screen, unless the window already shows exactly this picture and has not changed.
-  Presented show(const Screen& screen);
+  void show(const Screen& screen);
   // Switches between full screen and the window.
   void toggleFullScreen();
   // The window changed size or lost its contents: the next show() draws all of it again, at the

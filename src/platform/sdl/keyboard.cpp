@@ -1,7 +1,5 @@
 #include "platform/sdl/keyboard.hpp"
 
-#include <vector>
-
 namespace vexor {
 namespace {
 
@@ -161,16 +159,6 @@ WindowAction windowAction(const SDL_WindowEvent& event) {
   }
 }
 
-// "A", "A and B", "A, B and C".
-std::string listed(const std::vector<std::string>& names) {
-  std::string text;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
-    text += names[i];
-  }
-  return text;
-}
-
 }  // namespace
 
 std::uint8_t keyStateOf(std::uint16_t modifiers) {
@@ -184,22 +172,6 @@ std::uint8_t keyStateOf(std::uint16_t modifiers) {
   if (modifiers & KMOD_NUM) state |= keyState::numLock;
   if (modifiers & KMOD_CAPS) state |= keyState::capsLock;
   return state;
-}
-
-std::string escHint(std::uint8_t state) {
-  std::vector<std::string> locks;
-  if (state & keyState::numLock) locks.emplace_back("Num Lock");
-  if (state & keyState::capsLock) locks.emplace_back("Caps Lock");
-  std::vector<std::string> held;
-  if (state & (keyState::leftShift | keyState::rightShift)) held.emplace_back("Shift");
-  if (state & keyState::ctrl) held.emplace_back("Ctrl");
-  if (state & keyState::alt) held.emplace_back("Alt");
-  if (locks.empty() && held.empty()) return {};
-  std::string hint = "Esc needs ";
-  if (!locks.empty()) hint += listed(locks) + " off";
-  if (!locks.empty() && !held.empty()) hint += " and ";
-  if (!held.empty()) hint += listed(held) + " released";
-  return hint;
 }
 
 int scanCodeOf(SDL_Scancode key) {

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include "frame/escHint.hpp"
 #include "frame/keys.hpp"
 
 namespace vexor {
@@ -34,10 +35,6 @@ std::uint8_t keyStateOf(std::uint16_t modifiers);
 // The keyboard's own scan code of a key: 1 for Esc, the classic codes of the main block and
 // the keypad, 0xE0nn for the keys that came later (arrows, the editing block, right Ctrl and Alt).
 int scanCodeOf(SDL_Scancode key);
-
-// Why the show would not take an Esc pressed in this key state, as the window's title says it
-// ("Esc needs Num Lock off"); "" when nothing in the state keeps a plain Esc from being one.
-std::string escHint(std::uint8_t state);
 
 // Translates one SDL event. Key repeats are not presses; Alt+Enter and the player's keys (F11,
 // Pause, Space, F12, M, F1) belong to the window, not to the show.

@@ -23,12 +23,6 @@ inline bool takesPipelinePixels(const SDL_PixelFormat& format) {
   return format.BytesPerPixel == 4 && format.Rloss == 0 && format.Gloss == 0 && format.Bloss == 0;
 }
 
-// What one present did, for the benchmark probe.
-struct Presented {
-  bool uploaded = false;  // pixels of the picture were passed on
-  bool drawn = false;     // the window was drawn
-};
-
 // Puts the picture into the window, one way or another.
 class Presenter {
  public:
@@ -36,7 +30,7 @@ class Presenter {
 
   // Shows the screen: only its changed rows, unless `repaintAll` (the window changed size or lost
   // its contents), which redraws the whole window, bars included.
-  virtual Presented present(const Screen& screen, bool repaintAll) = 0;
+  virtual void present(const Screen& screen, bool repaintAll) = 0;
   // What draws, as a benchmark reports it ("software", "opengl (...)").
   virtual std::string description() const = 0;
   // Text to draw over the window at every present from the next one on (an empty picture for

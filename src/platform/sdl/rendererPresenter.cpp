@@ -39,7 +39,7 @@ class RendererPresenter final : public Presenter {
   RendererPresenter(const RendererPresenter&) = delete;
   RendererPresenter& operator=(const RendererPresenter&) = delete;
 
-  Presented present(const Screen& screen, bool repaintAll) override {
+  void present(const Screen& screen, bool repaintAll) override {
     const PictureChange change = pipeline_.take(screen);
     if (!texture_ || textureWidth_ != pipeline_.width() || textureHeight_ != pipeline_.height())
       makeTexture();
@@ -48,10 +48,9 @@ class RendererPresenter final : public Presenter {
       if (SDL_UpdateTexture(texture_, &rows, pipeline_.row(change.rows.first), pipeline_.width() * 4) != 0)
         failWithSdlError("the picture could not be updated");
     } else if (!repaintAll) {
-      return {};
+      return;
     }
     draw();
-    return {change.any(), true};
   }
 
   std::string description() const override { return description_; }

@@ -13,7 +13,7 @@ class SurfacePresenter final : public Presenter {
   SurfacePresenter(const SurfacePresenter&) = delete;
   SurfacePresenter& operator=(const SurfacePresenter&) = delete;
 
-  Presented present(const Screen& screen, bool repaintAll) override {
+  void present(const Screen& screen, bool repaintAll) override {
     // Valid until the window changes size; SDL makes a new one then.
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) failWithSdlError("the window could not be drawn in");
@@ -21,7 +21,7 @@ class SurfacePresenter final : public Presenter {
     pipeline_.setLayout(pixelLayoutOf(*canvas->format));
     const PictureChange change = pipeline_.take(screen);
     const bool whole = pipeline_.useScaler(mode_, surface->w, surface->h) || repaintAll;
-    if (!whole && !change.any()) return {};
+    if (!whole && !change.any()) return;
     const RowBand rows = draw(canvas, whole ? pipeline_.allRows() : change.rows, whole);
     const PictureRect& picture = pipeline_.scaler().rect();
     SDL_Rect area = whole ? SDL_Rect{0, 0, surface->w, surface->h}
@@ -35,7 +35,6 @@ class SurfacePresenter final : public Presenter {
     if (canvas != surface) SDL_BlitSurface(canvas, &area, surface, &area);
     if (SDL_UpdateWindowSurfaceRects(window_, &area, 1) != 0)
       failWithSdlError("the window could not be updated");
-    return {true, true};
   }
 
   std::string description() const override { return "software (window image, our scaler)"; }

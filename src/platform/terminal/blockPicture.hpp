@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -41,6 +42,13 @@ struct BlockPicture {
   }
 };
 
+// Which target columns show a changed source pixel, source row by source row: a bit for each
+// target column (bit c % 64 of word c / 64), `words` 64-bit words to a source row.
+struct ChangedTargets {
+  int words = 0;
+  std::vector<std::uint64_t> bits;
+};
+
 // Reduces pictures of one size to a grid of cells, each target pixel the area-weighted average of
 // the source pixels it covers. The weights are worked out once for the pair of sizes.
 class BlockReducer {
@@ -59,6 +67,19 @@ class BlockReducer {
   bool reduceChanged(const IndexedImage& image, const std::vector<ColumnBand>& changedSourceColumns,
                      BlockPicture& out, std::vector<bool>& redone) const;
 
+  // The same again for only the target pixels whose area holds a changed source pixel, as
+  // markChanges marked them.
+  bool reduceChanged(const IndexedImage& image, const ChangedTargets& changed, BlockPicture& out,
+                     std::vector<bool>& redone) const;
+  // No target column changed, in every source row.
+  void clearChanges(ChangedTargets& changed) const;
+  // Marks in `changed` the target columns whose area holds a pixel of source row `y`, among its
+  // pixels [first, end), that shows another colour now (`now` in `nowColours`) than before
+  // (`before` in `beforeColours`); with `sameColours`, the indices alone tell.
+  void markChanges(int y, int first, int end, const std::uint8_t* before,
+                   const std::array<Rgb8, 256>& beforeColours, const std::uint8_t* now,
+                   const std::array<Rgb8, 256>& nowColours, bool sameColours, ChangedTargets& changed) const;
+
   int sourceWidth() const { return sourceWidth_; }
   int sourceHeight() const { return sourceHeight_; }
   const CellFit& fit() const { return fit_; }
@@ -75,10 +96,17 @@ class BlockReducer {
   };
 
  private:
-  Rgb8 averageAt(const IndexedImage& image, int x, int y) const;
-  void reduceRow(const IndexedImage& image, int row, BlockPicture& out) const;
+  // A palette colour's three components in lanes of a 64-bit word, so that one multiply-add
+  // weights all three; a lane holds a source row's weighted sum (255 x the widest source of 640
+  // pixels, in 18 bits) with room to spare.
+  static constexpr int laneBits = 21;
+  using PackedPalette = std::array<std::uint64_t, 256>;
+  static PackedPalette packed(const IndexedImage& image);
+
+  Rgb8 averageAt(const IndexedImage& image, const PackedPalette& palette, int x, int y) const;
+  void reduceRow(const IndexedImage& image, const PackedPalette& palette, int row, BlockPicture& out) const;
   bool showsChange(int pixelRow, const std::vector<bool>& changedSourceRows) const;
-  bool reduceChangedPixels(const IndexedImage& image, int pixelRow,
+  bool reduceChangedPixels(const IndexedImage& image, const PackedPalette& palette, int pixelRow,
                            const std::vector<ColumnBand>& changedSourceColumns, BlockPicture& out) const;
 
   int sourceWidth_;
@@ -86,6 +114,12 @@ class BlockReducer {
   CellFit fit_;
   Axis across_;
   Axis down_;
+  // The target columns (inclusive) whose area holds each source column.
+  struct ColumnSpan {
+    int first = 0;
+    int last = -1;
+  };
+  std::vector<ColumnSpan> columnsOfSource_;
 };
 
 }  // namespace vexor

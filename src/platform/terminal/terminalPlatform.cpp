@@ -359,26 +359,27 @@ std::string TerminalPlatform::picture(const PictureChange& change) {
       ticker_ = std::make_unique<TickerText>(fit, cellWriter_->form());
     cellsKnown_ = false;
   }
-  // Only the pixels that show a changed part of the screen are worked out again.
-  if (cellsKnown_ && !change.whole) {
-    reducer_->reduceChanged(image, pipeline_.changedColumns(), blocks_, redone_);
-  } else {
-    reducer_->reduce(image, blocks_);
+  // On a small terminal the ticker's letters are written as text, and the cells are reduced from
+  // the picture without them; only the pixels that show a changed part of it are worked out again.
+  if (ticker_) ticker_->read(image);
+  source_.take(image, pipeline_.changedColumns(), *reducer_, ticker_.get(), !cellsKnown_ || change.whole);
+  if (source_.whole()) {
+    reducer_->reduce(source_.picture(), blocks_);
     redone_.assign(static_cast<std::size_t>(fit.rows), true);
+  } else {
+    reducer_->reduceChanged(source_.picture(), source_.changes(), blocks_, redone_);
   }
   // A picture new as a whole is drawn with the best cells, as a first one is; after it each place
   // keeps its cell while that looks nearly as right as the best.
-  if (!cellsKnown_ || change.whole) painter_->forgetShown();
+  if (source_.whole()) painter_->forgetShown();
   cells_.resize(blocks_.cells.size());
   for (int row = 0; row < fit.rows; ++row) {
-    // The ticker draws its band's rows itself.
-    if (!redone_[static_cast<std::size_t>(row)] || (ticker_ && ticker_->drawsRow(row))) continue;
+    if (!redone_[static_cast<std::size_t>(row)]) continue;
     for (int i = row * fit.columns; i < (row + 1) * fit.columns; ++i)
       cells_[static_cast<std::size_t>(i)] = painter_->cellAt(i, blocks_.cells[static_cast<std::size_t>(i)]);
   }
   painter_->settle(cells_);
-  // On a small terminal the ticker's letters are written as text.
-  if (ticker_) ticker_->apply(image, *reducer_, *painter_, blocks_, cells_);
+  if (ticker_) ticker_->writeText(cells_);
   cellWriter_->update(cells_, out);
   cellsKnown_ = true;
   return out;

@@ -11,6 +11,7 @@
 #include "picture/picturePipeline.hpp"
 #include "platform/clock/showClock.hpp"
 #include "platform/terminal/blockPicture.hpp"
+#include "platform/terminal/cellSource.hpp"
 #include "platform/terminal/cellWriter.hpp"
 #include "platform/terminal/keyDecoder.hpp"
 #include "platform/terminal/sixelWriter.hpp"
@@ -105,6 +106,7 @@ class TerminalPlatform : public Platform {
   std::unique_ptr<CellPainter> painter_;
   BlockPicture blocks_;
   std::vector<TerminalCell> cells_;
+  CellSource source_;
   // Which cell rows the last picture worked out again; kept to spare an allocation a refresh.
   std::vector<bool> redone_;
   // Whether cells_ hold the picture before the pipeline's last one.

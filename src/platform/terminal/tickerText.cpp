@@ -4,21 +4,22 @@
 #include <array>
 
 #include "frame/font.hpp"
+#include "messages/messageTicker.hpp"
 
 namespace vexor {
 namespace {
 
-// The ticker on the 320 x 200 screen: its letters cover pixel rows 184-191; each enters with its
-// left edge at x 304 and moves left a pixel a step; left of x 16 the band is not moved every step,
-// so slots there are not read; the band's black runs from x 8 to 311.
-constexpr int tickerScreenWidth = 320;
-constexpr int tickerScreenHeight = 200;
-constexpr int letterTop = 184;
-constexpr int letterSize = 8;
-constexpr int entryX = 304;
-constexpr int firstReadX = 16;
-constexpr int bandLeftX = 8;
-constexpr int bandEndX = 312;
+// The ticker on the 320 x 200 screen (see tickerBand): its letters cover pixel rows 184-191 and
+// enter with their left edge at x 304; slots left of the first scroll column are not moved every
+// step, so they are not read; the band's colour runs from x 8 to 311.
+constexpr int tickerScreenWidth = tickerBand::screenWidth;
+constexpr int tickerScreenHeight = tickerBand::screenHeight;
+constexpr int letterTop = tickerBand::letterTop;
+constexpr int letterSize = tickerBand::glyphSize;
+constexpr int entryX = tickerBand::entryX;
+constexpr int firstReadX = tickerBand::firstScrollColumn;
+constexpr int bandLeftX = tickerBand::leftX;
+constexpr int bandEndX = tickerBand::rightX + 1;
 // A letter drawn in blocks needs at least this many block pixels each way to be read.
 constexpr int leastLegiblePixels = 5;
 // The slots that may fail to read on a screen that still shows the ticker.
@@ -52,6 +53,16 @@ std::pair<int, int> targetsMeeting(int begin, int end, int source, int target) {
   return {begin * target / source, (end * target - 1) / source};
 }
 
+// The eight bits of a lit row from pixel x on, the leftmost in the top bit.
+template <std::size_t words_>
+std::uint8_t litByte(const std::array<std::uint64_t, words_>& words, int x) {
+  const auto word = static_cast<std::size_t>(x / 64);
+  const int shift = x % 64;
+  std::uint64_t bits = words[word] << shift;
+  if (shift > 56) bits |= words[word + 1] >> (64 - shift);
+  return static_cast<std::uint8_t>(bits >> 56);
+}
+
 }  // namespace
 
 bool tickerNeedsText(int sourceWidth, int sourceHeight, const CellFit& fit) {
@@ -75,7 +86,7 @@ TickerText::TickerText(const CellFit& fit, CellColours form) : fit_(fit), form_(
   lastColumn_ = bandEndX * columns / tickerScreenWidth - 1;
 }
 
-bool TickerText::readAt(const IndexedImage& image, int phase, std::uint8_t background,
+bool TickerText::readAt(const IndexedImage& image, const LitRows& lit, int phase, std::uint8_t background,
                         std::vector<Letter>& letters, int& glyphs) const {
   letters.clear();
   glyphs = 0;
@@ -83,29 +94,27 @@ bool TickerText::readAt(const IndexedImage& image, int phase, std::uint8_t backg
   for (int left = entryX - phase; left >= firstReadX; left -= letterSize) {
     Letter letter{' ', background, true};
     std::uint64_t key = 0;
-    bool plain = true;
-    for (int y = letterTop; y < letterTop + letterSize; ++y) {
-      const std::uint8_t* row = image.pixels.data() + static_cast<std::size_t>(y) * image.width + left;
-      for (int x = 0; x < letterSize; ++x) {
-        const bool lit = row[x] != background;
-        key = key << 1 | static_cast<std::uint64_t>(lit);
-        if (!lit) continue;
-        if (letter.code == ' ') {
-          letter.code = 0;
-          letter.colour = row[x];
-        } else if (row[x] != letter.colour) {
-          plain = false;
-        }
-      }
-    }
+    for (const auto& row : lit)
+      key = key << 8 | litByte(row, left);
     if (key != 0) {
       const auto found = codeOfGlyph_.find(key);
-      letter.known = plain && found != codeOfGlyph_.end();
-      letter.code = letter.known ? found->second : ' ';
+      // The letter's colour is its first lit pixel's; a glyph of the font in one colour is read.
+      const int first = __builtin_clzll(key);
+      const std::uint8_t* pixels =
+          image.pixels.data() + static_cast<std::size_t>(letterTop) * image.width + left;
+      letter.colour = pixels[static_cast<std::size_t>(first / letterSize) * image.width + first % letterSize];
+      bool plain = found != codeOfGlyph_.end();
+      for (int y = 0; y < letterSize && plain; ++y) {
+        const std::uint8_t* row = pixels + static_cast<std::size_t>(y) * image.width;
+        for (int x = 0; x < letterSize; ++x)
+          plain = plain && (row[x] == background || row[x] == letter.colour);
+      }
+      letter.known = plain;
+      letter.code = plain ? found->second : ' ';
       if (letter.known) {
         ++glyphs;
-      } else {
-        ++unread;
+      } else if (++unread > unreadSlotsAllowed) {
+        return false;
       }
     }
     // The slot at the entry may be waiting for its letter: a blank there says nothing yet.
@@ -113,7 +122,7 @@ bool TickerText::readAt(const IndexedImage& image, int phase, std::uint8_t backg
     letters.push_back(letter);
   }
   std::reverse(letters.begin(), letters.end());
-  return unread <= unreadSlotsAllowed;
+  return true;
 }
 
 bool TickerText::readBand(const IndexedImage& image, std::vector<Letter>& letters,
@@ -126,12 +135,22 @@ bool TickerText::readBand(const IndexedImage& image, std::vector<Letter>& letter
       ++counts[image.at(x, y)];
   }
   background = static_cast<std::uint8_t>(std::max_element(counts.begin(), counts.end()) - counts.begin());
+  // The pixels that differ from it, once for all the phases.
+  LitRows lit{};
+  for (int y = 0; y < letterSize; ++y) {
+    const std::uint8_t* row = image.pixels.data() + static_cast<std::size_t>(letterTop + y) * image.width;
+    for (int x = firstReadX; x < bandEndX; ++x) {
+      if (row[x] != background)
+        lit[static_cast<std::size_t>(y)][static_cast<std::size_t>(x / 64)] |= std::uint64_t{1}
+                                                                              << (63 - x % 64);
+    }
+  }
   // The letters sit in slots a whole letter apart, at the one phase that reads the most of them.
   std::vector<Letter> candidate;
   int bestGlyphs = -1;
   for (int phase = 0; phase < letterSize; ++phase) {
     int glyphs = 0;
-    if (readAt(image, phase, background, candidate, glyphs) && glyphs > bestGlyphs) {
+    if (readAt(image, lit, phase, background, candidate, glyphs) && glyphs > bestGlyphs) {
       bestGlyphs = glyphs;
       letters.swap(candidate);
     }
@@ -175,8 +194,8 @@ void TickerText::writeBlocks(const IndexedImage& image, const BlockReducer& redu
   reducer.reduceChanged(image, bandRows, blocks, redone);
   for (int row = firstRow_; row <= lastRow_; ++row) {
     for (int column = 0; column < fit_.columns; ++column) {
-      const int i = row * fit_.columns + column;
-      cells[static_cast<std::size_t>(i)] = painter.cellAt(i, blocks.cells[static_cast<std::size_t>(i)]);
+      const auto i = static_cast<std::size_t>(row * fit_.columns + column);
+      cells[i] = painter.cell(blocks.cells[i]);
     }
   }
 }
@@ -191,36 +210,53 @@ std::uint32_t TickerText::valueOf(Rgb8 colour, TextLayer layer) {
   return values_.back().value;
 }
 
-void TickerText::writeText(const IndexedImage& image, std::uint8_t background,
-                           std::vector<TerminalCell>& cells) {
-  const std::uint32_t behind = valueOf(image.palette[background], TextLayer::background);
+void TickerText::writeText(std::vector<TerminalCell>& cells) {
+  if (!showing_) return;
+  const std::uint32_t behind = valueOf(palette_[background_], TextLayer::background);
   for (int column = lastColumn_; column >= firstColumn_; --column) {
     const auto back = static_cast<std::size_t>(lastColumn_ - column);
     const Letter letter = back < tape_.size() ? tape_[tape_.size() - 1 - back] : Letter{};
     const std::uint8_t code = letter.known ? letter.code : ' ';
     cells[static_cast<std::size_t>(textRow_ * fit_.columns + column)] =
-        textCell(code, valueOf(image.palette[letter.colour], TextLayer::foreground), behind);
+        textCell(code, valueOf(palette_[letter.colour], TextLayer::foreground), behind);
   }
+}
+
+int TickerText::firstLetterRow() {
+  return letterTop;
+}
+
+int TickerText::letterRows() {
+  return letterSize;
+}
+
+bool TickerText::read(const IndexedImage& image) {
+  showing_ = readBand(image, letters_, background_);
+  palette_ = image.palette;
+  if (showing_) {
+    takeLetters(letters_);
+  } else {
+    tape_.clear();
+  }
+  return showing_;
+}
+
+void TickerText::bandRow(const IndexedImage& image, int y, std::uint8_t* row) const {
+  const auto width = static_cast<std::size_t>(image.width);
+  std::copy_n(image.pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * width), width,
+              row);
+  std::fill(row + bandLeftX, row + bandEndX, background_);
 }
 
 bool TickerText::apply(const IndexedImage& image, const BlockReducer& reducer, CellPainter& painter,
                        BlockPicture& blocks, std::vector<TerminalCell>& cells) {
-  std::vector<Letter> letters;
-  std::uint8_t background = 0;
-  if (!readBand(image, letters, background)) {
-    tape_.clear();
-    writeBlocks(image, reducer, painter, blocks, cells);
-    return false;
-  }
-  takeLetters(letters);
+  if (!read(image)) return false;
   // The rows around the text show the band without its letters.
-  withoutLetters_ = image;
-  for (int y = letterTop; y < letterTop + letterSize; ++y) {
-    std::fill_n(withoutLetters_.pixels.begin() + y * image.width + bandLeftX, bandEndX - bandLeftX,
-                background);
-  }
-  writeBlocks(withoutLetters_, reducer, painter, blocks, cells);
-  writeText(image, background, cells);
+  IndexedImage withoutLetters = image;
+  for (int y = letterTop; y < letterTop + letterSize; ++y)
+    bandRow(image, y, withoutLetters.pixels.data() + static_cast<std::size_t>(y) * image.width);
+  writeBlocks(withoutLetters, reducer, painter, blocks, cells);
+  writeText(cells);
   return true;
 }
 

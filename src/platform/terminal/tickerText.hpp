@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -19,19 +20,37 @@ bool tickerNeedsText(int sourceWidth, int sourceHeight, const CellFit& fit);
 // character slot), kept as a tape that grows as the ticker scrolls, and drawn one character a
 // cell along the cell row that covers the band, the newest at its right end. The band's other
 // cell rows are reduced without the letters, so that no half-letter is left above or below.
+//
+//   ticker.read(image);
+//   (reduce the picture to cells, each row y for which ticker.rewrites(y) as ticker.bandRow gives it)
+//   ticker.writeText(cells);
 class TickerText {
  public:
   TickerText(const CellFit& fit, CellColours form);
 
-  // Rewrites the cells of the band's rows (fit.columns x fit.rows, row by row) from the picture,
-  // using `reducer` and `painter` for the parts that stay blocks, and `blocks` as its scratch. Returns
-  // whether the picture showed the ticker; when it did not, the rows are the picture's blocks and the tape
-  // starts again.
+  // Reads the ticker off a picture; returns whether the picture shows it. When it does not, the
+  // tape starts again.
+  bool read(const IndexedImage& image);
+  // Whether the picture last read shows the ticker.
+  bool showing() const { return showing_; }
+  // Whether source row y of the picture last read is to be reduced as bandRow gives it: a row of
+  // the letters, while the picture shows the ticker.
+  bool rewrites(int y) const {
+    return showing_ && y >= firstLetterRow() && y < firstLetterRow() + letterRows();
+  }
+  // Source row y of `image` (the picture last read) without the letters: `image.width` pixels into
+  // `row`.
+  void bandRow(const IndexedImage& image, int y, std::uint8_t* row) const;
+  // Writes the ticker's characters along the text row of `cells` (fit.columns x fit.rows, row by
+  // row) when the picture last read shows the ticker.
+  void writeText(std::vector<TerminalCell>& cells);
+
+  // For a picture reduced and painted as a whole into `blocks` and `cells`: reads it, draws the
+  // band's rows again without the letters with `reducer` and `painter`, and writes the text.
+  // Returns whether the picture showed the ticker; when it did not, the cells are left as they are.
   bool apply(const IndexedImage& image, const BlockReducer& reducer, CellPainter& painter,
              BlockPicture& blocks, std::vector<TerminalCell>& cells);
 
-  // Whether apply() rewrites cell row `row`: one of the band's.
-  bool drawsRow(int row) const { return row >= firstRow_ && row <= lastRow_; }
   // The cell row the text is written in, and its first and last text column (inclusive).
   int textRow() const { return textRow_; }
   int firstColumn() const { return firstColumn_; }
@@ -48,12 +67,17 @@ class TickerText {
   bool readBand(const IndexedImage& image, std::vector<Letter>& letters, std::uint8_t& background) const;
 
  private:
-  bool readAt(const IndexedImage& image, int phase, std::uint8_t background, std::vector<Letter>& letters,
-              int& glyphs) const;
+  // Which pixels of the letters' rows differ from the band's colour, a bit each, the leftmost
+  // pixel of a word in its top bit: enough words for the screen's width and a letter past it.
+  static constexpr std::size_t litWords = 6;
+  using LitRows = std::array<std::array<std::uint64_t, litWords>, 8>;
+  bool readAt(const IndexedImage& image, const LitRows& lit, int phase, std::uint8_t background,
+              std::vector<Letter>& letters, int& glyphs) const;
+  static int firstLetterRow();
+  static int letterRows();
   void takeLetters(const std::vector<Letter>& letters);
   void writeBlocks(const IndexedImage& image, const BlockReducer& reducer, CellPainter& painter,
                    BlockPicture& blocks, std::vector<TerminalCell>& cells) const;
-  void writeText(const IndexedImage& image, std::uint8_t background, std::vector<TerminalCell>& cells);
   std::uint32_t valueOf(Rgb8 colour, TextLayer layer);
 
   CellFit fit_;
@@ -66,7 +90,11 @@ class TickerText {
   // Each glyph of the font by its 64 lit pixels, the code a reader would expect first.
   std::unordered_map<std::uint64_t, std::uint8_t> codeOfGlyph_;
   std::vector<Letter> tape_;
-  IndexedImage withoutLetters_;
+  std::vector<Letter> letters_;
+  // What the picture last read showed: the ticker or not, the band's colour and the palette.
+  bool showing_ = false;
+  std::uint8_t background_ = 0;
+  std::array<Rgb8, 256> palette_{};
   // The colour values of the letters' and the band's colours, worked out once each.
   struct KnownValue {
     Rgb8 colour;

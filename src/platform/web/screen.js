@@ -3,8 +3,8 @@
 // [first, count] source rows, or all of them when `whole`), layout(width, height, mode,
 // prescaleX, prescaleY) sizes the canvas for the picture's rectangle in device pixels,
 // draw(runs, reach) shows those source rows again (all of them without `runs`), and canvas is
-// the canvas drawn on. `reach` holds, two by two, the first canvas row and the number of rows
-// that each source row shows in.
+// the canvas drawn on: the page's, or an OffscreenCanvas in a worker. `reach` holds, two by two,
+// the first canvas row and the number of rows that each source row shows in.
 mergeInto(LibraryManager.library, {
   // The picture as a small texture that WebGL scales in a fragment shader, with the core Scaler's
   // own arithmetic: each output pixel works out, in whole numbers, which source pixels it takes
@@ -181,12 +181,14 @@ mergeInto(LibraryManager.library, {
 
   // The picture on a small 2D canvas of its own, where the page has no WebGL: drawn onto the
   // page's canvas with nearest pixels, a whole number of times bigger in the sharp mode, and the
-  // browser scales that the rest of the way (smoothed in the sharp mode, unsmoothed otherwise).
+  // browser scales that the rest of the way (smoothed in the sharp mode, unsmoothed otherwise: the
+  // page sets that on its canvas).
   // Returns null where the canvas has no 2D context either.
   $vexorCanvasScreen: function (canvas) {
     var context = canvas.getContext('2d', { alpha: false });
     if (!context) return null;
-    var source = document.createElement('canvas');
+    // In a worker there is no document to make a canvas with.
+    var source = typeof OffscreenCanvas === 'function' ? new OffscreenCanvas(0, 0) : document.createElement('canvas');
     var sourceContext = source.getContext('2d');
     return {
       canvas: canvas,
@@ -207,7 +209,6 @@ mergeInto(LibraryManager.library, {
         var canvasHeight = source.height * prescaleY;
         if (canvas.width !== canvasWidth) canvas.width = canvasWidth;
         if (canvas.height !== canvasHeight) canvas.height = canvasHeight;
-        canvas.style.imageRendering = mode === 0 ? 'auto' : 'pixelated';
       },
       // Each source row is a whole number of the canvas's rows here.
       draw: function (runs) {

@@ -4,8 +4,8 @@
 'use strict';
 
 const cacheName = 'vexor-advert';
-const pageFiles = ['./', 'index.html', 'vexor-advert.js', 'vexor-advert.wasm', 'manifest.webmanifest',
-                   'icon-192.png', 'icon-512.png'];
+const pageFiles = ['./', 'index.html', 'page.js', 'show-worker.js', 'vexor-advert.js', 'vexor-advert.wasm',
+                   'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(cacheName).then((cache) => cache.addAll(pageFiles)).then(() => self.skipWaiting()));

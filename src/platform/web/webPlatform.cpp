@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include <emscripten.h>
 
+#include "frame/escHint.hpp"
 #include "picture/scaler.hpp"
 #include "picture/toneRenderer.hpp"
 #include "platform/clock/timeOfDay.hpp"
@@ -129,6 +131,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE int vexorKeyDown(void* platform, const char* cod
   const vexor::BrowserKey key{code,         shift != 0,    ctrl != 0,      alt != 0,
                               numLock != 0, capsLock != 0, scrollLock != 0};
   return static_cast<vexor::WebPlatform*>(platform)->keyPressed(key) ? 1 : 0;
+}
+
+// Called by the page when the show has not taken an Esc: why not, in the desktop's words ("" when
+// nothing in the key state is to blame). The text stays valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vexorEscHint(int shift, int ctrl, int alt, int numLock,
+                                                         int capsLock) {
+  static std::string hint;
+  const vexor::BrowserKey key{"Escape", shift != 0, ctrl != 0, alt != 0, numLock != 0, capsLock != 0, false};
+  hint = vexor::escHint(vexor::keyPressFrom(key).state);
+  return hint.c_str();
 }
 
 // Called by the page's checks: a width x height picture of 32-bit red, green, blue and opacity pixels
