@@ -28,8 +28,6 @@ constexpr std::size_t nearestPerHalf = 3;
 constexpr std::size_t nearestToMix = 4;
 // The candidates the cheap distance keeps for CIEDE2000 to choose from.
 constexpr std::size_t shortlist = 8;
-// The step of colour levels within which the 256- and 16-colour forms make no difference.
-constexpr int colourStep = 4;
 // How much further a cell the terminal shows may look from its pair than the best cell does, by
 // the cheap distance the choice sorts its candidates with (the whole's CIE94 difference plus the
 // halves' mean), before it is written anew: a moving picture then does not flip its cells between
@@ -347,49 +345,41 @@ TerminalCell terminalCell(const PixelPair& pair, CellColours form) {
 
 namespace {
 
-// A pair and a cell packed in one word, from the top: a bit set once in use, the pair's colours
-// (six bits a component, the step of four they fall in), the cell's cheap error for the pair (in
-// quarters, nine bits), and the cell (its glyph's place among the block glyphs, two bits, then its
-// foreground and its background, eight bits each).
-constexpr std::array<std::uint8_t, 4> blockGlyphs = {blockGlyph::blank, blockGlyph::upperHalf,
-                                                     blockGlyph::lowerHalf, blockGlyph::fullBlock};
-constexpr std::uint64_t inUse = std::uint64_t{1} << 63;
-constexpr int cellBits = 18;
+using Packed = std::uint64_t;
 constexpr int errorBits = 9;
-constexpr int pairShift = cellBits + errorBits;
-constexpr std::uint64_t cellMask = (std::uint64_t{1} << cellBits) - 1;
-constexpr std::uint64_t pairMask = ~((std::uint64_t{1} << pairShift) - 1);
 constexpr float errorUnit = 0.25f;
-// In a word of a pair and a cell weighed against it, where the error would be: whether the cell
-// was kept; in a place's word, also how many pictures the place has kept it for a pair at rest.
-constexpr std::uint64_t keptBit = std::uint64_t{1} << cellBits;
-constexpr int restShift = cellBits + 1;
-constexpr std::uint64_t restMask = std::uint64_t{0xFF} << restShift;
+constexpr int cellBits = 18;
+constexpr Packed cellMask = (Packed{1} << cellBits) - 1;
+// In a word of a pair and a cell weighed against it, where a best cell's error is: whether the
+// cell was kept. In a place's word: whether it keeps a cell other than the best, whether the
+// place is on the list of such places, and for how many pictures its pair has been at rest.
+constexpr Packed keptBit = Packed{1} << cellBits;
+constexpr Packed listedBit = Packed{1} << (cellBits + 1);
+constexpr int restShift = cellBits + 2;
+constexpr Packed restMask = Packed{0x7F} << restShift;
 // A cell kept for a pair that has not changed for this many pictures (a second at 35 a
 // second) gives way to the best, so that a still picture always comes to show the best cells.
-constexpr std::uint64_t restPictures = 35;
+constexpr Packed restPictures = 35;
 
 // Colours a level or two apart look the same and get the same cell: each component is taken at
-// the middle of its step of four, so that a gradient sliding by a level finds its cells again.
-Rgb8 stepped(Rgb8 colour) {
-  auto middle = [](std::uint8_t c) {
-    return static_cast<std::uint8_t>((c & ~(colourStep - 1)) | colourStep / 2);
+// the middle of its step (of 1 << `shift` levels), so that a gradient sliding by a level finds
+// its cells again.
+Rgb8 stepped(Rgb8 colour, int shift) {
+  auto middle = [shift](std::uint8_t c) {
+    return static_cast<std::uint8_t>((c >> shift << shift) | (1 << shift >> 1));
   };
   return {middle(colour.red), middle(colour.green), middle(colour.blue)};
 }
 
-std::uint64_t packedPair(const PixelPair& pair) {
-  auto step = [](std::uint8_t c) { return static_cast<std::uint64_t>(c >> 2); };
-  const std::uint64_t upper =
-      step(pair.upper.red) << 12 | step(pair.upper.green) << 6 | step(pair.upper.blue);
-  const std::uint64_t lower =
-      step(pair.lower.red) << 12 | step(pair.lower.green) << 6 | step(pair.lower.blue);
-  return inUse | (upper << 18 | lower) << pairShift;
+PixelPair stepped(const PixelPair& pair, int shift) {
+  return {stepped(pair.upper, shift), stepped(pair.lower, shift)};
 }
 
 std::uint64_t packedCell(const TerminalCell& cell) {
-  const auto glyph = static_cast<std::uint64_t>(
-      std::find(blockGlyphs.begin(), blockGlyphs.end(), cell.glyph) - blockGlyphs.begin());
+  constexpr std::array<std::uint8_t, 4> glyphs = {blockGlyph::blank, blockGlyph::upperHalf,
+                                                  blockGlyph::lowerHalf, blockGlyph::fullBlock};
+  const auto glyph =
+      static_cast<std::uint64_t>(std::find(glyphs.begin(), glyphs.end(), cell.glyph) - glyphs.begin());
   return glyph << 16 | static_cast<std::uint64_t>(cell.foreground & 0xFF) << 8 | (cell.background & 0xFF);
 }
 
@@ -400,11 +390,6 @@ std::uint64_t packedError(float error) {
 
 float unpackedError(std::uint64_t packed) {
   return static_cast<float>(packed >> cellBits & ((1 << errorBits) - 1)) * errorUnit;
-}
-
-TerminalCell unpackedCell(std::uint64_t packed) {
-  return {blockGlyphs[static_cast<std::size_t>(packed >> 16 & 3)],
-          static_cast<std::uint32_t>(packed >> 8 & 0xFF), static_cast<std::uint32_t>(packed & 0xFF)};
 }
 
 }  // namespace
@@ -427,7 +412,7 @@ CellPainter::Packed CellPainter::best(const PixelPair& pair, Packed key) {
   // Fibonacci hashing spreads the nearby colours of a gradient over the table.
   Packed& entry = remembered_[(key * 0x9E3779B97F4A7C15ull) >> slotShift_];
   if ((entry & pairMask) != key) {
-    const PixelPair near{stepped(pair.upper), stepped(pair.lower)};
+    const PixelPair near = stepped(pair, stepShift);
     const TerminalCell cell = terminalCell(near, form_);
     entry = key | packedError(cheapErrorOf(cell, CellTarget(near), form_)) | packedCell(cell);
   }
@@ -444,7 +429,7 @@ bool CellPainter::stillRight(const PixelPair& pair, Packed key, Packed shown, Pa
   const Packed asked = key | (shown & cellMask);
   Packed& entry = weighed_[((asked * 0x9E3779B97F4A7C15ull) >> 40) & (weighed_.size() - 1)];
   if ((entry & ~keptBit) != asked) {
-    const PixelPair near{stepped(pair.upper), stepped(pair.lower)};
+    const PixelPair near = stepped(pair, stepShift);
     const bool kept = cheapErrorOf(unpackedCell(shown), CellTarget(near), form_) <=
                       unpackedError(best) + (form_ == CellColours::ansi16 ? ansiTolerance : xtermTolerance);
     entry = asked | (kept ? keptBit : 0);
@@ -452,48 +437,52 @@ bool CellPainter::stillRight(const PixelPair& pair, Packed key, Packed shown, Pa
   return (entry & keptBit) != 0;
 }
 
-TerminalCell CellPainter::cellAt(int place, const PixelPair& pair) {
-  if (remembered_.empty() || place < 0 || static_cast<std::size_t>(place) >= shown_.size()) return cell(pair);
-  const Packed key = packedPair(pair);
+TerminalCell CellPainter::cellForNewPair(int place, const PixelPair& pair, Packed key) {
   Packed& shown = shown_[static_cast<std::size_t>(place)];
-  // The same pair as when the place's cell was chosen: nothing to weigh again.
-  if ((shown & pairMask) == key) return unpackedCell(shown);
   const Packed entry = best(pair, key);
-  Packed chosen = entry & cellMask;
-  if ((shown & inUse) != 0 && (shown & cellMask) != chosen && stillRight(pair, key, shown, entry)) {
-    chosen = shown & cellMask;
-    shown = key | keptBit | chosen;
+  const Packed listed = shown & listedBit;
+  if ((shown & inUse) != 0 && (shown & cellMask) != (entry & cellMask) &&
+      stillRight(pair, key, shown, entry)) {
+    if (listed == 0) keptPlaces_.push_back(place);
+    shown = key | keptBit | listedBit | (shown & cellMask);
   } else {
-    shown = key | chosen;
+    shown = key | listed | (entry & cellMask);
   }
-  return unpackedCell(chosen);
+  return unpackedCell(shown);
 }
 
 bool CellPainter::settle(std::vector<TerminalCell>& cells) {
   bool any = false;
-  for (std::size_t place = 0; place < shown_.size() && place < cells.size(); ++place) {
+  for (std::size_t i = 0; i < keptPlaces_.size();) {
+    const auto place = static_cast<std::size_t>(keptPlaces_[i]);
     Packed& shown = shown_[place];
-    if ((shown & keptBit) == 0) continue;
-    const Packed rest = (shown & restMask) + (std::uint64_t{1} << restShift);
-    if (rest >> restShift < restPictures) {
+    const Packed rest = (shown & restMask) + (Packed{1} << restShift);
+    if ((shown & keptBit) != 0 && rest >> restShift < restPictures) {
+      // Its pair changed since it was kept, or not long ago: it stays on the list.
       shown = (shown & ~restMask) | rest;
+      ++i;
       continue;
     }
-    // The pair's colours are the middle of their steps again.
-    auto level = [&shown](int field) {
-      return static_cast<std::uint8_t>((shown >> (pairShift + 6 * field) & 63) << 2 | 2);
-    };
-    const PixelPair pair{{level(5), level(4), level(3)}, {level(2), level(1), level(0)}};
-    const Packed key = shown & pairMask;
-    shown = key | (best(pair, key) & cellMask);
-    cells[place] = unpackedCell(shown);
-    any = true;
+    if ((shown & keptBit) != 0 && place < cells.size()) {
+      // The pair's colours again, at the foot of their steps.
+      auto level = [&shown](int field) {
+        return static_cast<std::uint8_t>((shown >> (pairShift + 6 * field) & 63) << stepShift);
+      };
+      const PixelPair pair{{level(5), level(4), level(3)}, {level(2), level(1), level(0)}};
+      shown = (shown & pairMask) | (best(pair, shown & pairMask) & cellMask);
+      cells[place] = unpackedCell(shown);
+      any = true;
+    }
+    shown &= ~(keptBit | listedBit | restMask);
+    keptPlaces_[i] = keptPlaces_.back();
+    keptPlaces_.pop_back();
   }
   return any;
 }
 
 void CellPainter::forgetShown() {
   std::fill(shown_.begin(), shown_.end(), 0);
+  keptPlaces_.clear();
 }
 
 std::uint32_t colourValue(Rgb8 colour, CellColours form, TextLayer layer) {
