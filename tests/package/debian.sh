@@ -28,7 +28,7 @@ echo "ok: cpack built $deb"
 
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "the package is not in section games"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libsdl2 libpng16 libavcodec; do
+for library in libc6 libsdl2 libpng16 libavcodec libsixel1; do
   [[ $depends == *"$library"* ]] || fail "Depends names no $library: $depends"
 done
 owners=$(dpkg-deb --fsys-tarfile "$deb" | tar -tv | awk '{ print $2 }' | sort -u)

@@ -9,7 +9,11 @@ void CellSource::take(const IndexedImage& image, const std::vector<ColumnBand>& 
   whole_ = whole || picture_.width != image.width || picture_.height != image.height;
   const auto width = static_cast<std::size_t>(image.width);
   row_.resize(width);
-  if (whole_) picture_ = image;
+  if (whole_) {
+    picture_ = image;
+    // A copy keeps the room of a bigger picture before (the text screen's, twice the size).
+    picture_.pixels.shrink_to_fit();
+  }
   rewritten_.resize(static_cast<std::size_t>(image.height), false);
   reducer.clearChanges(changes_);
   const bool sameColours = !whole_ && picture_.palette == image.palette;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include <dlfcn.h>
 #include <sixel.h>
 
 #include "platform/terminal/cellColours.hpp"
@@ -22,13 +23,57 @@ int appendToString(char* data, int size, void* text) {
   return 0;
 }
 
+// libsixel, loaded only by a program that draws sixel images: its relocated tables cost each
+// process some 90 KiB, which a hundred callers in cells would pay for nothing.
+struct SixelLibrary {
+  decltype(&sixel_dither_new) ditherNew = nullptr;
+  decltype(&sixel_dither_set_palette) ditherSetPalette = nullptr;
+  decltype(&sixel_dither_set_pixelformat) ditherSetPixelformat = nullptr;
+  decltype(&sixel_dither_unref) ditherUnref = nullptr;
+  decltype(&sixel_output_new) outputNew = nullptr;
+  decltype(&sixel_output_unref) outputUnref = nullptr;
+  decltype(&sixel_encode) encode = nullptr;
+  std::string error;
+};
+
+template <typename Function>
+bool find(void* handle, const char* name, Function& function) {
+  function = reinterpret_cast<Function>(dlsym(handle, name));
+  return function != nullptr;
+}
+
+SixelLibrary loadSixel() {
+  SixelLibrary library;
+  void* handle = dlopen("libsixel.so.1", RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    const char* why = dlerror();
+    library.error = why ? why : "libsixel.so.1 could not be loaded";
+    return library;
+  }
+  if (!find(handle, "sixel_dither_new", library.ditherNew) ||
+      !find(handle, "sixel_dither_set_palette", library.ditherSetPalette) ||
+      !find(handle, "sixel_dither_set_pixelformat", library.ditherSetPixelformat) ||
+      !find(handle, "sixel_dither_unref", library.ditherUnref) ||
+      !find(handle, "sixel_output_new", library.outputNew) ||
+      !find(handle, "sixel_output_unref", library.outputUnref) ||
+      !find(handle, "sixel_encode", library.encode))
+    library.error = "libsixel.so.1 lacks a function the program calls";
+  return library;
+}
+
+// Loaded once, at the first use; kept for the rest of the run.
+const SixelLibrary& sixel() {
+  static const SixelLibrary library = loadSixel();
+  return library;
+}
+
 // libsixel's objects, released however the encoding ends.
 struct SixelHandles {
   sixel_dither_t* dither = nullptr;
   sixel_output_t* output = nullptr;
   ~SixelHandles() {
-    if (output) sixel_output_unref(output);
-    if (dither) sixel_dither_unref(dither);
+    if (output) sixel().outputUnref(output);
+    if (dither) sixel().ditherUnref(dither);
   }
 };
 
@@ -195,15 +240,21 @@ void SixelWriter::appendImage(const IndexedImage& image, int left, int top, int 
       target[x] = static_cast<std::uint8_t>(compact[index]);
     }
   }
+  const SixelLibrary& library = sixel();
   SixelHandles handles;
-  check(sixel_dither_new(&handles.dither, colours, nullptr), "set up a palette");
-  sixel_dither_set_palette(handles.dither, palette.data());
-  sixel_dither_set_pixelformat(handles.dither, SIXEL_PIXELFORMAT_PAL8);
-  check(sixel_output_new(&handles.output, appendToString, &out, nullptr), "set up its output");
+  check(library.ditherNew(&handles.dither, colours, nullptr), "set up a palette");
+  library.ditherSetPalette(handles.dither, palette.data());
+  library.ditherSetPixelformat(handles.dither, SIXEL_PIXELFORMAT_PAL8);
+  check(library.outputNew(&handles.output, appendToString, &out, nullptr), "set up its output");
   const int cellWidth = std::max(1, layout_.cellWidth);
   const int cellHeight = std::max(1, layout_.cellHeight);
   out += positionOf(layout_.row + top / cellHeight, layout_.column + left / cellWidth);
-  check(sixel_encode(band_.data(), width, height, 8, handles.dither, handles.output), "encode a picture");
+  check(library.encode(band_.data(), width, height, 8, handles.dither, handles.output), "encode a picture");
+}
+
+std::optional<std::string> SixelWriter::unavailable() {
+  if (sixel().error.empty()) return std::nullopt;
+  return sixel().error;
 }
 
 }  // namespace vexor

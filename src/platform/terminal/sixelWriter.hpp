@@ -42,6 +42,10 @@ SixelLayout layOutSixel(int sourceWidth, int sourceHeight, int columns, int rows
 // at its cell; without one, the whole picture whenever something in it changed.
 class SixelWriter {
  public:
+  // Why sixel images cannot be written here (libsixel, loaded at the first call, is missing), or
+  // nothing when they can.
+  static std::optional<std::string> unavailable();
+
   SixelWriter();
   ~SixelWriter();
   SixelWriter(const SixelWriter&) = delete;

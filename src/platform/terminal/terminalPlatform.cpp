@@ -9,6 +9,7 @@
 
 #include <langinfo.h>
 #include <locale.h>
+#include <malloc.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -104,6 +105,13 @@ TerminalPlatform::TerminalPlatform(const TerminalOptions& options)
       keys_(options_.line.caller ? KeyDecoder::callerLoneEscWait : KeyDecoder::loneEscWait) {
   options_.framesPerSecond = std::max(1, options_.framesPerSecond);
   askTerminal();
+  if (form_ == TerminalForm::sixel) {
+    if (const std::optional<std::string> why = SixelWriter::unavailable()) {
+      std::fprintf(stderr, "vexor-advert: no sixel images (%s): drawing in 24-bit colour cells instead\n",
+                   why->c_str());
+      form_ = TerminalForm::truecolor;
+    }
+  }
   if (form_ == TerminalForm::sixel) {
     sixelWriter_ = std::make_unique<SixelWriter>();
   } else {
@@ -276,20 +284,36 @@ double TerminalPlatform::timeOfDayAtStart() {
   return localTimeOfDay();
 }
 
+// A refresh whose picture the frame rate drops is not woken for on its own: its wait goes on to
+// the time of the next picture, and ends as soon as a key or a reply comes, which the show then
+// takes at this refresh, a little before its time; no picture in between shows the difference.
+// At 35 pictures a second the program then wakes 35 times a second rather than 70.
 void TerminalPlatform::waitUntil(ShowTicks at) {
   clock_.startIfNeeded();
-  const Clock::time_point target = clock_.wallTimeOf(at);
+  const bool dropped = belowFrameRate(at);
+  const Clock::time_point target = clock_.wallTimeOf(dropped ? nextPictureAt(at) : at);
   while (Clock::now() < target && !endAsked_ && session_.endSignal() == 0) {
+    if (dropped && !inputs_.empty()) return;
     Clock::time_point until = target;
     if (const auto esc = keys_.escDeadline()) until = std::min(until, *esc);
     readInput(until);
   }
 }
 
+bool TerminalPlatform::belowFrameRate(ShowTicks at) const {
+  return pictureShown_ &&
+         (at - lastPictureAt_) * static_cast<ShowTicks>(options_.framesPerSecond) < showTicksPerSecond;
+}
+
+ShowTicks TerminalPlatform::nextPictureAt(ShowTicks at) const {
+  const auto framesPerSecond = static_cast<ShowTicks>(options_.framesPerSecond);
+  const ShowTicks earliest =
+      std::max(at, lastPictureAt_ + (showTicksPerSecond + framesPerSecond - 1) / framesPerSecond);
+  return (earliest + showTicksPerRefresh - 1) / showTicksPerRefresh * showTicksPerRefresh;
+}
+
 bool TerminalPlatform::pictureDue(ShowTicks at) {
-  if (pictureShown_ &&
-      (at - lastPictureAt_) * static_cast<ShowTicks>(options_.framesPerSecond) < showTicksPerSecond)
-    return false;
+  if (belowFrameRate(at)) return false;
   const Clock::time_point now = Clock::now();
   // A picture that comes when the next refresh is already due is dropped: the terminal never
   // holds the show up.
@@ -351,7 +375,9 @@ std::string TerminalPlatform::picture(const PictureChange& change) {
   }
   const CellFit& fit = cellWriter_->fit();
   if (fit.columns == 0) return out;
-  if (!reducer_ || reducer_->sourceWidth() != image.width || reducer_->sourceHeight() != image.height) {
+  const bool newSize =
+      !reducer_ || reducer_->sourceWidth() != image.width || reducer_->sourceHeight() != image.height;
+  if (newSize) {
     reducer_ = std::make_unique<BlockReducer>(image.width, image.height, fit);
     painter_ = std::make_unique<CellPainter>(cellWriter_->form(), fit.columns * fit.rows);
     ticker_.reset();
@@ -363,6 +389,10 @@ std::string TerminalPlatform::picture(const PictureChange& change) {
   // the picture without them; only the pixels that show a changed part of it are worked out again.
   if (ticker_) ticker_->read(image);
   source_.take(image, pipeline_.changedColumns(), *reducer_, ticker_.get(), !cellsKnown_ || change.whole);
+  // The pictures of another size (the text screen's are twice as big) have been let go, in the
+  // middle of the heap, where they would stay resident for the rest of the run: one of a hundred
+  // callers' processes gives them back.
+  if (newSize) malloc_trim(0);
   if (source_.whole()) {
     reducer_->reduce(source_.picture(), blocks_);
     redone_.assign(static_cast<std::size_t>(fit.rows), true);

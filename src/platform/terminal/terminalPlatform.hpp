@@ -81,6 +81,8 @@ class TerminalPlatform : public Platform {
   void checkTimeLimit(EventSink& sink);
   void takeReplies(const TerminalInput& input);
   void refit(std::string& out);
+  bool belowFrameRate(ShowTicks at) const;
+  ShowTicks nextPictureAt(ShowTicks at) const;
   bool pictureDue(ShowTicks at);
   std::string picture(const PictureChange& change);
   void ringBells(ShowTicks at, std::string& out);
