@@ -211,14 +211,18 @@ TEST(CellColours, theNearestColoursAreTheNearestToTheEye) {
   EXPECT_NEAR(deltaE2000({50, 2.6772f, -79.7751f}, {50, 0, -82.7485f}), 2.0425, 1e-3);
 }
 
-// How far a cell looks from a pair as a whole (its halves mixed), in CIEDE2000.
-double wholeError(const TerminalCell& cell, const PixelPair& pair, CellColours form) {
+// How far a cell looks from a pair in CIEDE2000, as the painter weighs it: the cell as a whole
+// (its halves mixed) plus the mean of its halves.
+double errorOf(const TerminalCell& cell, const PixelPair& pair, CellColours form) {
   const Rgb8 front = shownColour(cell.foreground, form);
   const Rgb8 back = shownColour(cell.background, form);
   const bool upperFront = cell.glyph == blockGlyph::upperHalf || cell.glyph == blockGlyph::fullBlock;
   const bool lowerFront = cell.glyph == blockGlyph::lowerHalf || cell.glyph == blockGlyph::fullBlock;
-  const Lab shown = labOf(mixed(linearOf(upperFront ? front : back), linearOf(lowerFront ? front : back)));
-  return deltaE2000(shown, labOf(mixed(linearOf(pair.upper), linearOf(pair.lower))));
+  const Rgb8 upper = upperFront ? front : back;
+  const Rgb8 lower = lowerFront ? front : back;
+  return deltaE2000(labOf(mixed(linearOf(upper), linearOf(lower))),
+                    labOf(mixed(linearOf(pair.upper), linearOf(pair.lower)))) +
+         (deltaE2000(labOf(upper), labOf(pair.upper)) + deltaE2000(labOf(lower), labOf(pair.lower))) / 2;
 }
 
 // A pair of a dark violet brightening into a pale blue over the lower half, a level or two a
@@ -251,7 +255,10 @@ TEST(CellPainter, keepsAPlacesCellWhileItLooksNearlyAsRightAsTheBest) {
       kept = nowKept;
       best = nowBest;
       if (firstKept == 0 && !(kept == best)) firstKept = step;
-      EXPECT_LT(wholeError(kept, pair, form), wholeError(best, pair, form) + 10) << "step " << step;
+      // Within the form's tolerance (6 in 256 colours, 12 in 16), and a little for the colours'
+      // steps of four levels, which the painter weighs at their middle.
+      EXPECT_LT(errorOf(kept, pair, form), errorOf(best, pair, form) + (form == CellColours::ansi16 ? 14 : 8))
+          << "step " << step;
     }
     EXPECT_LT(keptChanges * 3, bestChanges * 2) << keptChanges << " changes against " << bestChanges;
     // A jump to red takes the best cell for red.

@@ -28,13 +28,13 @@ constexpr std::size_t nearestPerHalf = 3;
 constexpr std::size_t nearestToMix = 4;
 // The candidates the cheap distance keeps for CIEDE2000 to choose from.
 constexpr std::size_t shortlist = 8;
-// How much further a cell the terminal shows may look from its pair than the best cell does, by
-// the cheap distance the choice sorts its candidates with (the whole's CIE94 difference plus the
-// halves' mean), before it is written anew: a moving picture then does not flip its cells between
-// choices that look alike, each flip costing bytes. The 16 colours lie further apart, and so do
-// the choices between them.
+// How much further a cell the terminal shows may look from its pair than the best cell does, as
+// the choice weighs them (the whole's CIEDE2000 difference plus the halves' mean), before it is
+// written anew: a moving picture then does not flip its cells between choices that look alike,
+// each flip costing bytes. The 16 colours lie further apart, and so do the choices between them;
+// 12 still puts the violet playfield's black over blue before a plain grey (16 further off).
 constexpr float xtermTolerance = 6;
-constexpr float ansiTolerance = 16;
+constexpr float ansiTolerance = 12;
 
 int nearestCubeLevel(std::uint8_t component) {
   int best = 0;
@@ -275,9 +275,9 @@ void shownHalves(const TerminalCell& cell, int& upper, int& lower) {
   lower = cell.glyph == blockGlyph::blank || cell.glyph == blockGlyph::upperHalf ? back : front;
 }
 
-// How far a block cell looks from what a pair asks for, by the cheap distance the choice sorts
-// its candidates with.
-float cheapErrorOf(const TerminalCell& cell, const CellTarget& target, CellColours form) {
+// How far a block cell looks from what a pair asks for, as the choice weighs it: CIEDE2000, the
+// whole and the halves.
+float errorOf(const TerminalCell& cell, const CellTarget& target, CellColours form) {
   int upper = 0;
   int lower = 0;
   shownHalves(cell, upper, lower);
@@ -286,11 +286,11 @@ float cheapErrorOf(const TerminalCell& cell, const CellTarget& target, CellColou
                         ? colours.ansiMixed[static_cast<std::size_t>(upper)][static_cast<std::size_t>(lower)]
                         : labOf(mixed(colours.linear[static_cast<std::size_t>(upper)],
                                       colours.linear[static_cast<std::size_t>(lower)]));
-  return deltaE94(target.whole, whole) +
-         halfWeight *
-             (deltaE94(target.upper, colours.lab[static_cast<std::size_t>(upper)]) +
-              deltaE94(target.lower, colours.lab[static_cast<std::size_t>(lower)])) /
-             2;
+  return static_cast<float>(deltaE2000(whole, target.whole) +
+                            halfWeight *
+                                (deltaE2000(colours.lab[static_cast<std::size_t>(upper)], target.upper) +
+                                 deltaE2000(colours.lab[static_cast<std::size_t>(lower)], target.lower)) /
+                                2);
 }
 
 std::uint32_t rgbValue(Rgb8 colour) {
@@ -414,7 +414,7 @@ CellPainter::Packed CellPainter::best(const PixelPair& pair, Packed key) {
   if ((entry & pairMask) != key) {
     const PixelPair near = stepped(pair, stepShift);
     const TerminalCell cell = terminalCell(near, form_);
-    entry = key | packedError(cheapErrorOf(cell, CellTarget(near), form_)) | packedCell(cell);
+    entry = key | packedError(errorOf(cell, CellTarget(near), form_)) | packedCell(cell);
   }
   return entry;
 }
@@ -430,7 +430,7 @@ bool CellPainter::stillRight(const PixelPair& pair, Packed key, Packed shown, Pa
   Packed& entry = weighed_[((asked * 0x9E3779B97F4A7C15ull) >> 40) & (weighed_.size() - 1)];
   if ((entry & ~keptBit) != asked) {
     const PixelPair near = stepped(pair, stepShift);
-    const bool kept = cheapErrorOf(unpackedCell(shown), CellTarget(near), form_) <=
+    const bool kept = errorOf(unpackedCell(shown), CellTarget(near), form_) <=
                       unpackedError(best) + (form_ == CellColours::ansi16 ? ansiTolerance : xtermTolerance);
     entry = asked | (kept ? keptBit : 0);
   }
