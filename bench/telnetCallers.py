@@ -259,6 +259,13 @@ def main():
     print(f"| {mode} | {count} | {spread(pictures)} | {spread(rates)} | {spread(cpu, ' %')} | {sum(cpu) / 100:.2f} |"
           f" {spread(rss)} | {spread(pss)} | {esc} ({len(esc_ms)} of {escs}) | {ended_ms:.0f} ms for {len(alive)} |"
           f" {sum(1 for s in statuses if s == 0)} of {count} |")
+    # An instance that did not end with status 0 is named with its status (a negative one is the
+    # signal that ended it), and the logs are kept for a look.
+    failed = [(c.number, s) for c, s in zip(callers, statuses) if s != 0]
+    if failed:
+        print(f"not status 0: {', '.join(f'caller {n}: {s}' for n, s in failed)}; the logs are in {work}",
+              file=sys.stderr)
+        return
     for name in os.listdir(work):
         os.unlink(os.path.join(work, name))
     os.rmdir(work)

@@ -1,7 +1,11 @@
 #include <cctype>
+#include <cstdint>
+#include <utility>
 
 #include <gtest/gtest.h>
 
+#include "frame/escHint.hpp"
+#include "frame/keys.hpp"
 #include "frame/programEnd.hpp"
 #include "frame/screenServices.hpp"
 #include "platform/headless/headlessPlatform.hpp"
@@ -121,6 +125,25 @@ TEST(EscTrap, ASecondEscWhileTheHandlerRunsIsNotActedOn) {
   EXPECT_EQ(handlerRuns, 1);
   EXPECT_EQ(services.stepCount(), 25u);
   EXPECT_EQ(platform.consumedKeys(), 1u);
+}
+
+// What the desktop's title and the page's hint say about an Esc the show does not take, for each
+// kind of state that refuses it.
+TEST(EscHint, NamesEveryLockToTurnOffAndEveryKeyToRelease) {
+  const std::pair<std::uint8_t, const char*> cases[] = {
+      {0, ""},
+      {keyState::scrollLock, ""},
+      {keyState::numLock, "Esc needs Num Lock off"},
+      {keyState::capsLock, "Esc needs Caps Lock off"},
+      {keyState::numLock | keyState::capsLock, "Esc needs Num Lock and Caps Lock off"},
+      {keyState::leftShift, "Esc needs Shift released"},
+      {keyState::rightShift | keyState::leftShift, "Esc needs Shift released"},
+      {keyState::ctrl | keyState::alt, "Esc needs Ctrl and Alt released"},
+      {keyState::leftShift | keyState::ctrl | keyState::alt, "Esc needs Shift, Ctrl and Alt released"},
+      {keyState::numLock | keyState::ctrl, "Esc needs Num Lock off and Ctrl released"},
+  };
+  for (const auto& [state, hint] : cases)
+    EXPECT_EQ(escHint(state), hint) << "state " << int{state};
 }
 
 }  // namespace

@@ -9,7 +9,14 @@ namespace vexor {
 PicturePipeline::PicturePipeline(const PixelLayout& layout, PictureRows rows)
     : layout_(layout), rows_(rows) {}
 
+// The text screen is compared by its cells, before its picture is drawn from them; a graphics
+// screen's picture is its pixels, which takeImage compares row by row in any case, so that keeping
+// them a second time to compare first would only cost a copy and a pass more.
 PictureChange PicturePipeline::take(const Screen& screen) {
+  if (screen.isGraphics()) {
+    presented_.forget();
+    return takeImage(screenImage(screen));
+  }
   if (!presented_.differs(screen)) {
     changedRows_.assign(changedRows_.size(), false);
     changedColumns_.assign(changedColumns_.size(), ColumnBand{});

@@ -51,7 +51,8 @@ class PicturePipeline {
                            PictureRows rows = PictureRows::pixels);
 
   // Takes the screen presented now. A screen that shows the same picture as the last one taken
-  // (samePicture) changes nothing and costs no work.
+  // (samePicture) changes nothing: a text screen costs no work then, a graphics screen a
+  // comparison of its pixels.
   PictureChange take(const Screen& screen);
   // Takes a picture that did not come as a screen (a recorder's sampled frame).
   PictureChange take(IndexedImage image);

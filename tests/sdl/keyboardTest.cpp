@@ -227,27 +227,3 @@ TEST(OtherEvents, CloseRedrawClickOrNothing) {
 
 }  // namespace
 }  // namespace vexor
-
-namespace vexor {
-namespace {
-
-// What the title says about an Esc the show does not take, for each kind of state that refuses it.
-TEST(EscHint, NamesEveryLockToTurnOffAndEveryKeyToRelease) {
-  const std::pair<std::uint8_t, const char*> cases[] = {
-      {0, ""},
-      {keyState::scrollLock, ""},
-      {keyState::numLock, "Esc needs Num Lock off"},
-      {keyState::capsLock, "Esc needs Caps Lock off"},
-      {keyState::numLock | keyState::capsLock, "Esc needs Num Lock and Caps Lock off"},
-      {keyState::leftShift, "Esc needs Shift released"},
-      {keyState::rightShift | keyState::leftShift, "Esc needs Shift released"},
-      {keyState::ctrl | keyState::alt, "Esc needs Ctrl and Alt released"},
-      {keyState::leftShift | keyState::ctrl | keyState::alt, "Esc needs Shift, Ctrl and Alt released"},
-      {keyState::numLock | keyState::ctrl, "Esc needs Num Lock off and Ctrl released"},
-  };
-  for (const auto& [state, hint] : cases)
-    EXPECT_EQ(escHint(state), hint) << "state " << int{state};
-}
-
-}  // namespace
-}  // namespace vexor

@@ -11,11 +11,12 @@
 #include "picture/toneRenderer.hpp"
 #include "platform/clock/timeOfDay.hpp"
 
-// The page's side, in browser.js.
+// The show's side of the page, in browser.js: on the page itself, or in the worker the page runs
+// the show in.
 extern "C" {
-// Finds the canvas and listens to the page's keys for this platform; 0 when there is no canvas.
+// Finds the canvas and takes the page's key presses for this platform; 0 when there is no canvas.
 int vexorPageAttach(void* platform);
-// Stops listening to the page's keys.
+// Stops taking the page's key presses.
 void vexorPageDetach();
 // Sleeps until the page's next animation frame and returns its time stamp in milliseconds.
 double vexorNextFrame();
@@ -26,7 +27,7 @@ void vexorShowPicture(const std::uint8_t* rgba, int width, int height, const std
                       int whole);
 // The sample rate of the page's sound, or 0 while the page may not make sound.
 int vexorAudioRate();
-// Sounds `count` samples at `rateHz` after a delay.
+// Hands the page `count` samples at `rateHz` to sound after a delay.
 void vexorPlaySamples(const std::int16_t* samples, int count, int rateHz, double delaySeconds);
 // Tells the page that the show has ended with this status.
 void vexorShowEnded(int status);
@@ -125,7 +126,7 @@ void WebPlatform::drawPicture() {
 
 }  // namespace vexor
 
-// Called by the page's keydown listener with the key's code and its modifier and lock states.
+// Called for a key press on the page with the key's code and its modifier and lock states.
 extern "C" EMSCRIPTEN_KEEPALIVE int vexorKeyDown(void* platform, const char* code, int shift, int ctrl,
                                                  int alt, int numLock, int capsLock, int scrollLock) {
   const vexor::BrowserKey key{code,         shift != 0,    ctrl != 0,      alt != 0,
