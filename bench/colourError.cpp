@@ -11,9 +11,12 @@
 //   vexor-colour-error chafa FORM COLUMNS ROWS DIR COUNT SUFFIX  chafa's cells in DIR/NNN.SUFFIX
 //
 // COLUMNS x ROWS is the terminal; the cells are the picture's fit in it, which chafa was asked
-// for (-s WxH --stretch). Colour numbers 0-15 are read as the terminal shows them: for the
-// program the text screen's colours (those of a bulletin-board terminal), for chafa xterm's
-// defaults, which are what it chooses from.
+// for (-s WxH --stretch). The program's cells are those a terminal shows at the moment of each
+// screen: the show runs as the terminal takes it, 35 pictures a second from the start (and a
+// picture at each screen's moment), each place keeping its cell while that looks nearly as right
+// as the best, so the error counts what that keeping costs. Colour numbers 0-15 are read as the terminal
+// shows them: for the program the text screen's colours (those of a bulletin-board terminal), for chafa
+// xterm's defaults, which are what it chooses from.
 
 #include <algorithm>
 #include <array>
@@ -27,6 +30,7 @@
 #include <vector>
 
 #include "frame/codePage437.hpp"
+#include "picture/picturePipeline.hpp"
 #include "picture/screenImage.hpp"
 #include "platform/headless/headlessPlatform.hpp"
 #include "platform/terminal/blockPicture.hpp"
@@ -237,21 +241,62 @@ std::vector<ShownCell> chafaCells(const std::string& text, const CellFit& fit) {
   return cells;
 }
 
-std::vector<ShownCell> ourCells(const IndexedImage& image, const CellFit& fit, CellColours form) {
-  const BlockReducer reducer(image.width, image.height, fit);
+ShownCell shownCell(const TerminalCell& cell, CellColours form) {
+  const LinearRgb front = linearOf(shownColour(cell.foreground, form));
+  const LinearRgb back = linearOf(shownColour(cell.background, form));
+  const auto [upperCover, lowerCover] = coverOf(codePage437[cell.glyph]);
+  return {blend(front, back, upperCover), blend(front, back, lowerCover)};
+}
+
+// The show from its start as a terminal of COLUMNS x ROWS in `form` takes it, at 35 pictures a
+// second, all of it in blocks: the cells shown at each screen's moment (once a show second from
+// 10 s, `count` of them).
+std::vector<std::vector<TerminalCell>> runAsTerminal(CellColours form, int columns, int rows, int count) {
+  const CellFit fit = fitCells(columns, rows);
+  PicturePipeline pipeline(PixelLayout::argb(), PictureRows::indicesOnly);
+  std::optional<BlockReducer> reducer;
+  std::optional<CellPainter> painter;
   BlockPicture blocks;
-  reducer.reduce(image, blocks);
-  std::vector<ShownCell> cells;
-  CellPainter painter(form, fit.columns * fit.rows);
-  for (const PixelPair& pair : blocks.cells) {
-    const TerminalCell cell = painter.cell(pair);
-    const Rgb8 front = shownColour(cell.foreground, form);
-    const Rgb8 back = shownColour(cell.background, form);
-    const auto [upperCover, lowerCover] = coverOf(codePage437[cell.glyph]);
-    cells.push_back({blend(linearOf(front), linearOf(back), upperCover),
-                     blend(linearOf(front), linearOf(back), lowerCover)});
-  }
-  return cells;
+  std::vector<bool> redone;
+  std::vector<TerminalCell> cells;
+  std::vector<std::vector<TerminalCell>> atScreen;
+  ShowTicks last = 0;
+  bool shown = false;
+  HeadlessPlatform platform(36000);
+  platform.onPresent([&](const Screen& screen, ShowTicks at) {
+    const int screens = static_cast<int>(atScreen.size());
+    const bool sample = screens < count && at >= showTicksPerSecond * (10 + screens);
+    if (!sample && shown && (at - last) * 35 < showTicksPerSecond) return;
+    shown = true;
+    last = at;
+    const PictureChange change = pipeline.take(screen);
+    if (change.any()) {
+      const IndexedImage& image = pipeline.image();
+      if (!reducer || reducer->sourceWidth() != image.width || reducer->sourceHeight() != image.height) {
+        reducer.emplace(image.width, image.height, fit);
+        painter.emplace(form, fit.columns * fit.rows);
+      }
+      if (change.whole) {
+        reducer->reduce(image, blocks);
+        redone.assign(static_cast<std::size_t>(fit.rows), true);
+        painter->forgetShown();
+      } else {
+        reducer->reduceChanged(image, pipeline.changedColumns(), blocks, redone);
+      }
+      cells.resize(blocks.cells.size());
+      for (int row = 0; row < fit.rows; ++row) {
+        if (!redone[static_cast<std::size_t>(row)]) continue;
+        for (int i = row * fit.columns; i < (row + 1) * fit.columns; ++i)
+          cells[static_cast<std::size_t>(i)] = painter->cellAt(i, blocks.cells[static_cast<std::size_t>(i)]);
+      }
+      painter->settle(cells);
+    }
+    if (sample) atScreen.push_back(cells);
+  });
+  platform.endRunAt(When::atTicks(showTicksPerSecond * (11 + count)));
+  Program program(platform, platform);
+  program.run();
+  return atScreen;
 }
 
 void report(std::vector<double> whole, std::vector<double> halves) {
@@ -273,6 +318,8 @@ int measure(const std::string& who, const std::string& formName, int columns, in
   const CellColours form = formName == "16" ? CellColours::ansi16 : CellColours::xterm256;
   const CellFit fit = fitCells(columns, rows);
   std::vector<double> whole, halves;
+  std::vector<std::vector<TerminalCell>> shown;
+  if (who == "ours") shown = runAsTerminal(form, columns, rows, count);
   for (int frame = 0; frame < count; ++frame) {
     const std::optional<IndexedImage> image = readScreen(frameName(dir, frame, "ppm"));
     if (!image) {
@@ -281,7 +328,12 @@ int measure(const std::string& who, const std::string& formName, int columns, in
     }
     std::vector<ShownCell> cells;
     if (who == "ours") {
-      cells = ourCells(*image, fit, form);
+      if (shown.size() <= static_cast<std::size_t>(frame)) {
+        std::cerr << "vexor-colour-error: the run ended before screen " << frame << "\n";
+        return 1;
+      }
+      for (const TerminalCell& cell : shown[static_cast<std::size_t>(frame)])
+        cells.push_back(shownCell(cell, form));
     } else {
       std::ifstream in(frameName(dir, frame, suffix), std::ios::binary);
       cells = chafaCells({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}, fit);

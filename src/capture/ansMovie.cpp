@@ -44,11 +44,21 @@ void AnsMovie::picture(const Screen& screen) {
     if (tickerNeedsText(image.width, image.height, fit_))
       ticker_ = std::make_unique<TickerText>(fit_, CellColours::ansi16);
   }
-  reducer_->reduce(image, blocks_);
-  cells_.clear();
-  for (const PixelPair& pair : blocks_.cells)
-    cells_.push_back(painter_->cell(pair));
-  if (ticker_) ticker_->apply(image, *reducer_, *painter_, blocks_, cells_);
+  // The ticker's letters go as text: the cells are reduced from the picture without them.
+  IndexedImage source = image;
+  if (ticker_ && ticker_->read(image)) {
+    for (int y = 0; y < image.height; ++y) {
+      if (ticker_->rewrites(y))
+        ticker_->bandRow(image, y, source.pixels.data() + static_cast<std::size_t>(y) * image.width);
+    }
+  }
+  reducer_->reduce(source, blocks_);
+  // Each place keeps its cell while that looks nearly as right as the best: fewer bytes to send.
+  cells_.resize(blocks_.cells.size());
+  for (std::size_t i = 0; i < blocks_.cells.size(); ++i)
+    cells_[i] = painter_->cellAt(static_cast<int>(i), blocks_.cells[i]);
+  painter_->settle(cells_);
+  if (ticker_) ticker_->writeText(cells_);
   writer_.update(cells_, stream_);
 }
 

@@ -36,8 +36,9 @@ echo "ok: a DOOR32.SYS door on an inherited socket: the 16 colours in code page 
 } | timeout 60 "$advert" --door "$work/DOOR.SYS" >"$work/doorsys.out" 2>"$work/doorsys.err" ||
   fail "the DOOR.SYS door ended with status $?: $(cat "$work/doorsys.err")"
 LC_ALL=C grep -qaP '\xc4\xc4\xc4' "$work/doorsys.out" || fail "the DOOR.SYS door's listing is not in code page 437"
-# The picture is made for the 23 rows the page length gives (22 of them at 4:3), not for 25.
-LC_ALL=C grep -qaF $'\e[22;' "$work/doorsys.out" || fail "the DOOR.SYS door's picture does not reach row 22"
+# The picture is made for the 23 rows the page length gives (22 of them at 4:3, so 58 columns
+# from column 12), not for 25 (64 columns from column 9).
+LC_ALL=C grep -qaF $'\e[1;12H' "$work/doorsys.out" || fail "the DOOR.SYS door's picture is not made for 22 rows"
 ! LC_ALL=C grep -qaF $'\e[24;' "$work/doorsys.out" || fail "the DOOR.SYS door's picture goes past row 23"
 echo "ok: a DOOR.SYS door on stdio: 23 rows, Esc, the listing in code page 437, status 0"
 

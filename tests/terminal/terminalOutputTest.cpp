@@ -211,6 +211,82 @@ TEST(CellColours, theNearestColoursAreTheNearestToTheEye) {
   EXPECT_NEAR(deltaE2000({50, 2.6772f, -79.7751f}, {50, 0, -82.7485f}), 2.0425, 1e-3);
 }
 
+// How far a cell looks from a pair in CIEDE2000, as the painter weighs it: the cell as a whole
+// (its halves mixed) plus the mean of its halves.
+double errorOf(const TerminalCell& cell, const PixelPair& pair, CellColours form) {
+  const Rgb8 front = shownColour(cell.foreground, form);
+  const Rgb8 back = shownColour(cell.background, form);
+  const bool upperFront = cell.glyph == blockGlyph::upperHalf || cell.glyph == blockGlyph::fullBlock;
+  const bool lowerFront = cell.glyph == blockGlyph::lowerHalf || cell.glyph == blockGlyph::fullBlock;
+  const Rgb8 upper = upperFront ? front : back;
+  const Rgb8 lower = lowerFront ? front : back;
+  return deltaE2000(labOf(mixed(linearOf(upper), linearOf(lower))),
+                    labOf(mixed(linearOf(pair.upper), linearOf(pair.lower)))) +
+         (deltaE2000(labOf(upper), labOf(pair.upper)) + deltaE2000(labOf(lower), labOf(pair.lower))) / 2;
+}
+
+// A pair of a dark violet brightening into a pale blue over the lower half, a level or two a
+// picture.
+PixelPair slidingPair(int step) {
+  const auto level = [step](int from, int by) { return static_cast<std::uint8_t>(from + step * by / 2); };
+  return {{level(20, 2), level(10, 3), level(60, 3)}, {level(20, 3), level(10, 3), level(60, 4)}};
+}
+
+// A place's cell under a picture that moves: while its pair slides slowly through colours, it
+// keeps its cell as long as that looks nearly as right as the best (fewer changes, each a few
+// bytes, than the best cell makes, never far off); a pair that jumps takes the best at once; a
+// kept cell whose pair comes to rest gives way to the best within about a second of pictures; a
+// picture drawn anew has the best everywhere.
+TEST(CellPainter, keepsAPlacesCellWhileItLooksNearlyAsRightAsTheBest) {
+  for (const CellColours form : {CellColours::xterm256, CellColours::ansi16}) {
+    SCOPED_TRACE(form == CellColours::ansi16 ? "16 colours" : "256 colours");
+    CellPainter painter(form, 1);
+    int keptChanges = 0;
+    int bestChanges = 0;
+    int firstKept = 0;  // the first step at which the place kept a cell other than the best
+    TerminalCell kept = painter.cellAt(0, slidingPair(0));
+    TerminalCell best = kept;
+    for (int step = 1; step <= 90; ++step) {
+      const PixelPair pair = slidingPair(step);
+      const TerminalCell nowKept = painter.cellAt(0, pair);
+      const TerminalCell nowBest = painter.cell(pair);
+      keptChanges += nowKept == kept ? 0 : 1;
+      bestChanges += nowBest == best ? 0 : 1;
+      kept = nowKept;
+      best = nowBest;
+      if (firstKept == 0 && !(kept == best)) firstKept = step;
+      // Within the form's tolerance (6 in 256 colours, 12 in 16), and a little for the colours'
+      // steps of four levels, which the painter weighs at their middle.
+      EXPECT_LT(errorOf(kept, pair, form), errorOf(best, pair, form) + (form == CellColours::ansi16 ? 14 : 8))
+          << "step " << step;
+    }
+    EXPECT_LT(keptChanges * 3, bestChanges * 2) << keptChanges << " changes against " << bestChanges;
+    // A jump to red takes the best cell for red.
+    const PixelPair red{{200, 20, 20}, {200, 20, 20}};
+    EXPECT_EQ(painter.cellAt(0, red), painter.cell(red));
+    // The slide again up to its first kept cell, then at rest there.
+    ASSERT_GT(firstKept, 0);
+    painter.forgetShown();
+    for (int step = 0; step <= firstKept; ++step)
+      kept = painter.cellAt(0, slidingPair(step));
+    const PixelPair rest = slidingPair(firstKept);
+    ASSERT_NE(kept, painter.cell(rest));
+    std::vector<TerminalCell> cells(1, kept);
+    int pictures = 1;
+    for (; pictures < 60 && cells[0] == kept; ++pictures) {
+      cells[0] = painter.cellAt(0, rest);
+      painter.settle(cells);
+    }
+    EXPECT_GT(pictures, 10) << "gave way at once";
+    EXPECT_LE(pictures, 36);
+    EXPECT_EQ(cells[0], painter.cell(rest));
+    EXPECT_EQ(painter.cellAt(0, rest), painter.cell(rest));
+    // After forgetShown every place takes the best, as in a first picture.
+    painter.forgetShown();
+    EXPECT_EQ(painter.cellAt(0, slidingPair(firstKept)), painter.cell(slidingPair(firstKept)));
+  }
+}
+
 // Random cells on a small terminal, frame after frame, through the writer into a model terminal:
 // the model must show each frame exactly, and a frame like the last must cost nothing. Some
 // frames move rows sideways, as the ticker and the logo do.

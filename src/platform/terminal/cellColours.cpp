@@ -1,6 +1,7 @@
 #include "platform/terminal/cellColours.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <vector>
@@ -27,8 +28,13 @@ constexpr std::size_t nearestPerHalf = 3;
 constexpr std::size_t nearestToMix = 4;
 // The candidates the cheap distance keeps for CIEDE2000 to choose from.
 constexpr std::size_t shortlist = 8;
-// The step of colour levels within which the 256- and 16-colour forms make no difference.
-constexpr int colourStep = 4;
+// How much further a cell the terminal shows may look from its pair than the best cell does, as
+// the choice weighs them (the whole's CIEDE2000 difference plus the halves' mean), before it is
+// written anew: a moving picture then does not flip its cells between choices that look alike,
+// each flip costing bytes. The 16 colours lie further apart, and so do the choices between them;
+// 12 still puts the violet playfield's black over blue before a plain grey (16 further off).
+constexpr float xtermTolerance = 6;
+constexpr float ansiTolerance = 12;
 
 int nearestCubeLevel(std::uint8_t component) {
   int best = 0;
@@ -261,6 +267,32 @@ TerminalCell ansiCell(const PixelPair& pair) {
   return bestOption(options, target, ansiFinalists);
 }
 
+// The palette colours a block cell of the 256- or 16-colour form shows in its upper and lower half.
+void shownHalves(const TerminalCell& cell, int& upper, int& lower) {
+  const auto front = static_cast<int>(cell.foreground);
+  const auto back = static_cast<int>(cell.background);
+  upper = cell.glyph == blockGlyph::blank || cell.glyph == blockGlyph::lowerHalf ? back : front;
+  lower = cell.glyph == blockGlyph::blank || cell.glyph == blockGlyph::upperHalf ? back : front;
+}
+
+// How far a block cell looks from what a pair asks for, as the choice weighs it: CIEDE2000, the
+// whole and the halves.
+float errorOf(const TerminalCell& cell, const CellTarget& target, CellColours form) {
+  int upper = 0;
+  int lower = 0;
+  shownHalves(cell, upper, lower);
+  const PaletteColours& colours = palette();
+  const Lab whole = form == CellColours::ansi16
+                        ? colours.ansiMixed[static_cast<std::size_t>(upper)][static_cast<std::size_t>(lower)]
+                        : labOf(mixed(colours.linear[static_cast<std::size_t>(upper)],
+                                      colours.linear[static_cast<std::size_t>(lower)]));
+  return static_cast<float>(deltaE2000(whole, target.whole) +
+                            halfWeight *
+                                (deltaE2000(colours.lab[static_cast<std::size_t>(upper)], target.upper) +
+                                 deltaE2000(colours.lab[static_cast<std::size_t>(lower)], target.lower)) /
+                                2);
+}
+
 std::uint32_t rgbValue(Rgb8 colour) {
   return static_cast<std::uint32_t>(colour.red) << 16 | static_cast<std::uint32_t>(colour.green) << 8 |
          colour.blue;
@@ -311,39 +343,146 @@ TerminalCell terminalCell(const PixelPair& pair, CellColours form) {
   return {};
 }
 
+namespace {
+
+using Packed = std::uint64_t;
+constexpr int errorBits = 9;
+constexpr float errorUnit = 0.25f;
+constexpr int cellBits = 18;
+constexpr Packed cellMask = (Packed{1} << cellBits) - 1;
+// In a word of a pair and a cell weighed against it, where a best cell's error is: whether the
+// cell was kept. In a place's word: whether it keeps a cell other than the best, whether the
+// place is on the list of such places, and for how many pictures its pair has been at rest.
+constexpr Packed keptBit = Packed{1} << cellBits;
+constexpr Packed listedBit = Packed{1} << (cellBits + 1);
+constexpr int restShift = cellBits + 2;
+constexpr Packed restMask = Packed{0x7F} << restShift;
+// A cell kept for a pair that has not changed for this many pictures (a second at 35 a
+// second) gives way to the best, so that a still picture always comes to show the best cells.
+constexpr Packed restPictures = 35;
+
+// Colours a level or two apart look the same and get the same cell: each component is taken at
+// the middle of its step (of 1 << `shift` levels), so that a gradient sliding by a level finds
+// its cells again.
+Rgb8 stepped(Rgb8 colour, int shift) {
+  auto middle = [shift](std::uint8_t c) {
+    return static_cast<std::uint8_t>((c >> shift << shift) | (1 << shift >> 1));
+  };
+  return {middle(colour.red), middle(colour.green), middle(colour.blue)};
+}
+
+PixelPair stepped(const PixelPair& pair, int shift) {
+  return {stepped(pair.upper, shift), stepped(pair.lower, shift)};
+}
+
+std::uint64_t packedCell(const TerminalCell& cell) {
+  constexpr std::array<std::uint8_t, 4> glyphs = {blockGlyph::blank, blockGlyph::upperHalf,
+                                                  blockGlyph::lowerHalf, blockGlyph::fullBlock};
+  const auto glyph =
+      static_cast<std::uint64_t>(std::find(glyphs.begin(), glyphs.end(), cell.glyph) - glyphs.begin());
+  return glyph << 16 | static_cast<std::uint64_t>(cell.foreground & 0xFF) << 8 | (cell.background & 0xFF);
+}
+
+std::uint64_t packedError(float error) {
+  constexpr float largest = static_cast<float>((1 << errorBits) - 1);
+  return static_cast<std::uint64_t>(std::min(largest, std::round(error / errorUnit))) << cellBits;
+}
+
+float unpackedError(std::uint64_t packed) {
+  return static_cast<float>(packed >> cellBits & ((1 << errorBits) - 1)) * errorUnit;
+}
+
+}  // namespace
+
 CellPainter::CellPainter(CellColours form, int cellCount) : form_(form) {
   if (form == CellColours::truecolor) return;
-  // Room for twice the picture's cells, so that a picture's pairs rarely push each other out:
-  // 96 KiB at 80 x 25, 384 KiB (the most) at 160 x 60.
+  // Room for four times the picture's cells, so that a picture's pairs rarely push each other out:
+  // 64 KiB at 80 x 25, 256 KiB (the most) at 160 x 60.
   std::size_t entries = 1024;
-  while (entries < 16384 && entries < static_cast<std::size_t>(cellCount) * 2)
+  while (entries < 32768 && entries < static_cast<std::size_t>(cellCount) * 4)
     entries *= 2;
   remembered_.resize(entries);
   while ((std::size_t{1} << (64 - slotShift_)) < entries)
     --slotShift_;
+  shown_.assign(static_cast<std::size_t>(std::max(0, cellCount)), 0);
+  weighed_.assign(512, 0);
+}
+
+CellPainter::Packed CellPainter::best(const PixelPair& pair, Packed key) {
+  // Fibonacci hashing spreads the nearby colours of a gradient over the table.
+  Packed& entry = remembered_[(key * 0x9E3779B97F4A7C15ull) >> slotShift_];
+  if ((entry & pairMask) != key) {
+    const PixelPair near = stepped(pair, stepShift);
+    const TerminalCell cell = terminalCell(near, form_);
+    entry = key | packedError(errorOf(cell, CellTarget(near), form_)) | packedCell(cell);
+  }
+  return entry;
 }
 
 TerminalCell CellPainter::cell(const PixelPair& pair) {
   if (remembered_.empty()) return terminalCell(pair, form_);
-  // Colours a level or two apart look the same and get the same cell: each component is taken at
-  // the middle of its step of four, so that a gradient sliding by a level finds its cells again.
-  auto stepped = [](Rgb8 colour) {
-    auto middle = [](std::uint8_t c) {
-      return static_cast<std::uint8_t>((c & ~(colourStep - 1)) | colourStep / 2);
-    };
-    return Rgb8{middle(colour.red), middle(colour.green), middle(colour.blue)};
-  };
-  const PixelPair near{stepped(pair.upper), stepped(pair.lower)};
-  const std::uint64_t key =
-      std::uint64_t{1} << 63 | static_cast<std::uint64_t>(rgbValue(near.upper)) << 24 | rgbValue(near.lower);
-  // Fibonacci hashing spreads the nearby colours of a gradient over the table.
-  const std::size_t slot = (key * 0x9E3779B97F4A7C15ull) >> slotShift_;
-  Remembered& entry = remembered_[slot];
-  if (entry.key != key) {
-    entry.key = key;
-    entry.cell = terminalCell(near, form_);
+  return unpackedCell(best(pair, packedPair(pair)));
+}
+
+bool CellPainter::stillRight(const PixelPair& pair, Packed key, Packed shown, Packed best) {
+  // A row of a raster bar asks the same of each of its places: what was weighed is remembered.
+  const Packed asked = key | (shown & cellMask);
+  Packed& entry = weighed_[((asked * 0x9E3779B97F4A7C15ull) >> 40) & (weighed_.size() - 1)];
+  if ((entry & ~keptBit) != asked) {
+    const PixelPair near = stepped(pair, stepShift);
+    const bool kept = errorOf(unpackedCell(shown), CellTarget(near), form_) <=
+                      unpackedError(best) + (form_ == CellColours::ansi16 ? ansiTolerance : xtermTolerance);
+    entry = asked | (kept ? keptBit : 0);
   }
-  return entry.cell;
+  return (entry & keptBit) != 0;
+}
+
+TerminalCell CellPainter::cellForNewPair(int place, const PixelPair& pair, Packed key) {
+  Packed& shown = shown_[static_cast<std::size_t>(place)];
+  const Packed entry = best(pair, key);
+  const Packed listed = shown & listedBit;
+  if ((shown & inUse) != 0 && (shown & cellMask) != (entry & cellMask) &&
+      stillRight(pair, key, shown, entry)) {
+    if (listed == 0) keptPlaces_.push_back(place);
+    shown = key | keptBit | listedBit | (shown & cellMask);
+  } else {
+    shown = key | listed | (entry & cellMask);
+  }
+  return unpackedCell(shown);
+}
+
+bool CellPainter::settle(std::vector<TerminalCell>& cells) {
+  bool any = false;
+  for (std::size_t i = 0; i < keptPlaces_.size();) {
+    const auto place = static_cast<std::size_t>(keptPlaces_[i]);
+    Packed& shown = shown_[place];
+    const Packed rest = (shown & restMask) + (Packed{1} << restShift);
+    if ((shown & keptBit) != 0 && rest >> restShift < restPictures) {
+      // Its pair changed since it was kept, or not long ago: it stays on the list.
+      shown = (shown & ~restMask) | rest;
+      ++i;
+      continue;
+    }
+    if ((shown & keptBit) != 0 && place < cells.size()) {
+      // The pair's colours again, at the foot of their steps.
+      auto level = [&shown](int field) {
+        return static_cast<std::uint8_t>((shown >> (pairShift + 6 * field) & 63) << stepShift);
+      };
+      const PixelPair pair{{level(5), level(4), level(3)}, {level(2), level(1), level(0)}};
+      shown = (shown & pairMask) | (best(pair, shown & pairMask) & cellMask);
+      cells[place] = unpackedCell(shown);
+      any = true;
+    }
+    shown &= ~(keptBit | listedBit | restMask);
+    keptPlaces_[i] = keptPlaces_.back();
+    keptPlaces_.pop_back();
+  }
+  return any;
+}
+
+void CellPainter::forgetShown() {
+  std::fill(shown_.begin(), shown_.end(), 0);
+  keptPlaces_.clear();
 }
 
 std::uint32_t colourValue(Rgb8 colour, CellColours form, TextLayer layer) {

@@ -55,22 +55,74 @@ TerminalCell terminalCell(const PixelPair& pair, CellColours form);
 
 // terminalCell for one form, remembering the cells of the pairs it met lately: choosing by how
 // colours look takes some microseconds a pair, and a picture shows the same pairs again and again.
+// For a picture's cells it also remembers what each place shows and keeps that while it looks
+// nearly as right as the best cell: a moving picture then does not flip its cells between choices
+// that look alike, each flip costing bytes.
 class CellPainter {
  public:
-  // For pictures of about `cellCount` cells.
+  // For pictures of `cellCount` cells.
   CellPainter(CellColours form, int cellCount);
 
+  // The best cell for a pair.
   TerminalCell cell(const PixelPair& pair);
+  // The cell to show at `place` (0 to cellCount - 1, row by row) for a pair: what the place shows
+  // already while that is within a small difference of the best, else the best.
+  TerminalCell cellAt(int place, const PixelPair& pair) {
+    if (static_cast<std::size_t>(place) >= shown_.size()) return cell(pair);
+    // The same pair as when the place's cell was chosen (most places of a picture): nothing to
+    // weigh again.
+    const Packed key = packedPair(pair);
+    const Packed shown = shown_[static_cast<std::size_t>(place)];
+    return (shown & pairMask) == key ? unpackedCell(shown) : cellForNewPair(place, pair, key);
+  }
+  // Gives each place whose kept cell's pair has been at rest for some pictures the best cell
+  // instead, in `cells` too, so that a still picture comes to show the best cells; returns whether
+  // a place took one. For every picture, after its cellAt()s.
+  bool settle(std::vector<TerminalCell>& cells);
+  // Forgets what the places show, for a picture drawn whole: its cells are then the best ones, the
+  // same as a first picture's.
+  void forgetShown();
   CellColours form() const { return form_; }
 
  private:
-  struct Remembered {
-    std::uint64_t key = 0;  // the pair's colours, with the top bit set once in use
-    TerminalCell cell;
-  };
+  // A pair's colours taken to the middle of their step (36 bits) beside a cell (18 bits) in one
+  // word, its top bit set once in use: 8 bytes where the two would take 20.
+  using Packed = std::uint64_t;
+  // From the top: a bit set once in use, the pair's colours (six bits a component: the step
+  // they fall in), nine bits for the cell's error or a place's keeping, and the cell (its
+  // glyph's place among the block glyphs, two bits, then its foreground and its background).
+  // Colours within a step of 1 << stepShift levels make no difference.
+  static constexpr int stepShift = 2;
+  static constexpr int cellBits = 18;
+  static constexpr int pairShift = cellBits + 9;
+  static constexpr Packed inUse = Packed{1} << 63;
+  static constexpr Packed cellMask = (Packed{1} << cellBits) - 1;
+  static constexpr Packed pairMask = ~((Packed{1} << pairShift) - 1);
+  static constexpr std::array<std::uint8_t, 4> blockGlyphs = {blockGlyph::blank, blockGlyph::upperHalf,
+                                                              blockGlyph::lowerHalf, blockGlyph::fullBlock};
+  static Packed packedPair(const PixelPair& pair) {
+    auto step = [](Rgb8 c) {
+      return static_cast<Packed>(c.red >> stepShift) << 12 | static_cast<Packed>(c.green >> stepShift) << 6 |
+             static_cast<Packed>(c.blue >> stepShift);
+    };
+    return inUse | (step(pair.upper) << 18 | step(pair.lower)) << pairShift;
+  }
+  static TerminalCell unpackedCell(Packed packed) {
+    return {blockGlyphs[static_cast<std::size_t>(packed >> 16 & 3)],
+            static_cast<std::uint32_t>(packed >> 8 & 0xFF), static_cast<std::uint32_t>(packed & 0xFF)};
+  }
+  TerminalCell cellForNewPair(int place, const PixelPair& pair, Packed key);
+  // The best cell for a pair of stepped colours, packed.
+  Packed best(const PixelPair& pair, Packed key);
+  // Whether the cell a place shows is still nearly as right as the best for a pair.
+  bool stillRight(const PixelPair& pair, Packed key, Packed shown, Packed best);
+
   CellColours form_;
-  std::vector<Remembered> remembered_;
-  int slotShift_ = 64;  // a hash's top bits, as many as pick an entry
+  std::vector<Packed> remembered_;  // the best cells of the pairs met lately
+  int slotShift_ = 64;              // a hash's top bits, as many as pick an entry
+  std::vector<Packed> shown_;       // what each place shows, and the pair it shows it for
+  std::vector<Packed> weighed_;     // shown cells weighed against pairs lately, and the outcome
+  std::vector<int> keptPlaces_;     // the places that show a kept cell, or did since the last settle()
 };
 
 // Where a colour of text goes: in 16 colours the background is one of the eight a classic

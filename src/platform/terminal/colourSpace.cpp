@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace vexor {
 namespace {
@@ -19,10 +21,26 @@ std::array<float, 256> linearLevels() {
   return levels;
 }
 
+// The cube root of a positive t: a first guess from the float's bits (its exponent divided by
+// three), made exact to a float's precision by two Halley steps. The library's cbrtf takes
+// several times as long, and each colour weighed takes three.
+float cubeRoot(float t) {
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &t, sizeof bits);
+  bits = bits / 3 + 709921077u;
+  float root = 0;
+  std::memcpy(&root, &bits, sizeof root);
+  for (int step = 0; step < 2; ++step) {
+    const float cube = root * root * root;
+    root *= (cube + 2 * t) / (2 * cube + t);
+  }
+  return root;
+}
+
 float labCurve(float t) {
   constexpr float epsilon = 216.0f / 24389.0f;
   constexpr float kappa = 24389.0f / 27.0f;
-  return t > epsilon ? std::cbrt(t) : (kappa * t + 16) / 116;
+  return t > epsilon ? cubeRoot(t) : (kappa * t + 16) / 116;
 }
 
 }  // namespace

@@ -399,13 +399,16 @@ std::string TerminalPlatform::picture(const PictureChange& change) {
   } else {
     reducer_->reduceChanged(source_.picture(), source_.changes(), blocks_, redone_);
   }
+  // A picture new as a whole is drawn with the best cells, as a first one is; after it each place
+  // keeps its cell while that looks nearly as right as the best.
+  if (source_.whole()) painter_->forgetShown();
   cells_.resize(blocks_.cells.size());
   for (int row = 0; row < fit.rows; ++row) {
     if (!redone_[static_cast<std::size_t>(row)]) continue;
-    for (std::size_t i = static_cast<std::size_t>(row * fit.columns);
-         i < static_cast<std::size_t>((row + 1) * fit.columns); ++i)
-      cells_[i] = painter_->cell(blocks_.cells[i]);
+    for (int i = row * fit.columns; i < (row + 1) * fit.columns; ++i)
+      cells_[static_cast<std::size_t>(i)] = painter_->cellAt(i, blocks_.cells[static_cast<std::size_t>(i)]);
   }
+  painter_->settle(cells_);
   if (ticker_) ticker_->writeText(cells_);
   cellWriter_->update(cells_, out);
   cellsKnown_ = true;
