@@ -144,6 +144,21 @@ TEST(PicturePipeline, ReportsTheColumnsOfEachChangedRow) {
     EXPECT_EQ(columns[58], ColumnBand{});
     EXPECT_EQ(pipeline.take(*screen).any(), false);
     EXPECT_EQ(pipeline.changedColumns()[57], ColumnBand{});
+    // Another index of the same colour is no change, at either end of a row: the band is the one
+    // pixel between that shows another colour.
+    const std::uint8_t left = screen->pixel(0, 90);
+    const std::uint8_t right = screen->pixel(319, 90);
+    screen->palette[250] = screen->palette[left];
+    screen->palette[251] = screen->palette[right];
+    screen->palette[252] = {63, 63, 0};
+    ASSERT_NE(screen->palette[screen->pixel(100, 90)], screen->palette[252]);
+    pipeline.take(*screen);
+    screen->pixel(0, 90) = 250;
+    screen->pixel(319, 90) = 251;
+    screen->pixel(100, 90) = 252;
+    pipeline.take(*screen);
+    EXPECT_EQ(pipeline.changedColumns()[90], (ColumnBand{100, 1}));
+    EXPECT_EQ(pipeline.changedColumns()[91], ColumnBand{});
   }
 }
 

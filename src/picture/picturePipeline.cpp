@@ -52,7 +52,7 @@ PictureChange PicturePipeline::takeImage(IndexedImage image) {
     if (sameColours && std::memcmp(&image.pixels[start], &image_.pixels[start], width) == 0) continue;
     if (whole && !keepPixels) continue;
     const ColumnBand columns =
-        keepPixels ? takePixelRow(image, colours, y, whole) : otherColours(image, colours, y);
+        keepPixels ? takePixelRow(image, colours, y, whole) : otherColours(image, colours, y, sameColours);
     if (whole || columns.count == 0) continue;
     changedRows_[static_cast<std::size_t>(y)] = true;
     changedColumns_[static_cast<std::size_t>(y)] = columns;
@@ -103,11 +103,39 @@ ColumnBand PicturePipeline::takePixelRow(const IndexedImage& image, const Colour
 }
 
 // Where row y of the image shows another colour than the same row of the last one.
-ColumnBand PicturePipeline::otherColours(const IndexedImage& image, const ColourTable& colours, int y) const {
+ColumnBand PicturePipeline::otherColours(const IndexedImage& image, const ColourTable& colours, int y,
+                                         bool sameColours) const {
   const std::size_t start = static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width);
   const std::uint8_t* indices = image.pixels.data() + start;
   const std::uint8_t* before = image_.pixels.data() + start;
-  return differingColumns(image.width, [&](int x) { return colours[indices[x]] != colours_[before[x]]; });
+  auto differs = [&](int x) { return colours[indices[x]] != colours_[before[x]]; };
+  if (!sameColours) return differingColumns(image.width, differs);
+  // With the same palette table only another index can show another colour: eight indices that
+  // are all the same are passed over at once.
+  auto sameEight = [&](int x) { return std::memcmp(indices + x, before + x, 8) == 0; };
+  auto otherColour = [&](int x) { return indices[x] != before[x] && differs(x); };
+  int first = 0;
+  while (first < image.width) {
+    if (first + 8 <= image.width && sameEight(first)) {
+      first += 8;
+    } else if (otherColour(first)) {
+      break;
+    } else {
+      ++first;
+    }
+  }
+  if (first == image.width) return {};
+  int last = image.width - 1;
+  while (last > first) {
+    if (last - 7 > first && sameEight(last - 7)) {
+      last -= 8;
+    } else if (otherColour(last)) {
+      break;
+    } else {
+      --last;
+    }
+  }
+  return {first, last - first + 1};
 }
 
 void PicturePipeline::forget() {

@@ -110,7 +110,8 @@ class PicturePipeline {
 
   PictureChange takeImage(IndexedImage image);
   ColumnBand takePixelRow(const IndexedImage& image, const ColourTable& colours, int y, bool whole);
-  ColumnBand otherColours(const IndexedImage& image, const ColourTable& colours, int y) const;
+  ColumnBand otherColours(const IndexedImage& image, const ColourTable& colours, int y,
+                          bool sameColours) const;
 
   PixelLayout layout_;
   PictureRows rows_;
