@@ -235,8 +235,8 @@ PixelPair slidingPair(int step) {
 // A place's cell under a picture that moves: while its pair slides slowly through colours, it
 // keeps its cell as long as that looks nearly as right as the best (fewer changes, each a few
 // bytes, than the best cell makes, never far off); a pair that jumps takes the best at once; a
-// kept cell whose pair comes to rest gives way to the best within about a second of pictures; a
-// picture drawn anew has the best everywhere.
+// kept cell whose pair comes to rest gives way to the best within a few pictures, not at once
+// (else a slow slide would flip as often as before); a picture drawn anew has the best everywhere.
 TEST(CellPainter, keepsAPlacesCellWhileItLooksNearlyAsRightAsTheBest) {
   for (const CellColours form : {CellColours::xterm256, CellColours::ansi16}) {
     SCOPED_TRACE(form == CellColours::ansi16 ? "16 colours" : "256 colours");
@@ -277,8 +277,8 @@ TEST(CellPainter, keepsAPlacesCellWhileItLooksNearlyAsRightAsTheBest) {
       cells[0] = painter.cellAt(0, rest);
       painter.settle(cells);
     }
-    EXPECT_GT(pictures, 10) << "gave way at once";
-    EXPECT_LE(pictures, 36);
+    EXPECT_GT(pictures, 2) << "gave way at once";
+    EXPECT_LE(pictures, 6);
     EXPECT_EQ(cells[0], painter.cell(rest));
     EXPECT_EQ(painter.cellAt(0, rest), painter.cell(rest));
     // After forgetShown every place takes the best, as in a first picture.

@@ -357,9 +357,10 @@ constexpr Packed keptBit = Packed{1} << cellBits;
 constexpr Packed listedBit = Packed{1} << (cellBits + 1);
 constexpr int restShift = cellBits + 2;
 constexpr Packed restMask = Packed{0x7F} << restShift;
-// A cell kept for a pair that has not changed for this many pictures (a second at 35 a
-// second) gives way to the best, so that a still picture always comes to show the best cells.
-constexpr Packed restPictures = 35;
+// A cell kept for a pair that has not changed for this many pictures (a ninth of a second at 35
+// a second) gives way to the best, so that a still picture always comes to show the best cells
+// and what the ball leaves behind it is put right at once, not seen as a trail.
+constexpr Packed restPictures = 4;
 
 // Colours a level or two apart look the same and get the same cell: each component is taken at
 // the middle of its step (of 1 << `shift` levels), so that a gradient sliding by a level finds
