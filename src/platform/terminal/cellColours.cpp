@@ -60,6 +60,9 @@ struct PaletteColours {
   std::array<LinearRgb, 256> linear{};
   std::array<Lab, 256> lab{};
   std::array<std::array<Lab, 16>, 16> ansiMixed{};
+  // For each ANSI colour, the dark one (0-7) nearest it: what a full block in a bright colour has
+  // behind it.
+  std::array<std::uint32_t, 16> darkBehind{};
 };
 
 PaletteColours paletteColours() {
@@ -71,6 +74,17 @@ PaletteColours paletteColours() {
   for (std::size_t first = 0; first < 16; ++first) {
     for (std::size_t second = 0; second < 16; ++second)
       colours.ansiMixed[first][second] = labOf(mixed(colours.linear[first], colours.linear[second]));
+  }
+  // As nearestAnsi() chooses, which cannot be called while the palette is being made.
+  for (std::size_t front = 0; front < 16; ++front) {
+    float bestError = static_cast<float>(deltaE2000(colours.lab[front], colours.lab[0]));
+    for (std::size_t back = 1; back < 8; ++back) {
+      const auto error = static_cast<float>(deltaE2000(colours.lab[front], colours.lab[back]));
+      if (error < bestError) {
+        bestError = error;
+        colours.darkBehind[front] = static_cast<std::uint32_t>(back);
+      }
+    }
   }
   return colours;
 }
@@ -260,9 +274,7 @@ TerminalCell ansiCell(const PixelPair& pair) {
       if (front != back) add({blockGlyph::lowerHalf, f, b}, back, front);
     }
     if (front >= 8)
-      add({blockGlyph::fullBlock, f,
-           static_cast<std::uint32_t>(nearestAnsi(colours.lab[static_cast<std::size_t>(front)], 8))},
-          front, front);
+      add({blockGlyph::fullBlock, f, colours.darkBehind[static_cast<std::size_t>(front)]}, front, front);
   }
   return bestOption(options, target, ansiFinalists);
 }
