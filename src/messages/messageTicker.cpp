@@ -3,16 +3,6 @@
 namespace vexor {
 namespace {
 
-// The band the ticker shifts, and the cell where each character enters.
-constexpr Number bandTopY = tickerBand::top;
-constexpr Number bandBottomY = tickerBand::bottom;
-constexpr Number bandRightX = tickerBand::rightX;
-constexpr Number firstScrollColumnX = tickerBand::firstScrollColumn;
-constexpr Number wrapBelowX = tickerBand::leftX;
-constexpr Number wrapToX = tickerBand::wrapToColumn;
-constexpr Number entryRow = tickerBand::entryRow;
-constexpr Number entryColumn = tickerBand::entryColumn;
-
 // The position (1-15) of a character in colourCodes, or 0 if it is no code or empty.
 Number colourCodeNumber(std::string_view character) {
   if (character.size() != 1) return 0;
@@ -29,7 +19,7 @@ void MessageTicker::startMessageTicker() {
   tickerBlock_ = BlockBuffer(tickerBlockElements);
   charPos_ = 1;
   lineCount_ = 1;
-  scrollColumn_ = firstScrollColumnX;
+  scrollColumn_ = tickerBand::firstScrollColumn;
 }
 
 void MessageTicker::renderMessageStep() {
@@ -42,20 +32,20 @@ void MessageTicker::renderMessageStep() {
   step();
   scrollColumn_ = scrollColumn_ - 1;
   step();
-  services.moveBlock(scrollColumn_ + 1, bandTopY, bandRightX, bandBottomY, scrollColumn_, bandTopY,
-                     tickerBlock_);
+  services.moveBlock(scrollColumn_ + 1, tickerBand::top, tickerBand::rightX, tickerBand::bottom,
+                     scrollColumn_, tickerBand::top, tickerBlock_);
   // Eight shifts move a character one whole cell, and then the next one is due.
   step();
-  if (scrollColumn_ < wrapBelowX) {
+  if (scrollColumn_ < tickerBand::leftX) {
     step();
-    scrollColumn_ = wrapToX;
+    scrollColumn_ = tickerBand::wrapToColumn;
     step();
     printDue_ = true;
   }
   step();
   if (!printDue_) return;
   step();
-  services.locateCursor(entryRow, entryColumn);
+  services.locateCursor(tickerBand::entryRow, tickerBand::entryColumn);
   // Codes, and the nothing that an empty line gives, use up no print slot.
   for (;;) {
     takeCharacter();

@@ -9,17 +9,6 @@
 namespace vexor {
 namespace {
 
-// The ticker on the 320 x 200 screen (see tickerBand): its letters cover pixel rows 184-191 and
-// enter with their left edge at x 304; slots left of the first scroll column are not moved every
-// step, so they are not read; the band's colour runs from x 8 to 311.
-constexpr int tickerScreenWidth = tickerBand::screenWidth;
-constexpr int tickerScreenHeight = tickerBand::screenHeight;
-constexpr int letterTop = tickerBand::letterTop;
-constexpr int letterSize = tickerBand::glyphSize;
-constexpr int entryX = tickerBand::entryX;
-constexpr int firstReadX = tickerBand::firstScrollColumn;
-constexpr int bandLeftX = tickerBand::leftX;
-constexpr int bandEndX = tickerBand::rightX + 1;
 // A letter drawn in blocks needs at least this many block pixels each way to be read.
 constexpr int leastLegiblePixels = 5;
 // The slots that may fail to read on a screen that still shows the ticker.
@@ -66,10 +55,10 @@ std::uint8_t litByte(const std::array<std::uint64_t, words_>& words, int x) {
 }  // namespace
 
 bool tickerNeedsText(int sourceWidth, int sourceHeight, const CellFit& fit) {
-  if (sourceWidth != tickerScreenWidth || sourceHeight != tickerScreenHeight || fit.columns == 0)
+  if (sourceWidth != tickerBand::screenWidth || sourceHeight != tickerBand::screenHeight || fit.columns == 0)
     return false;
-  return fit.pixelWidth() * letterSize < leastLegiblePixels * sourceWidth ||
-         fit.pixelHeight() * letterSize < leastLegiblePixels * sourceHeight;
+  return fit.pixelWidth() * tickerBand::glyphSize < leastLegiblePixels * sourceWidth ||
+         fit.pixelHeight() * tickerBand::glyphSize < leastLegiblePixels * sourceHeight;
 }
 
 TickerText::TickerText(const CellFit& fit, CellColours form) : fit_(fit), form_(form) {
@@ -77,13 +66,14 @@ TickerText::TickerText(const CellFit& fit, CellColours form) : fit_(fit), form_(
     codeOfGlyph_.emplace(glyphKey(font8x8[code]), code);
   const int pixelRows = fit.pixelHeight();
   const auto [firstPixelRow, lastPixelRow] =
-      targetsMeeting(letterTop, letterTop + letterSize, tickerScreenHeight, pixelRows);
+      targetsMeeting(tickerBand::letterTop, tickerBand::letterTop + tickerBand::glyphSize,
+                     tickerBand::screenHeight, pixelRows);
   firstRow_ = firstPixelRow / 2;
   lastRow_ = lastPixelRow / 2;
-  textRow_ = (letterTop + letterSize / 2) * pixelRows / tickerScreenHeight / 2;
+  textRow_ = (tickerBand::letterTop + tickerBand::glyphSize / 2) * pixelRows / tickerBand::screenHeight / 2;
   const int columns = fit.pixelWidth();
-  firstColumn_ = (bandLeftX * columns + tickerScreenWidth - 1) / tickerScreenWidth;
-  lastColumn_ = bandEndX * columns / tickerScreenWidth - 1;
+  firstColumn_ = (tickerBand::leftX * columns + tickerBand::screenWidth - 1) / tickerBand::screenWidth;
+  lastColumn_ = (tickerBand::rightX + 1) * columns / tickerBand::screenWidth - 1;
 }
 
 bool TickerText::readAt(const IndexedImage& image, const LitRows& lit, int phase, std::uint8_t background,
@@ -91,7 +81,8 @@ bool TickerText::readAt(const IndexedImage& image, const LitRows& lit, int phase
   letters.clear();
   glyphs = 0;
   int unread = 0;
-  for (int left = entryX - phase; left >= firstReadX; left -= letterSize) {
+  for (int left = tickerBand::entryX - phase; left >= tickerBand::firstScrollColumn;
+       left -= tickerBand::glyphSize) {
     Letter letter{' ', background, true};
     std::uint64_t key = 0;
     for (const auto& row : lit)
@@ -101,12 +92,13 @@ bool TickerText::readAt(const IndexedImage& image, const LitRows& lit, int phase
       // The letter's colour is its first lit pixel's; a glyph of the font in one colour is read.
       const int first = __builtin_clzll(key);
       const std::uint8_t* pixels =
-          image.pixels.data() + static_cast<std::size_t>(letterTop) * image.width + left;
-      letter.colour = pixels[static_cast<std::size_t>(first / letterSize) * image.width + first % letterSize];
+          image.pixels.data() + static_cast<std::size_t>(tickerBand::letterTop) * image.width + left;
+      letter.colour = pixels[static_cast<std::size_t>(first / tickerBand::glyphSize) * image.width +
+                             first % tickerBand::glyphSize];
       bool plain = found != codeOfGlyph_.end();
-      for (int y = 0; y < letterSize && plain; ++y) {
+      for (int y = 0; y < tickerBand::glyphSize && plain; ++y) {
         const std::uint8_t* row = pixels + static_cast<std::size_t>(y) * image.width;
-        for (int x = 0; x < letterSize; ++x)
+        for (int x = 0; x < tickerBand::glyphSize; ++x)
           plain = plain && (row[x] == background || row[x] == letter.colour);
       }
       letter.known = plain;
@@ -118,7 +110,7 @@ bool TickerText::readAt(const IndexedImage& image, const LitRows& lit, int phase
       }
     }
     // The slot at the entry may be waiting for its letter: a blank there says nothing yet.
-    if (left == entryX - phase && key == 0) letter.known = false;
+    if (left == tickerBand::entryX - phase && key == 0) letter.known = false;
     letters.push_back(letter);
   }
   std::reverse(letters.begin(), letters.end());
@@ -127,19 +119,20 @@ bool TickerText::readAt(const IndexedImage& image, const LitRows& lit, int phase
 
 bool TickerText::readBand(const IndexedImage& image, std::vector<Letter>& letters,
                           std::uint8_t& background) const {
-  if (image.width != tickerScreenWidth || image.height != tickerScreenHeight) return false;
+  if (image.width != tickerBand::screenWidth || image.height != tickerBand::screenHeight) return false;
   // The band's own colour is the commonest under the letters.
   std::array<int, 256> counts{};
-  for (int y = letterTop; y < letterTop + letterSize; ++y) {
-    for (int x = firstReadX; x < bandEndX; ++x)
+  for (int y = tickerBand::letterTop; y < tickerBand::letterTop + tickerBand::glyphSize; ++y) {
+    for (int x = tickerBand::firstScrollColumn; x < (tickerBand::rightX + 1); ++x)
       ++counts[image.at(x, y)];
   }
   background = static_cast<std::uint8_t>(std::max_element(counts.begin(), counts.end()) - counts.begin());
   // The pixels that differ from it, once for all the phases.
   LitRows lit{};
-  for (int y = 0; y < letterSize; ++y) {
-    const std::uint8_t* row = image.pixels.data() + static_cast<std::size_t>(letterTop + y) * image.width;
-    for (int x = firstReadX; x < bandEndX; ++x) {
+  for (int y = 0; y < tickerBand::glyphSize; ++y) {
+    const std::uint8_t* row =
+        image.pixels.data() + static_cast<std::size_t>(tickerBand::letterTop + y) * image.width;
+    for (int x = tickerBand::firstScrollColumn; x < (tickerBand::rightX + 1); ++x) {
       if (row[x] != background)
         lit[static_cast<std::size_t>(y)][static_cast<std::size_t>(x / 64)] |= std::uint64_t{1}
                                                                               << (63 - x % 64);
@@ -148,7 +141,7 @@ bool TickerText::readBand(const IndexedImage& image, std::vector<Letter>& letter
   // The letters sit in slots a whole letter apart, at the one phase that reads the most of them.
   std::vector<Letter> candidate;
   int bestGlyphs = -1;
-  for (int phase = 0; phase < letterSize; ++phase) {
+  for (int phase = 0; phase < tickerBand::glyphSize; ++phase) {
     int glyphs = 0;
     if (readAt(image, lit, phase, background, candidate, glyphs) && glyphs > bestGlyphs) {
       bestGlyphs = glyphs;
@@ -189,7 +182,8 @@ void TickerText::takeLetters(const std::vector<Letter>& letters) {
 void TickerText::writeBlocks(const IndexedImage& image, const BlockReducer& reducer, CellPainter& painter,
                              BlockPicture& blocks, std::vector<TerminalCell>& cells) const {
   std::vector<bool> bandRows(static_cast<std::size_t>(image.height), false);
-  std::fill(bandRows.begin() + letterTop, bandRows.begin() + letterTop + letterSize, true);
+  std::fill(bandRows.begin() + tickerBand::letterTop,
+            bandRows.begin() + tickerBand::letterTop + tickerBand::glyphSize, true);
   std::vector<bool> redone;
   reducer.reduceChanged(image, bandRows, blocks, redone);
   for (int row = firstRow_; row <= lastRow_; ++row) {
@@ -223,11 +217,11 @@ void TickerText::writeText(std::vector<TerminalCell>& cells) {
 }
 
 int TickerText::firstLetterRow() {
-  return letterTop;
+  return tickerBand::letterTop;
 }
 
 int TickerText::letterRows() {
-  return letterSize;
+  return tickerBand::glyphSize;
 }
 
 bool TickerText::read(const IndexedImage& image) {
@@ -245,7 +239,7 @@ void TickerText::bandRow(const IndexedImage& image, int y, std::uint8_t* row) co
   const auto width = static_cast<std::size_t>(image.width);
   std::copy_n(image.pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * width), width,
               row);
-  std::fill(row + bandLeftX, row + bandEndX, background_);
+  std::fill(row + tickerBand::leftX, row + (tickerBand::rightX + 1), background_);
 }
 
 bool TickerText::apply(const IndexedImage& image, const BlockReducer& reducer, CellPainter& painter,
@@ -253,7 +247,7 @@ bool TickerText::apply(const IndexedImage& image, const BlockReducer& reducer, C
   if (!read(image)) return false;
   // The rows around the text show the band without its letters.
   IndexedImage withoutLetters = image;
-  for (int y = letterTop; y < letterTop + letterSize; ++y)
+  for (int y = tickerBand::letterTop; y < tickerBand::letterTop + tickerBand::glyphSize; ++y)
     bandRow(image, y, withoutLetters.pixels.data() + static_cast<std::size_t>(y) * image.width);
   writeBlocks(withoutLetters, reducer, painter, blocks, cells);
   writeText(cells);
