@@ -2,7 +2,6 @@
 
 #include "files/outputFile.hpp"
 #include "picture/displayFile.hpp"
-#include "picture/screenImage.hpp"
 
 namespace vexor {
 namespace {
@@ -20,7 +19,9 @@ AnsMovie::AnsMovie(std::string path, int columns, int rows, long baud)
       rows_(rows),
       bytesPerTick_(static_cast<double>(baud) / bitsPerByte / static_cast<double>(showTicksPerSecond)),
       fit_(fitCells(columns, rows)),
-      writer_(CellColours::ansi16, GlyphEncoding::cp437, RowShifts::off) {
+      writer_(CellColours::ansi16, GlyphEncoding::cp437, RowShifts::off),
+      pipeline_(PixelLayout::argb(), PictureRows::indicesOnly),
+      cells_(fit_, CellColours::ansi16) {
   writer_.restart(columns_, rows_, fit_, stream_);
 }
 
@@ -36,30 +37,9 @@ void AnsMovie::presented(const Refresh& refresh) {
 }
 
 void AnsMovie::picture(const Screen& screen) {
-  const IndexedImage image = screenImage(screen);
-  if (!reducer_ || reducer_->sourceWidth() != image.width || reducer_->sourceHeight() != image.height) {
-    reducer_ = std::make_unique<BlockReducer>(image.width, image.height, fit_);
-    painter_ = std::make_unique<CellPainter>(CellColours::ansi16, fit_.columns * fit_.rows);
-    ticker_.reset();
-    if (tickerNeedsText(image.width, image.height, fit_))
-      ticker_ = std::make_unique<TickerText>(fit_, CellColours::ansi16);
-  }
-  // The ticker's letters go as text: the cells are reduced from the picture without them.
-  IndexedImage source = image;
-  if (ticker_ && ticker_->read(image)) {
-    for (int y = 0; y < image.height; ++y) {
-      if (ticker_->rewrites(y))
-        ticker_->bandRow(image, y, source.pixels.data() + static_cast<std::size_t>(y) * image.width);
-    }
-  }
-  reducer_->reduce(source, blocks_);
-  // Each place keeps its cell while that looks nearly as right as the best: fewer bytes to send.
-  cells_.resize(blocks_.cells.size());
-  for (std::size_t i = 0; i < blocks_.cells.size(); ++i)
-    cells_[i] = painter_->cellAt(static_cast<int>(i), blocks_.cells[i]);
-  painter_->settle(cells_);
-  if (ticker_) ticker_->writeText(cells_);
-  writer_.update(cells_, stream_);
+  // A picture that shows what the player shows already costs no bytes, as on the terminal.
+  const PictureChange change = pipeline_.take(screen);
+  if (change.any()) writer_.update(cells_.update(pipeline_, change), stream_);
 }
 
 void AnsMovie::finish(const ShowRun& run, OutputFailures& failures) {

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "capture/recorderOutput.hpp"
+#include "picture/picturePipeline.hpp"
 #include "platform/terminal/blockPicture.hpp"
-#include "platform/terminal/cellColours.hpp"
+#include "platform/terminal/cellPicture.hpp"
 #include "platform/terminal/cellWriter.hpp"
-#include "platform/terminal/tickerText.hpp"
 
 namespace vexor {
 
@@ -33,11 +32,8 @@ class AnsMovie final : public RecorderOutput {
   double bytesPerTick_;
   CellFit fit_;
   CellWriter writer_;
-  std::unique_ptr<BlockReducer> reducer_;
-  std::unique_ptr<CellPainter> painter_;
-  std::unique_ptr<TickerText> ticker_;
-  BlockPicture blocks_;
-  std::vector<TerminalCell> cells_;
+  PicturePipeline pipeline_;
+  CellPicture cells_;
   std::string stream_;
   ShowTicks lastPictureAt_ = 0;
   bool pictureShown_ = false;

@@ -9,7 +9,6 @@
 
 #include <langinfo.h>
 #include <locale.h>
-#include <malloc.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -360,58 +359,20 @@ void TerminalPlatform::refit(std::string& out) {
     sixelWriter_->restart(size_.columns, size_.rows, cellWidth_, cellHeight_, largestGraphics_, out);
   } else {
     cellWriter_->restart(size_.columns, size_.rows, fitCells(size_.columns, size_.rows), out);
-    reducer_.reset();
-    ticker_.reset();
-    cellsKnown_ = false;
+    cells_.reset();
   }
 }
 
 std::string TerminalPlatform::picture(const PictureChange& change) {
   std::string out;
-  const IndexedImage& image = pipeline_.image();
   if (sixelWriter_) {
     sixelWriter_->update(pipeline_, change, out);
     return out;
   }
   const CellFit& fit = cellWriter_->fit();
   if (fit.columns == 0) return out;
-  const bool newSize =
-      !reducer_ || reducer_->sourceWidth() != image.width || reducer_->sourceHeight() != image.height;
-  if (newSize) {
-    reducer_ = std::make_unique<BlockReducer>(image.width, image.height, fit);
-    painter_ = std::make_unique<CellPainter>(cellWriter_->form(), fit.columns * fit.rows);
-    ticker_.reset();
-    if (tickerNeedsText(image.width, image.height, fit))
-      ticker_ = std::make_unique<TickerText>(fit, cellWriter_->form());
-    cellsKnown_ = false;
-  }
-  // On a small terminal the ticker's letters are written as text, and the cells are reduced from
-  // the picture without them; only the pixels that show a changed part of it are worked out again.
-  if (ticker_) ticker_->read(image);
-  source_.take(image, pipeline_.changedColumns(), *reducer_, ticker_.get(), !cellsKnown_ || change.whole);
-  // The pictures of another size (the text screen's are twice as big) have been let go, in the
-  // middle of the heap, where they would stay resident for the rest of the run: one of a hundred
-  // callers' processes gives them back.
-  if (newSize) malloc_trim(0);
-  if (source_.whole()) {
-    reducer_->reduce(source_.picture(), blocks_);
-    redone_.assign(static_cast<std::size_t>(fit.rows), true);
-  } else {
-    reducer_->reduceChanged(source_.picture(), source_.changes(), blocks_, redone_);
-  }
-  // A picture new as a whole is drawn with the best cells, as a first one is; after it each place
-  // keeps its cell while that looks nearly as right as the best.
-  if (source_.whole()) painter_->forgetShown();
-  cells_.resize(blocks_.cells.size());
-  for (int row = 0; row < fit.rows; ++row) {
-    if (!redone_[static_cast<std::size_t>(row)]) continue;
-    for (int i = row * fit.columns; i < (row + 1) * fit.columns; ++i)
-      cells_[static_cast<std::size_t>(i)] = painter_->cellAt(i, blocks_.cells[static_cast<std::size_t>(i)]);
-  }
-  painter_->settle(cells_);
-  if (ticker_) ticker_->writeText(cells_);
-  cellWriter_->update(cells_, out);
-  cellsKnown_ = true;
+  if (!cells_) cells_ = std::make_unique<CellPicture>(fit, cellWriter_->form());
+  cellWriter_->update(cells_->update(pipeline_, change), out);
   return out;
 }
 

@@ -11,13 +11,12 @@
 #include "picture/picturePipeline.hpp"
 #include "platform/clock/showClock.hpp"
 #include "platform/terminal/blockPicture.hpp"
-#include "platform/terminal/cellSource.hpp"
+#include "platform/terminal/cellPicture.hpp"
 #include "platform/terminal/cellWriter.hpp"
 #include "platform/terminal/keyDecoder.hpp"
 #include "platform/terminal/sixelWriter.hpp"
 #include "platform/terminal/terminalForm.hpp"
 #include "platform/terminal/terminalSession.hpp"
-#include "platform/terminal/tickerText.hpp"
 
 namespace vexor {
 
@@ -103,16 +102,8 @@ class TerminalPlatform : public Platform {
   bool refitNeeded_ = true;
   std::unique_ptr<CellWriter> cellWriter_;
   std::unique_ptr<SixelWriter> sixelWriter_;
-  std::unique_ptr<BlockReducer> reducer_;
-  std::unique_ptr<TickerText> ticker_;
-  std::unique_ptr<CellPainter> painter_;
-  BlockPicture blocks_;
-  std::vector<TerminalCell> cells_;
-  CellSource source_;
-  // Which cell rows the last picture worked out again; kept to spare an allocation a refresh.
-  std::vector<bool> redone_;
-  // Whether cells_ hold the picture before the pipeline's last one.
-  bool cellsKnown_ = false;
+  // The cells of the picture, made anew at each fit.
+  std::unique_ptr<CellPicture> cells_;
   PicturePipeline pipeline_;
   bool pictureShown_ = false;
   ShowTicks lastPictureAt_ = 0;
