@@ -3,7 +3,6 @@
 # colours into the normal screen and the terminal as it was.
 source "$(dirname "$0")/tmuxPane.sh"
 
-"$probe" listing >"$work/expected-listing"
 startPane env -u DISPLAY -u WAYLAND_DISPLAY COLORTERM=truecolor "$advert"
 waitForPicture 60 running truecolor
 pane send-keys -t 0 Escape
@@ -12,12 +11,7 @@ echo "ok: the fade showed $sawRed"
 waitForEnd 30
 [ "$showStatus" = 0 ] || fail "Esc ended the show with status $showStatus instead of 0"
 expectTerminalRestored "Esc"
-pane capture-pane -p -S - -E - -t 0 >"$work/after.txt"
-# The listing's lines, trailing blanks trimmed as tmux trims them, in the same order.
-grep -v '^$' "$work/expected-listing" >"$work/expected-lines"
-grep -F -x -f "$work/expected-lines" "$work/after.txt" >"$work/found-lines" || true
-diff "$work/expected-lines" "$work/found-lines" >"$work/listing.diff" ||
-  fail "the listing is not in the pane after the show: $(head -5 "$work/listing.diff")"
+expectListingInPane
 pane capture-pane -p -e -S - -E - -t 0 >"$work/after-colours.txt"
 grep -q $'\x1b\\[9[0-7]m\\|\x1b\\[3[0-7]m' "$work/after-colours.txt" || fail "the listing has no colours"
 own=$(grep -c '^vexor-advert: ' "$run/stderr" || true)

@@ -40,11 +40,7 @@ waitForRed
 waitForEnd 30
 waitFor 20 "the instance ending" grep -q "died with code" "$work/activate.log"
 grep -q "died with code 0" "$work/activate.log" || fail "the instance ended with: $(grep died "$work/activate.log")"
-pane capture-pane -p -S - -E - -t 0 >"$work/after.txt"
-"$probe" listing | grep -v '^$' >"$work/expected-lines"
-grep -F -x -f "$work/expected-lines" "$work/after.txt" >"$work/found-lines" || true
-diff "$work/expected-lines" "$work/found-lines" >"$work/listing.diff" ||
-  fail "the listing is not in the pane after the show: $(head -5 "$work/listing.diff")"
+expectListingInPane
 grep -q "Connection closed by foreign host" "$run/stderr" || fail "telnet did not see the connection close"
 # The pane was resized on purpose: its size aside, the modes are as before.
 sed -i 's/rows [0-9]*; columns [0-9]*;//' "$run/stty-before" "$run/stty-after"

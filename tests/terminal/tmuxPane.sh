@@ -122,6 +122,16 @@ waitForEnd() {
   showStatus=$(cat "$run/status")
 }
 
+# expectListingInPane: every line of the listing shows in the pane's whole history after the show,
+# in order (blank lines left out, as tmux trims them).
+expectListingInPane() {
+  pane capture-pane -p -S - -E - -t 0 >"$work/after.txt"
+  "$probe" listing | grep -v '^$' >"$work/expected-lines"
+  grep -F -x -f "$work/expected-lines" "$work/after.txt" >"$work/found-lines" || true
+  diff "$work/expected-lines" "$work/found-lines" >"$work/listing.diff" ||
+    fail "the listing is not in the pane after the show: $(head -5 "$work/listing.diff")"
+}
+
 # expectTerminalRestored WHAT: the modes are as before, and the pane has left the alternate
 # screen with its cursor shown.
 expectTerminalRestored() {

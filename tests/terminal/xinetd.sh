@@ -77,11 +77,7 @@ fi
 pane send-keys -t 0 Escape
 waitForRed
 waitForEnd 30
-pane capture-pane -p -S - -E - -t 0 >"$work/after.txt"
-"$probe" listing | grep -v '^$' >"$work/expected-lines"
-grep -F -x -f "$work/expected-lines" "$work/after.txt" >"$work/found-lines" || true
-diff "$work/expected-lines" "$work/found-lines" >"$work/listing.diff" ||
-  fail "the listing is not in the pane after the show: $(head -5 "$work/listing.diff")"
+expectListingInPane
 grep -q "Connection closed by foreign host" "$run/stderr" || fail "telnet did not see the connection close"
 instanceEnded() {
   [ "$(grep -c "EXIT: vexor-advert" "$work/xinetd.log")" -gt "$ended" ]
