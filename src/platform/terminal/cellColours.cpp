@@ -187,8 +187,9 @@ struct CellOption {
   float cheapError = 0;
 };
 
-// The options the cheap CIE76 distance puts first, weighed again by CIEDE2000; the best of them.
-TerminalCell bestOption(std::vector<CellOption>& options, const CellTarget& target, std::size_t finalists) {
+// The options the cheap CIE76 distance puts first, weighed again by CIEDE2000; the best of them,
+// with its error.
+ChosenCell bestOption(std::vector<CellOption>& options, const CellTarget& target, std::size_t finalists) {
   const auto kept = static_cast<std::ptrdiff_t>(std::min(finalists, options.size()));
   std::partial_sort(options.begin(), options.begin() + kept, options.end(),
                     [](const CellOption& a, const CellOption& b) { return a.cheapError < b.cheapError; });
@@ -207,14 +208,13 @@ TerminalCell bestOption(std::vector<CellOption>& options, const CellTarget& targ
       best = option->cell;
     }
   }
-  return normalised(best);
+  return {normalised(best), static_cast<float>(bestError)};
 }
 
 // The 256-colour form: pairs of the colours nearest each half and nearest the cell's mix, so that
 // a colour the palette lacks (the playfield's dark violet) can be shown by two it has.
-TerminalCell xtermCell(const PixelPair& pair) {
+ChosenCell xtermCell(const PixelPair& pair, const CellTarget& target) {
   const PaletteColours& colours = palette();
-  const CellTarget target(pair);
   const Rgb8 middle{static_cast<std::uint8_t>((pair.upper.red + pair.lower.red + 1) / 2),
                     static_cast<std::uint8_t>((pair.upper.green + pair.lower.green + 1) / 2),
                     static_cast<std::uint8_t>((pair.upper.blue + pair.lower.blue + 1) / 2)};
@@ -247,9 +247,8 @@ TerminalCell xtermCell(const PixelPair& pair) {
 // foreground. Every way to show the pair is weighed: an upper or a lower half block in any of the
 // 16 colours on any of the 8 backgrounds, or a full block in a bright colour, which has the
 // nearest dark one behind it.
-TerminalCell ansiCell(const PixelPair& pair) {
+ChosenCell ansiCell(const CellTarget& target) {
   const PaletteColours& colours = palette();
-  const CellTarget target(pair);
   std::array<float, 16> upperErrors{};
   std::array<float, 16> lowerErrors{};
   for (int index = 0; index < 16; ++index) {
@@ -344,15 +343,18 @@ int nearestAnsi8(Rgb8 colour) {
 }
 
 TerminalCell terminalCell(const PixelPair& pair, CellColours form) {
-  switch (form) {
-    case CellColours::truecolor:
-      return normalised({blockGlyph::upperHalf, rgbValue(pair.upper), rgbValue(pair.lower)});
-    case CellColours::xterm256:
-      return xtermCell(pair);
-    case CellColours::ansi16:
-      return ansiCell(pair);
-  }
-  return {};
+  if (form == CellColours::truecolor)
+    return normalised({blockGlyph::upperHalf, rgbValue(pair.upper), rgbValue(pair.lower)});
+  return chosenCell(pair, form).cell;
+}
+
+ChosenCell chosenCell(const PixelPair& pair, CellColours form) {
+  const CellTarget target(pair);
+  return form == CellColours::ansi16 ? ansiCell(target) : xtermCell(pair, target);
+}
+
+float cellError(const TerminalCell& cell, const PixelPair& pair, CellColours form) {
+  return errorOf(cell, CellTarget(pair), form);
 }
 
 namespace {
@@ -426,8 +428,8 @@ CellPainter::Packed CellPainter::best(const PixelPair& pair, Packed key) {
   Packed& entry = remembered_[(key * 0x9E3779B97F4A7C15ull) >> slotShift_];
   if ((entry & pairMask) != key) {
     const PixelPair near = stepped(pair, stepShift);
-    const TerminalCell cell = terminalCell(near, form_);
-    entry = key | packedError(errorOf(cell, CellTarget(near), form_)) | packedCell(cell);
+    const ChosenCell chosen = chosenCell(near, form_);
+    entry = key | packedError(chosen.error) | packedCell(chosen.cell);
   }
   return entry;
 }
