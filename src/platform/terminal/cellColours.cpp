@@ -234,6 +234,38 @@ struct RankedOption {
   std::uint16_t option = 0;
 };
 
+// Which colour a cell shows, as a key: a palette index, or two mixed (the same either way round).
+std::uint32_t shownKey(std::uint8_t upper, std::uint8_t lower) {
+  if (upper == lower) return upper;
+  return 0x10000u | static_cast<std::uint32_t>(std::min(upper, lower)) << 8 | std::max(upper, lower);
+}
+
+// The CIEDE2000 differences of shown colours from a colour a pair asks for, each worked out once a
+// choice: the finalists often show the same colours (a half block and its mirror, one background).
+class Differences {
+ public:
+  // Room for the three colours each finalist shows.
+  static constexpr std::size_t capacity = 3 * ansiFinalists;
+  explicit Differences(const Lab& asked) : asked_(asked) {}
+  double of(std::uint32_t key, const Lab& shown) {
+    for (std::size_t i = 0; i < count_; ++i) {
+      if (keys_[i] == key) return values_[i];
+    }
+    const double difference = deltaE2000(shown, asked_);
+    keys_[count_] = key;
+    values_[count_] = difference;
+    ++count_;
+    return difference;
+  }
+
+ private:
+  const Lab& asked_;
+  std::array<std::uint32_t, capacity> keys_{};
+  std::array<double, capacity> values_{};
+  std::size_t count_ = 0;
+};
+static_assert(xtermFinalists <= ansiFinalists);
+
 // The options the cheap distance puts first, weighed again by CIEDE2000; the best of them, with its
 // error.
 ChosenCell bestOption(const CellOption* options, std::span<RankedOption> ranked, const CellTarget& target,
@@ -242,14 +274,19 @@ ChosenCell bestOption(const CellOption* options, std::span<RankedOption> ranked,
   std::partial_sort(ranked.begin(), ranked.begin() + kept, ranked.end(),
                     [](const RankedOption& a, const RankedOption& b) { return a.cheapError < b.cheapError; });
   const PaletteColours& colours = palette();
+  Differences upperDifferences(target.upper);
+  Differences lowerDifferences(target.lower);
+  Differences wholeDifferences(target.whole);
+  Differences& lowers = target.oneColour ? upperDifferences : lowerDifferences;
+  Differences& wholes = target.oneColour ? upperDifferences : wholeDifferences;
   const CellOption* best = &options[ranked.front().option];
   double bestError = std::numeric_limits<double>::max();
   for (auto entry = ranked.begin(); entry != ranked.begin() + kept; ++entry) {
     const CellOption& option = options[entry->option];
-    const double error = deltaE2000(option.shownWhole, target.whole) +
+    const double error = wholes.of(shownKey(option.shownUpper, option.shownLower), option.shownWhole) +
                          halfWeight *
-                             (deltaE2000(colours.lab[option.shownUpper], target.upper) +
-                              deltaE2000(colours.lab[option.shownLower], target.lower)) /
+                             (upperDifferences.of(option.shownUpper, colours.lab[option.shownUpper]) +
+                              lowers.of(option.shownLower, colours.lab[option.shownLower])) /
                              2;
     if (error < bestError) {
       bestError = error;
