@@ -67,6 +67,9 @@ class TerminalPlatform : public Platform {
   // program's standard output or needs its new lines as CR LF; in code page 437 to a terminal
   // that takes the picture so.
   void writeAfterShow(const std::string& text);
+  // The bytes the terminal's output has taken so far (the line's own count, for a benchmark to
+  // tell what each refresh sent).
+  std::uint64_t bytesSent() const { return session_.stream().bytesSent(); }
 
  private:
   void askTerminal();
