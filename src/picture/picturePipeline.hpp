@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -108,10 +109,12 @@ class PicturePipeline {
     friend bool operator==(const ScalerSizes&, const ScalerSizes&) = default;
   };
 
-  PictureChange takeImage(IndexedImage image);
-  ColumnBand takePixelRow(const IndexedImage& image, const ColourTable& colours, int y, bool whole);
-  ColumnBand otherColours(const IndexedImage& image, const ColourTable& colours, int y,
-                          bool sameColours) const;
+  PictureChange takePixels(const std::uint8_t* pixels, int width, int height,
+                           const std::array<Rgb8, 256>& palette, int paletteSize);
+  ColumnBand takePixelRow(const std::uint8_t* indices, int width, const ColourTable& colours, int y,
+                          bool whole);
+  ColumnBand otherColours(const std::uint8_t* indices, const std::uint8_t* before, int width,
+                          const ColourTable& colours, bool sameColours) const;
 
   PixelLayout layout_;
   PictureRows rows_;
