@@ -508,7 +508,9 @@ CellPainter::CellPainter(CellColours form, int cellCount) : form_(form) {
   while ((std::size_t{1} << (64 - slotShift_)) < entries)
     --slotShift_;
   shown_.assign(static_cast<std::size_t>(std::max(0, cellCount)), 0);
-  weighed_.assign(512, 0);
+  // A moving picture weighs some 4,000 kept cells against their pairs in 30 s of show, many of them
+  // again and again: 16 KiB keeps most of them (a quarter of this weighed them some 15,000 times).
+  weighed_.assign(2048, 0);
 }
 
 CellPainter::Packed CellPainter::best(const PixelPair& pair, Packed key) {
