@@ -14,13 +14,6 @@ constexpr int leastLegiblePixels = 5;
 // The slots that may fail to read on a screen that still shows the ticker.
 constexpr int unreadSlotsAllowed = 1;
 
-std::uint64_t glyphKey(const Glyph& glyph) {
-  std::uint64_t key = 0;
-  for (const std::uint8_t row : glyph)
-    key = key << 8 | row;
-  return key;
-}
-
 // The codes in the order a reader expects them when two glyphs look alike: printable ASCII, the
 // rest of the upper half, then the control codes' pictures.
 std::array<std::uint8_t, 256> codesByPreference() {
@@ -61,9 +54,8 @@ bool tickerNeedsText(int sourceWidth, int sourceHeight, const CellFit& fit) {
          fit.pixelHeight() * tickerBand::glyphSize < leastLegiblePixels * sourceHeight;
 }
 
-TickerText::TickerText(const CellFit& fit, CellColours form) : fit_(fit), form_(form) {
-  for (const std::uint8_t code : codesByPreference())
-    codeOfGlyph_.emplace(glyphKey(font8x8[code]), code);
+TickerText::TickerText(const CellFit& fit, CellColours form)
+    : fit_(fit), form_(form), codeOfGlyph_(font8x8, codesByPreference()) {
   const int pixelRows = fit.pixelHeight();
   const auto [firstPixelRow, lastPixelRow] =
       targetsMeeting(tickerBand::letterTop, tickerBand::letterTop + tickerBand::glyphSize,
@@ -88,21 +80,21 @@ bool TickerText::readAt(const IndexedImage& image, const LitRows& lit, int phase
     for (const auto& row : lit)
       key = key << 8 | litByte(row, left);
     if (key != 0) {
-      const auto found = codeOfGlyph_.find(key);
+      const int found = codeOfGlyph_.find(key);
       // The letter's colour is its first lit pixel's; a glyph of the font in one colour is read.
       const int first = __builtin_clzll(key);
       const std::uint8_t* pixels =
           image.pixels.data() + static_cast<std::size_t>(tickerBand::letterTop) * image.width + left;
       letter.colour = pixels[static_cast<std::size_t>(first / tickerBand::glyphSize) * image.width +
                              first % tickerBand::glyphSize];
-      bool plain = found != codeOfGlyph_.end();
+      bool plain = found >= 0;
       for (int y = 0; y < tickerBand::glyphSize && plain; ++y) {
         const std::uint8_t* row = pixels + static_cast<std::size_t>(y) * image.width;
         for (int x = 0; x < tickerBand::glyphSize; ++x)
           plain = plain && (row[x] == background || row[x] == letter.colour);
       }
       letter.known = plain;
-      letter.code = plain ? found->second : ' ';
+      letter.code = plain ? static_cast<std::uint8_t>(found) : ' ';
       if (letter.known) {
         ++glyphs;
       } else if (++unread > unreadSlotsAllowed) {

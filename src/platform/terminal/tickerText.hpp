@@ -2,12 +2,12 @@
 
 #include <array>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "picture/indexedImage.hpp"
 #include "platform/terminal/blockPicture.hpp"
 #include "platform/terminal/cellColours.hpp"
+#include "platform/terminal/glyphCodes.hpp"
 
 namespace vexor {
 
@@ -88,7 +88,7 @@ class TickerText {
   int firstColumn_ = 0;
   int lastColumn_ = -1;
   // Each glyph of the font by its 64 lit pixels, the code a reader would expect first.
-  std::unordered_map<std::uint64_t, std::uint8_t> codeOfGlyph_;
+  GlyphCodes codeOfGlyph_;
   std::vector<Letter> tape_;
   std::vector<Letter> letters_;
   // What the picture last read showed: the ticker or not, the band's colour and the palette.
