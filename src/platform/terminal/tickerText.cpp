@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 #include "frame/font.hpp"
 #include "messages/messageTicker.hpp"
@@ -43,6 +45,51 @@ std::uint8_t litByte(const std::array<std::uint64_t, words_>& words, int x) {
   std::uint64_t bits = words[word] << shift;
   if (shift > 56) bits |= words[word + 1] >> (64 - shift);
   return static_cast<std::uint8_t>(bits >> 56);
+}
+
+// The pixels of the letters' rows: whole runs of eight from the first scrolled column to the band's
+// right end.
+constexpr int bandPixelsPerRow = tickerBand::rightX + 1 - tickerBand::firstScrollColumn;
+static_assert(tickerBand::firstScrollColumn % 8 == 0 && bandPixelsPerRow % 8 == 0);
+constexpr int bandPixels = tickerBand::glyphSize * bandPixelsPerRow;
+
+// Eight pixels from `pixels` on as one number, the leftmost in the lowest byte.
+std::uint64_t eightPixels(const std::uint8_t* pixels) {
+  std::uint64_t bytes = 0;
+  std::memcpy(&bytes, pixels, sizeof bytes);
+  if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
+  return bytes;
+}
+
+// Each byte's top bit set where the byte is not 0, every other bit clear.
+std::uint64_t nonzeroBytes(std::uint64_t bytes) {
+  constexpr std::uint64_t low = 0x7F7F7F7F7F7F7F7Fu;
+  return (((bytes & low) + low) | bytes) & ~low;
+}
+
+// The bytes' top bits as one byte, the lowest byte's in its top bit (each lands on its own bit of
+// the product's top byte, with no carries).
+std::uint8_t topBits(std::uint64_t tops) {
+  return static_cast<std::uint8_t>(((tops >> 7) * 0x8040201008040201u) >> 56);
+}
+
+// The sum of the eight bytes, each below 128.
+int byteSum(std::uint64_t bytes) {
+  const std::uint64_t pairs = (bytes & 0x00FF00FF00FF00FFu) + (bytes >> 8 & 0x00FF00FF00FF00FFu);
+  return static_cast<int>((pairs * 0x0001000100010001u) >> 48);
+}
+
+// Whether each pixel of the 8 x 8 from `pixels` on (in rows `width` apart) is one of two colours.
+bool twoColoured(const std::uint8_t* pixels, int width, std::uint8_t first, std::uint8_t second) {
+  const std::uint64_t firsts = std::uint64_t{first} * 0x0101010101010101u;
+  const std::uint64_t seconds = std::uint64_t{second} * 0x0101010101010101u;
+  std::uint64_t others = 0;
+  for (int y = 0; y < tickerBand::glyphSize; ++y) {
+    const std::uint64_t row =
+        eightPixels(pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width));
+    others |= nonzeroBytes(row ^ firsts) & nonzeroBytes(row ^ seconds);
+  }
+  return others == 0;
 }
 
 }  // namespace
@@ -87,12 +134,7 @@ bool TickerText::readAt(const IndexedImage& image, const LitRows& lit, int phase
           image.pixels.data() + static_cast<std::size_t>(tickerBand::letterTop) * image.width + left;
       letter.colour = pixels[static_cast<std::size_t>(first / tickerBand::glyphSize) * image.width +
                              first % tickerBand::glyphSize];
-      bool plain = found >= 0;
-      for (int y = 0; y < tickerBand::glyphSize && plain; ++y) {
-        const std::uint8_t* row = pixels + static_cast<std::size_t>(y) * image.width;
-        for (int x = 0; x < tickerBand::glyphSize; ++x)
-          plain = plain && (row[x] == background || row[x] == letter.colour);
-      }
+      const bool plain = found >= 0 && twoColoured(pixels, image.width, background, letter.colour);
       letter.known = plain;
       letter.code = plain ? static_cast<std::uint8_t>(found) : ' ';
       if (letter.known) {
@@ -109,26 +151,53 @@ bool TickerText::readAt(const IndexedImage& image, const LitRows& lit, int phase
   return true;
 }
 
-bool TickerText::readBand(const IndexedImage& image, std::vector<Letter>& letters,
-                          std::uint8_t& background) const {
-  if (image.width != tickerBand::screenWidth || image.height != tickerBand::screenHeight) return false;
-  // The band's own colour is the commonest under the letters.
+std::uint8_t TickerText::commonestColour(const IndexedImage& image) {
   std::array<int, 256> counts{};
   for (int y = tickerBand::letterTop; y < tickerBand::letterTop + tickerBand::glyphSize; ++y) {
     for (int x = tickerBand::firstScrollColumn; x < (tickerBand::rightX + 1); ++x)
       ++counts[image.at(x, y)];
   }
-  background = static_cast<std::uint8_t>(std::max_element(counts.begin(), counts.end()) - counts.begin());
-  // The pixels that differ from it, once for all the phases.
-  LitRows lit{};
+  return static_cast<std::uint8_t>(std::max_element(counts.begin(), counts.end()) - counts.begin());
+}
+
+int TickerText::litAgainst(const IndexedImage& image, std::uint8_t colour, LitRows& lit) {
+  const std::uint64_t band = std::uint64_t{colour} * 0x0101010101010101u;
+  int count = 0;
   for (int y = 0; y < tickerBand::glyphSize; ++y) {
     const std::uint8_t* row =
         image.pixels.data() + static_cast<std::size_t>(tickerBand::letterTop + y) * image.width;
-    for (int x = tickerBand::firstScrollColumn; x < (tickerBand::rightX + 1); ++x) {
-      if (row[x] != background)
-        lit[static_cast<std::size_t>(y)][static_cast<std::size_t>(x / 64)] |= std::uint64_t{1}
-                                                                              << (63 - x % 64);
+    auto& words = lit[static_cast<std::size_t>(y)];
+    // Each lane counts the lit pixels of one place in the runs of eight: at most 37 a row.
+    std::uint64_t lanes = 0;
+    // The bits of the word being filled, which starts at a word's first pixel.
+    std::uint64_t word = 0;
+    for (int x = tickerBand::firstScrollColumn; x < (tickerBand::rightX + 1); x += 8) {
+      const std::uint64_t tops = nonzeroBytes(eightPixels(row + x) ^ band);
+      lanes += tops >> 7;
+      word = word << 8 | topBits(tops);
+      if (x % 64 == 56) {
+        words[static_cast<std::size_t>(x / 64)] = word;
+        word = 0;
+      }
     }
+    constexpr int end = tickerBand::rightX + 1;
+    if constexpr (end % 64 != 0) words[end / 64] = word << (64 - end % 64);
+    count += byteSum(lanes);
+  }
+  return count;
+}
+
+bool TickerText::readBand(const IndexedImage& image, std::vector<Letter>& letters, std::uint8_t& background,
+                          std::uint8_t guess) const {
+  if (image.width != tickerBand::screenWidth || image.height != tickerBand::screenHeight) return false;
+  // The band's own colour is the commonest under the letters. It seldom changes: where more than
+  // half the pixels show the last picture's, no other colour can be as common.
+  LitRows lit{};
+  background = guess;
+  if (2 * (bandPixels - litAgainst(image, guess, lit)) <= bandPixels) {
+    background = commonestColour(image);
+    lit = {};
+    litAgainst(image, background, lit);
   }
   // The letters sit in slots a whole letter apart, at the one phase that reads the most of them.
   std::vector<Letter> candidate;
@@ -217,7 +286,7 @@ int TickerText::letterRows() {
 }
 
 bool TickerText::read(const IndexedImage& image) {
-  showing_ = readBand(image, letters_, background_);
+  showing_ = readBand(image, letters_, background_, background_);
   palette_ = image.palette;
   if (showing_) {
     takeLetters(letters_);

@@ -63,14 +63,22 @@ class TickerText {
     bool known = true;
     friend bool operator==(const Letter&, const Letter&) = default;
   };
-  // The characters on the screen, oldest first, when the picture shows the ticker.
-  bool readBand(const IndexedImage& image, std::vector<Letter>& letters, std::uint8_t& background) const;
+  // The characters on the screen, oldest first, and the band's colour, when the picture shows the
+  // ticker; `guess` is the colour the band is likely to have (the last picture's), which saves
+  // counting the colours where it has.
+  bool readBand(const IndexedImage& image, std::vector<Letter>& letters, std::uint8_t& background,
+                std::uint8_t guess) const;
 
  private:
   // Which pixels of the letters' rows differ from the band's colour, a bit each, the leftmost
   // pixel of a word in its top bit: enough words for the screen's width and a letter past it.
   static constexpr std::size_t litWords = 6;
   using LitRows = std::array<std::array<std::uint64_t, litWords>, 8>;
+  // The colour of most pixels of the letters' rows, the first such palette index on a tie.
+  static std::uint8_t commonestColour(const IndexedImage& image);
+  // Sets the bits of `lit` (all clear) for the pixels of the letters' rows that are not `colour`;
+  // returns how many there are.
+  static int litAgainst(const IndexedImage& image, std::uint8_t colour, LitRows& lit);
   bool readAt(const IndexedImage& image, const LitRows& lit, int phase, std::uint8_t background,
               std::vector<Letter>& letters, int& glyphs) const;
   static int firstLetterRow();
