@@ -42,7 +42,7 @@ TEST(GlyphCodes, findEachGlyphsPreferredCodeAndNothingElse) {
       const GlyphCodes codes(font, preference);
       std::map<std::uint64_t, int> expected;
       for (const std::uint8_t code : preference)
-        expected.emplace(glyphKey(font[code]), code);
+        expected.emplace(glyphColumns(font[code]), code);
       EXPECT_EQ(expected.count(0), 1u);
       for (const auto& [key, code] : expected)
         EXPECT_EQ(codes.find(key), code) << std::hex << key;

@@ -8,16 +8,17 @@
 
 namespace vexor {
 
-// A glyph's 64 pixels as one number: its top row in the top byte, each row's leftmost pixel in
-// the row's top bit.
-std::uint64_t glyphKey(const Glyph& glyph);
+// A glyph's 64 pixels as one number, column by column: its leftmost column in the lowest byte,
+// each column's top pixel in its byte's top bit (the order in which a picture's pixels are read
+// eight columns at a time).
+std::uint64_t glyphColumns(const Glyph& glyph);
 
 // The codes of a font's glyphs by their keys, looked up for every letter slot of every picture:
 // one flat table with linear probing, so that a lookup reads one or two neighbouring entries
 // instead of following a bucket's chain of nodes.
 class GlyphCodes {
  public:
-  // Each glyph of `font` under its key; where several codes draw the same glyph, the one that
+  // Each glyph of `font` under its key (glyphColumns); where several codes draw the same glyph, the one that
   // comes first in `preference` is kept.
   GlyphCodes(const Font& font, const std::array<std::uint8_t, 256>& preference);
 
