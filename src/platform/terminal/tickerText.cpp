@@ -273,12 +273,27 @@ std::uint32_t TickerText::valueOf(Rgb8 colour, TextLayer layer) {
 void TickerText::writeText(std::vector<TerminalCell>& cells) {
   if (!showing_) return;
   const std::uint32_t behind = valueOf(palette_[background_], TextLayer::background);
+  // The letters mostly go back and forth between two colours (a word's, and the band's for the
+  // spaces between words): the values of the last two are kept at hand.
+  std::array<int, 2> colours{-1, -1};
+  std::array<std::uint32_t, 2> values{};
+  auto foregroundOf = [&](std::uint8_t colour) {
+    if (colour != colours[0]) {
+      std::swap(colours[0], colours[1]);
+      std::swap(values[0], values[1]);
+      if (colour != colours[0]) {
+        colours[0] = colour;
+        values[0] = valueOf(palette_[colour], TextLayer::foreground);
+      }
+    }
+    return values[0];
+  };
   for (int column = lastColumn_; column >= firstColumn_; --column) {
     const auto back = static_cast<std::size_t>(lastColumn_ - column);
     const Letter letter = back < tape_.size() ? tape_[tape_.size() - 1 - back] : Letter{};
     const std::uint8_t code = letter.known ? letter.code : ' ';
     cells[static_cast<std::size_t>(textRow_ * fit_.columns + column)] =
-        textCell(code, valueOf(palette_[letter.colour], TextLayer::foreground), behind);
+        textCell(code, foregroundOf(letter.colour), behind);
   }
 }
 
