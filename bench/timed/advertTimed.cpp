@@ -3,8 +3,6 @@
 
 #include <memory>
 
-#include <unistd.h>
-
 #include "platform/sdl/sdlPlatform.hpp"
 #include "platform/terminal/terminalPlatform.hpp"
 #include "programs/advertMain.hpp"
@@ -23,8 +21,12 @@ int main(int argc, char** argv) {
     return vexor::run(*window);
   };
   runs.inTerminal = [&terminal](vexor::TerminalPlatform& platform) {
-    if (!terminal) terminal = std::make_unique<vexor::TimedTerminal>(platform, STDOUT_FILENO);
-    return vexor::run(*terminal);
+    if (!terminal) terminal = std::make_unique<vexor::TimedTerminal>(platform);
+    vexor::RunOutcome outcome = vexor::run(*terminal);
+    // The refreshes' last lines go out while the run's signal handlers still stand: a SIGTERM
+    // ends the run, and another after the terminal is given back would end the program at once.
+    terminal->flushLog();
+    return outcome;
   };
   return vexor::advertMain(argc, argv, runs);
 }

@@ -1,11 +1,19 @@
 #include "timed/timedTerminal.hpp"
 
-#include <cstdio>
+#include "platform/terminal/terminalPlatform.hpp"
 
 namespace vexor {
 
-TimedTerminal::TimedTerminal(Platform& inner, int outputDescriptor)
-    : ForwardingPlatform(inner), output_(outputDescriptor) {}
+namespace {
+
+// Show ticks in whole microseconds, to the nearest.
+std::uint64_t showMicroseconds(ShowTicks at) {
+  return (at * 2'000'000 + showTicksPerSecond) / (2 * showTicksPerSecond);
+}
+
+}  // namespace
+
+TimedTerminal::TimedTerminal(TerminalPlatform& inner) : ForwardingPlatform(inner), terminal_(inner) {}
 
 void TimedTerminal::noteStart() {
   if (!started_) started_ = Clock::now();
@@ -18,12 +26,12 @@ void TimedTerminal::waitUntil(ShowTicks at) {
 
 void TimedTerminal::present(const Screen& screen, ShowTicks at) {
   noteStart();
-  const std::uint64_t before = output_.total();
+  const std::uint64_t before = terminal_.bytesSent();
   inner().present(screen, at);
-  const std::uint64_t written = output_.total() - before;
-  std::fprintf(stderr, "terminal-refresh %.6f %.6f %llu\n",
-               std::chrono::duration<double>(Clock::now() - *started_).count(), showSeconds(at),
-               static_cast<unsigned long long>(written));
+  const std::uint64_t written = terminal_.bytesSent() - before;
+  const Clock::time_point now = Clock::now();
+  const auto wall = std::chrono::duration_cast<std::chrono::nanoseconds>(now - *started_).count();
+  log_.addRefresh((static_cast<std::uint64_t>(wall) + 500) / 1000, showMicroseconds(at), written, now);
 }
 
 }  // namespace vexor

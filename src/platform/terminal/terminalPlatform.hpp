@@ -67,6 +67,9 @@ class TerminalPlatform : public Platform {
   // program's standard output or needs its new lines as CR LF; in code page 437 to a terminal
   // that takes the picture so.
   void writeAfterShow(const std::string& text);
+  // The bytes the terminal's output has taken so far (the line's own count, for a benchmark to
+  // tell what each refresh sent).
+  std::uint64_t bytesSent() const { return session_.stream().bytesSent(); }
 
  private:
   void askTerminal();
@@ -110,6 +113,8 @@ class TerminalPlatform : public Platform {
   double byteCredit_ = 0;
   ShowClock::Clock::time_point creditAt_{};
   std::deque<ShowTicks> bells_;
+  // When the last poll for input ended.
+  ShowClock::Clock::time_point lastPolled_{};
   bool inputOpen_ = true;
   // The input of a line that is not a terminal ended: the caller has gone, unless an Esc came
   // first on a plain pipe, whose fade and listing still go out.

@@ -87,6 +87,7 @@ bool TerminalStream::flush() {
                                             : ::write(output_, from, count);
     if (written > 0) {
       sent_ += static_cast<std::size_t>(written);
+      bytesSent_ += static_cast<std::uint64_t>(written);
     } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       break;
     } else if (written < 0 && errno == EINTR) {

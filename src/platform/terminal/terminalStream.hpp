@@ -53,6 +53,9 @@ class TerminalStream {
   bool waiting() const { return sent_ < pending_.size(); }
   // Whether the output failed for good (the caller hung up, the pipe's reader went away).
   bool gone() const { return gone_; }
+  // The bytes the output has taken so far, as they went out: telnet's doubled IACs and its
+  // replies count, what still waits here does not.
+  std::uint64_t bytesSent() const { return bytesSent_; }
 
   // What a read gave: bytes, nothing yet, or the end of the input.
   enum class Input : std::uint8_t { some, none, ended };
@@ -75,6 +78,7 @@ class TerminalStream {
   bool inputIsSocket_ = false;
   std::string pending_;
   std::size_t sent_ = 0;
+  std::uint64_t bytesSent_ = 0;
   bool gone_ = false;
   std::unique_ptr<TelnetProtocol> telnet_;
 };
