@@ -9,13 +9,17 @@ namespace vexor {
 PicturePipeline::PicturePipeline(const PixelLayout& layout, PictureRows rows)
     : layout_(layout), rows_(rows) {}
 
-// The text screen is compared by its cells, before its picture is drawn from them; a graphics
-// screen's picture is its pixels, which takeImage compares row by row in any case, so that keeping
-// them a second time to compare first would only cost a copy and a pass more.
+// The text screen is compared by its cells, before its picture is drawn from them. A graphics
+// screen's picture is its pixels (in mode 2 as black and white, drawn apart): they are compared
+// where they are and only the rows that changed are copied, with no picture made in between.
 PictureChange PicturePipeline::take(const Screen& screen) {
   if (screen.isGraphics()) {
     presented_.forget();
-    return takeImage(screenImage(screen));
+    if (screen.mode == ScreenMode::highResolution) return take(screenImage(screen));
+    std::array<Rgb8, 256> palette{};
+    for (std::size_t i = 0; i < 256; ++i)
+      palette[i] = to8Bit(screen.palette[i]);
+    return takePixels(screen.pixels.data(), screen.width, screen.height, palette, 256);
   }
   if (!presented_.differs(screen)) {
     changedRows_.assign(changedRows_.size(), false);
@@ -23,43 +27,59 @@ PictureChange PicturePipeline::take(const Screen& screen) {
     return {};
   }
   presented_.remember(screen);
-  return takeImage(screenImage(screen));
+  return take(screenImage(screen));
 }
 
 PictureChange PicturePipeline::take(IndexedImage image) {
   presented_.forget();
-  return takeImage(std::move(image));
+  return takePixels(image.pixels.data(), image.width, image.height, image.palette, image.paletteSize);
 }
 
 // A row changed when one of its pixels shows another colour: with the same palette table, when
-// an index changed; with another, when an index's pixel did.
-PictureChange PicturePipeline::takeImage(IndexedImage image) {
-  const bool whole = !known_ || image.width != image_.width || image.height != image_.height;
-  const ColourTable colours = colourTable(image.palette, layout_);
+// an index changed; with another, when an index's pixel did. The picture kept takes the new
+// indices of every row that has other ones.
+PictureChange PicturePipeline::takePixels(const std::uint8_t* pixels, int width, int height,
+                                          const std::array<Rgb8, 256>& palette, int paletteSize) {
+  const bool whole = !known_ || width != image_.width || height != image_.height;
+  const ColourTable colours = colourTable(palette, layout_);
   const bool sameColours = !whole && colours == colours_;
-  const auto width = static_cast<std::size_t>(image.width);
+  const auto rowSize = static_cast<std::size_t>(width);
   const bool keepPixels = rows_ == PictureRows::pixels;
-  const std::size_t size = keepPixels ? width * static_cast<std::size_t>(image.height) : 0;
+  const std::size_t size = keepPixels ? rowSize * static_cast<std::size_t>(height) : 0;
   pixels_.resize(size);
   previous_.resize(size);
-  changedRows_.assign(static_cast<std::size_t>(image.height), whole);
-  changedColumns_.assign(static_cast<std::size_t>(image.height),
-                         whole ? ColumnBand{0, image.width} : ColumnBand{});
+  image_.pixels.resize(rowSize * static_cast<std::size_t>(height));
+  rowIndexChanges_.resize(static_cast<std::size_t>(height), 0);
+  changedRows_.assign(static_cast<std::size_t>(height), whole);
+  changedColumns_.assign(static_cast<std::size_t>(height), whole ? ColumnBand{0, width} : ColumnBand{});
   int first = whole ? 0 : -1;
-  int last = whole ? image.height - 1 : -1;
-  for (int y = 0; y < image.height; ++y) {
-    const std::size_t start = static_cast<std::size_t>(y) * width;
-    if (sameColours && std::memcmp(&image.pixels[start], &image_.pixels[start], width) == 0) continue;
-    if (whole && !keepPixels) continue;
-    const ColumnBand columns =
-        keepPixels ? takePixelRow(image, colours, y, whole) : otherColours(image, colours, y, sameColours);
+  int last = whole ? height - 1 : -1;
+  for (int y = 0; y < height; ++y) {
+    const std::size_t start = static_cast<std::size_t>(y) * rowSize;
+    const std::uint8_t* indices = pixels + start;
+    std::uint8_t* kept = image_.pixels.data() + start;
+    const bool otherIndices = whole || std::memcmp(indices, kept, rowSize) != 0;
+    if (sameColours && !otherIndices) continue;
+    ColumnBand columns;
+    if (keepPixels) {
+      columns = takePixelRow(indices, width, colours, y, whole);
+    } else if (!whole) {
+      columns = otherColours(indices, kept, width, colours, sameColours);
+    }
+    if (otherIndices) {
+      std::memcpy(kept, indices, rowSize);
+      ++rowIndexChanges_[static_cast<std::size_t>(y)];
+    }
     if (whole || columns.count == 0) continue;
     changedRows_[static_cast<std::size_t>(y)] = true;
     changedColumns_[static_cast<std::size_t>(y)] = columns;
     if (first < 0) first = y;
     last = y;
   }
-  image_ = std::move(image);
+  image_.width = width;
+  image_.height = height;
+  image_.palette = palette;
+  image_.paletteSize = paletteSize;
   colours_ = colours;
   known_ = true;
   if (first < 0) return {};
@@ -83,40 +103,37 @@ ColumnBand differingColumns(int width, Differs differs) {
 
 }  // namespace
 
-// Stores row y's pixels, keeping what a changed row held before unless the picture is new as a
-// whole; returns where it changed (nothing in a whole picture, whose rows all count as changed).
-ColumnBand PicturePipeline::takePixelRow(const IndexedImage& image, const ColourTable& colours, int y,
-                                         bool whole) {
-  const auto width = static_cast<std::size_t>(image.width);
-  const std::size_t start = static_cast<std::size_t>(y) * width;
-  const std::uint8_t* indices = image.pixels.data() + start;
+// Stores row y's pixels from its new indices, keeping what a changed row held before unless the
+// picture is new as a whole; returns where it changed (nothing in a whole picture, whose rows all
+// count as changed).
+ColumnBand PicturePipeline::takePixelRow(const std::uint8_t* indices, int width, const ColourTable& colours,
+                                         int y, bool whole) {
+  const auto rowSize = static_cast<std::size_t>(width);
+  const std::size_t start = static_cast<std::size_t>(y) * rowSize;
   std::uint32_t* stored = pixels_.data() + start;
   ColumnBand columns;
   if (!whole) {
-    columns = differingColumns(image.width, [&](int x) { return stored[x] != colours[indices[x]]; });
+    columns = differingColumns(width, [&](int x) { return stored[x] != colours[indices[x]]; });
     if (columns.count == 0) return columns;
-    std::memcpy(previous_.data() + start, stored, width * sizeof(std::uint32_t));
+    std::memcpy(previous_.data() + start, stored, rowSize * sizeof(std::uint32_t));
   }
-  for (std::size_t x = 0; x < width; ++x)
+  for (std::size_t x = 0; x < rowSize; ++x)
     stored[x] = colours[indices[x]];
   return columns;
 }
 
-// Where row y of the image shows another colour than the same row of the last one.
-ColumnBand PicturePipeline::otherColours(const IndexedImage& image, const ColourTable& colours, int y,
-                                         bool sameColours) const {
-  const std::size_t start = static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width);
-  const std::uint8_t* indices = image.pixels.data() + start;
-  const std::uint8_t* before = image_.pixels.data() + start;
+// Where a row of new indices shows another colour than the same row of the last picture, `before`.
+ColumnBand PicturePipeline::otherColours(const std::uint8_t* indices, const std::uint8_t* before, int width,
+                                         const ColourTable& colours, bool sameColours) const {
   auto differs = [&](int x) { return colours[indices[x]] != colours_[before[x]]; };
-  if (!sameColours) return differingColumns(image.width, differs);
+  if (!sameColours) return differingColumns(width, differs);
   // With the same palette table only another index can show another colour: eight indices that
   // are all the same are passed over at once.
   auto sameEight = [&](int x) { return std::memcmp(indices + x, before + x, 8) == 0; };
   auto otherColour = [&](int x) { return indices[x] != before[x] && differs(x); };
   int first = 0;
-  while (first < image.width) {
-    if (first + 8 <= image.width && sameEight(first)) {
+  while (first < width) {
+    if (first + 8 <= width && sameEight(first)) {
       first += 8;
     } else if (otherColour(first)) {
       break;
@@ -124,8 +141,8 @@ ColumnBand PicturePipeline::otherColours(const IndexedImage& image, const Colour
       ++first;
     }
   }
-  if (first == image.width) return {};
-  int last = image.width - 1;
+  if (first == width) return {};
+  int last = width - 1;
   while (last > first) {
     if (last - 7 > first && sameEight(last - 7)) {
       last -= 8;

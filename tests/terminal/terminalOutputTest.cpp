@@ -211,6 +211,35 @@ TEST(CellColours, theNearestColoursAreTheNearestToTheEye) {
   EXPECT_NEAR(deltaE2000({50, 2.6772f, -79.7751f}, {50, 0, -82.7485f}), 2.0425, 1e-3);
 }
 
+// The error a choice hands back with its cell is the one the cell has when weighed on its own, to
+// the bit: a painter keeps it, and weighs the cells a place keeps against it. Random pairs, pairs
+// of one colour (where mirrored halves tie) and the palette's own colours.
+TEST(CellColours, aChoiceHandsBackTheErrorOfTheCellItChose) {
+  std::mt19937 random(22);
+  std::vector<PixelPair> pairs;
+  auto anyColour = [&random] {
+    return Rgb8{static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random()),
+                static_cast<std::uint8_t>(random())};
+  };
+  for (int i = 0; i < 150; ++i) {
+    const Rgb8 colour = anyColour();
+    pairs.push_back({colour, anyColour()});
+    pairs.push_back({colour, colour});
+  }
+  for (int index = 0; index < 16; ++index)
+    pairs.push_back({ansiColour(index), ansiColour(15 - index)});
+  for (const CellColours form : {CellColours::xterm256, CellColours::ansi16}) {
+    for (const PixelPair& pair : pairs) {
+      const ChosenCell chosen = chosenCell(pair, form);
+      ASSERT_EQ(chosen.cell, terminalCell(pair, form));
+      ASSERT_EQ(chosen.error, cellError(chosen.cell, pair, form))
+          << int(form) << ": " << int(pair.upper.red) << " " << int(pair.upper.green) << " "
+          << int(pair.upper.blue) << " over " << int(pair.lower.red) << " " << int(pair.lower.green) << " "
+          << int(pair.lower.blue);
+    }
+  }
+}
+
 // How far a cell looks from a pair in CIEDE2000, as the painter weighs it: the cell as a whole
 // (its halves mixed) plus the mean of its halves.
 double errorOf(const TerminalCell& cell, const PixelPair& pair, CellColours form) {

@@ -115,7 +115,7 @@ TEST(TickerText, reducingOnlyWhatChangedGivesTheCellsOfAWholeReduction) {
       if (!change.any()) return;
       const IndexedImage& image = pipeline.image();
       changedOnly.read(image);
-      source.take(image, pipeline.changedColumns(), reducer, &changedOnly, !known || change.whole);
+      source.take(pipeline, reducer, &changedOnly, !known || change.whole);
       if (source.whole()) {
         reducer.reduce(source.picture(), changedBlocks);
         redone.assign(static_cast<std::size_t>(fit.rows), true);
@@ -148,6 +148,41 @@ TEST(TickerText, reducingOnlyWhatChangedGivesTheCellsOfAWholeReduction) {
     EXPECT_GT(compared, 200) << columns << " x " << rows;
     EXPECT_EQ(differing, 0) << columns << " x " << rows;
   }
+}
+
+// The kept picture takes the indices of every picture the pipeline took, also of one it was not
+// given because it showed no other colour: else a later change of the palette would show in the
+// pixels averaged again around a changed one as the colour of an index the screen no longer holds.
+TEST(CellSource, keepsTheIndicesOfPicturesLeftOutBecauseTheyLookedTheSame) {
+  IndexedImage image;
+  image.width = 8;
+  image.height = 2;
+  image.pixels.assign(16, 1);
+  image.palette[1] = {200, 0, 0};
+  image.palette[2] = {200, 0, 0};
+  image.palette[3] = {0, 200, 0};
+  const CellFit fit{0, 0, 4, 1};
+  const BlockReducer reducer(8, 2, fit);
+  PicturePipeline pipeline(PixelLayout::argb(), PictureRows::indicesOnly);
+  CellSource source;
+  ASSERT_TRUE(pipeline.take(image).whole);
+  source.take(pipeline, reducer, nullptr, true);
+  BlockPicture shown;
+  reducer.reduce(source.picture(), shown);
+  // The same red through another index: nothing to show, so the cells are not made.
+  image.pixels.assign(16, 2);
+  ASSERT_FALSE(pipeline.take(image).any());
+  // Then one pixel turns green while the first red index, no longer on the screen, turns blue.
+  image.pixels[0] = 3;
+  image.palette[1] = {0, 0, 200};
+  ASSERT_TRUE(pipeline.take(image).any());
+  source.take(pipeline, reducer, nullptr, false);
+  EXPECT_EQ(source.picture().pixels, image.pixels);
+  std::vector<bool> rows;
+  reducer.reduceChanged(source.picture(), source.changes(), shown, rows);
+  BlockPicture whole;
+  reducer.reduce(image, whole);
+  EXPECT_EQ(shown.cells, whole.cells);
 }
 
 }  // namespace

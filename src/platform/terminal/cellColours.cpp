@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "frame/palette.hpp"
@@ -54,8 +55,21 @@ std::array<Rgb8, 16> ansiColours() {
   return colours;
 }
 
+// One way to show a cell: the cell, the palette colours its halves show and how they mix.
+struct CellOption {
+  TerminalCell cell;
+  std::uint8_t shownUpper = 0;
+  std::uint8_t shownLower = 0;
+  Lab shownWhole;
+};
+
+// The 16-colour form's ways to show a cell: an upper and a lower half block in each of the 16
+// colours on each of the 8 backgrounds (one of them where the two are alike), and a full block in
+// each bright colour.
+constexpr std::size_t ansiOptionCount = 16 * 8 * 2 - 8 + 8;
+
 // Every colour of the 256-colour palette (its first 16 the ANSI colours) in linear light and in
-// CIELAB, and the ANSI colours mixed two by two.
+// CIELAB, the ANSI colours mixed two by two, and the 16-colour form's ways to show a cell.
 struct PaletteColours {
   std::array<LinearRgb, 256> linear{};
   std::array<Lab, 256> lab{};
@@ -63,7 +77,37 @@ struct PaletteColours {
   // For each ANSI colour, the dark one (0-7) nearest it: what a full block in a bright colour has
   // behind it.
   std::array<std::uint32_t, 16> darkBehind{};
+  std::array<CellOption, ansiOptionCount> ansiOptions{};
+  // The options' upper and lower colours alone, which the cheap ranking reads for every option.
+  std::array<std::array<std::uint8_t, 2>, ansiOptionCount> ansiHalves{};
 };
+
+// Two palette colours mixed, in CIELAB. A colour mixed with itself is the colour itself, bit for
+// bit, so that the error of a blank or a full block is the error of its colour.
+Lab mixedLab(const PaletteColours& colours, std::size_t upper, std::size_t lower) {
+  return upper == lower ? colours.lab[upper] : labOf(mixed(colours.linear[upper], colours.linear[lower]));
+}
+
+// The 16-colour form's options, in the order the choice weighs them (which decides between
+// options that weigh the same).
+void addAnsiOptions(PaletteColours& colours) {
+  std::size_t count = 0;
+  auto add = [&](const TerminalCell& cell, std::size_t upper, std::size_t lower) {
+    colours.ansiOptions[count] = {cell, static_cast<std::uint8_t>(upper), static_cast<std::uint8_t>(lower),
+                                  colours.ansiMixed[upper][lower]};
+    colours.ansiHalves[count] = {static_cast<std::uint8_t>(upper), static_cast<std::uint8_t>(lower)};
+    ++count;
+  };
+  for (std::size_t front = 0; front < 16; ++front) {
+    const auto f = static_cast<std::uint32_t>(front);
+    for (std::size_t back = 0; back < 8; ++back) {
+      const auto b = static_cast<std::uint32_t>(back);
+      add({blockGlyph::upperHalf, f, b}, front, back);
+      if (front != back) add({blockGlyph::lowerHalf, f, b}, back, front);
+    }
+    if (front >= 8) add({blockGlyph::fullBlock, f, colours.darkBehind[front]}, front, front);
+  }
+}
 
 PaletteColours paletteColours() {
   PaletteColours colours;
@@ -71,9 +115,12 @@ PaletteColours paletteColours() {
     colours.linear[static_cast<std::size_t>(index)] = linearOf(xterm256Colour(index));
     colours.lab[static_cast<std::size_t>(index)] = labOf(colours.linear[static_cast<std::size_t>(index)]);
   }
+  // Mixing is a sum, the same either way round: the table is the same either way round too.
   for (std::size_t first = 0; first < 16; ++first) {
-    for (std::size_t second = 0; second < 16; ++second)
-      colours.ansiMixed[first][second] = labOf(mixed(colours.linear[first], colours.linear[second]));
+    for (std::size_t second = first; second < 16; ++second) {
+      colours.ansiMixed[first][second] = mixedLab(colours, first, second);
+      colours.ansiMixed[second][first] = colours.ansiMixed[first][second];
+    }
   }
   // As nearestAnsi() chooses, which cannot be called while the palette is being made.
   for (std::size_t front = 0; front < 16; ++front) {
@@ -86,9 +133,9 @@ PaletteColours paletteColours() {
       }
     }
   }
+  addAnsiOptions(colours);
   return colours;
 }
-
 const PaletteColours& palette() {
   static const PaletteColours colours = paletteColours();
   return colours;
@@ -167,54 +214,92 @@ TerminalCell normalised(TerminalCell cell) {
   return cell;
 }
 
-// What a pair of pixels asks for: each half, and the cell as a whole as the eye mixes it.
+// What a pair of pixels asks for: each half, and the cell as a whole as the eye mixes it. A pair
+// of one colour asks the same, bit for bit, of its halves and of the whole.
 struct CellTarget {
   Lab upper;
   Lab lower;
   Lab whole;
+  bool oneColour = false;
   explicit CellTarget(const PixelPair& pair)
       : upper(labOf(pair.upper)),
         lower(labOf(pair.lower)),
-        whole(labOf(mixed(linearOf(pair.upper), linearOf(pair.lower)))) {}
+        whole(labOf(mixed(linearOf(pair.upper), linearOf(pair.lower)))),
+        oneColour(pair.upper == pair.lower) {}
 };
 
-// One way to show a cell: the cell, the palette colours its halves show and how they mix.
-struct CellOption {
-  TerminalCell cell;
-  int shownUpper = 0;
-  int shownLower = 0;
-  Lab shownWhole;
+// An option as the cheap distance ranks it: its error and its place among the options.
+struct RankedOption {
   float cheapError = 0;
+  std::uint16_t option = 0;
 };
 
-// The options the cheap CIE76 distance puts first, weighed again by CIEDE2000; the best of them.
-TerminalCell bestOption(std::vector<CellOption>& options, const CellTarget& target, std::size_t finalists) {
-  const auto kept = static_cast<std::ptrdiff_t>(std::min(finalists, options.size()));
-  std::partial_sort(options.begin(), options.begin() + kept, options.end(),
-                    [](const CellOption& a, const CellOption& b) { return a.cheapError < b.cheapError; });
+// Which colour a cell shows, as a key: a palette index, or two mixed (the same either way round).
+std::uint32_t shownKey(std::uint8_t upper, std::uint8_t lower) {
+  if (upper == lower) return upper;
+  return 0x10000u | static_cast<std::uint32_t>(std::min(upper, lower)) << 8 | std::max(upper, lower);
+}
+
+// The CIEDE2000 differences of shown colours from a colour a pair asks for, each worked out once a
+// choice: the finalists often show the same colours (a half block and its mirror, one background).
+class Differences {
+ public:
+  // Room for the three colours each finalist shows.
+  static constexpr std::size_t capacity = 3 * ansiFinalists;
+  explicit Differences(const Lab& asked) : asked_(asked) {}
+  double of(std::uint32_t key, const Lab& shown) {
+    for (std::size_t i = 0; i < count_; ++i) {
+      if (keys_[i] == key) return values_[i];
+    }
+    const double difference = deltaE2000(shown, asked_);
+    keys_[count_] = key;
+    values_[count_] = difference;
+    ++count_;
+    return difference;
+  }
+
+ private:
+  const Lab& asked_;
+  std::array<std::uint32_t, capacity> keys_{};
+  std::array<double, capacity> values_{};
+  std::size_t count_ = 0;
+};
+static_assert(xtermFinalists <= ansiFinalists);
+
+// The options the cheap distance puts first, weighed again by CIEDE2000; the best of them, with its
+// error.
+ChosenCell bestOption(const CellOption* options, std::span<RankedOption> ranked, const CellTarget& target,
+                      std::size_t finalists) {
+  const auto kept = static_cast<std::ptrdiff_t>(std::min(finalists, ranked.size()));
+  std::partial_sort(ranked.begin(), ranked.begin() + kept, ranked.end(),
+                    [](const RankedOption& a, const RankedOption& b) { return a.cheapError < b.cheapError; });
   const PaletteColours& colours = palette();
-  TerminalCell best = options.front().cell;
+  Differences upperDifferences(target.upper);
+  Differences lowerDifferences(target.lower);
+  Differences wholeDifferences(target.whole);
+  Differences& lowers = target.oneColour ? upperDifferences : lowerDifferences;
+  Differences& wholes = target.oneColour ? upperDifferences : wholeDifferences;
+  const CellOption* best = &options[ranked.front().option];
   double bestError = std::numeric_limits<double>::max();
-  for (auto option = options.begin(); option != options.begin() + kept; ++option) {
-    const double error =
-        deltaE2000(option->shownWhole, target.whole) +
-        halfWeight *
-            (deltaE2000(colours.lab[static_cast<std::size_t>(option->shownUpper)], target.upper) +
-             deltaE2000(colours.lab[static_cast<std::size_t>(option->shownLower)], target.lower)) /
-            2;
+  for (auto entry = ranked.begin(); entry != ranked.begin() + kept; ++entry) {
+    const CellOption& option = options[entry->option];
+    const double error = wholes.of(shownKey(option.shownUpper, option.shownLower), option.shownWhole) +
+                         halfWeight *
+                             (upperDifferences.of(option.shownUpper, colours.lab[option.shownUpper]) +
+                              lowers.of(option.shownLower, colours.lab[option.shownLower])) /
+                             2;
     if (error < bestError) {
       bestError = error;
-      best = option->cell;
+      best = &option;
     }
   }
-  return normalised(best);
+  return {normalised(best->cell), static_cast<float>(bestError)};
 }
 
 // The 256-colour form: pairs of the colours nearest each half and nearest the cell's mix, so that
 // a colour the palette lacks (the playfield's dark violet) can be shown by two it has.
-TerminalCell xtermCell(const PixelPair& pair) {
+ChosenCell xtermCell(const PixelPair& pair, const CellTarget& target) {
   const PaletteColours& colours = palette();
-  const CellTarget target(pair);
   const Rgb8 middle{static_cast<std::uint8_t>((pair.upper.red + pair.lower.red + 1) / 2),
                     static_cast<std::uint8_t>((pair.upper.green + pair.lower.green + 1) / 2),
                     static_cast<std::uint8_t>((pair.upper.blue + pair.lower.blue + 1) / 2)};
@@ -223,60 +308,54 @@ TerminalCell xtermCell(const PixelPair& pair) {
   std::vector<int> lowers = nearestFew(xtermNeighbours(pair.lower), target.lower, nearestPerHalf);
   uppers.insert(uppers.end(), nearMix.begin(), nearMix.end());
   lowers.insert(lowers.end(), nearMix.begin(), nearMix.end());
-  std::vector<CellOption> options;
-  options.reserve(uppers.size() * lowers.size());
+  constexpr std::size_t most = (nearestPerHalf + nearestToMix) * (nearestPerHalf + nearestToMix);
+  std::array<CellOption, most> options;
+  std::array<RankedOption, most> ranked;
+  std::size_t count = 0;
   for (const int upper : uppers) {
     for (const int lower : lowers) {
-      CellOption option{
-          {blockGlyph::upperHalf, static_cast<std::uint32_t>(upper), static_cast<std::uint32_t>(lower)},
-          upper,
-          lower,
-          labOf(mixed(colours.linear[static_cast<std::size_t>(upper)],
-                      colours.linear[static_cast<std::size_t>(lower)])),
-          0};
-      option.cheapError =
-          deltaE94(target.whole, option.shownWhole) +
-          halfWeight * (cheapErrorOf(target.upper, upper) + cheapErrorOf(target.lower, lower)) / 2;
-      options.push_back(option);
+      const auto u = static_cast<std::uint8_t>(upper);
+      const auto l = static_cast<std::uint8_t>(lower);
+      options[count] = {{blockGlyph::upperHalf, u, l}, u, l, mixedLab(colours, u, l)};
+      ranked[count] = {
+          deltaE94(target.whole, options[count].shownWhole) +
+              halfWeight * (cheapErrorOf(target.upper, upper) + cheapErrorOf(target.lower, lower)) / 2,
+          static_cast<std::uint16_t>(count)};
+      ++count;
     }
   }
-  return bestOption(options, target, xtermFinalists);
+  return bestOption(options.data(), std::span(ranked.data(), count), target, xtermFinalists);
 }
 
 // The 16-colour form, as a classic bulletin-board terminal takes it: bright colours only in the
 // foreground. Every way to show the pair is weighed: an upper or a lower half block in any of the
 // 16 colours on any of the 8 backgrounds, or a full block in a bright colour, which has the
 // nearest dark one behind it.
-TerminalCell ansiCell(const PixelPair& pair) {
+ChosenCell ansiCell(const CellTarget& target) {
   const PaletteColours& colours = palette();
-  const CellTarget target(pair);
   std::array<float, 16> upperErrors{};
   std::array<float, 16> lowerErrors{};
-  for (int index = 0; index < 16; ++index) {
-    upperErrors[static_cast<std::size_t>(index)] = cheapErrorOf(target.upper, index);
-    lowerErrors[static_cast<std::size_t>(index)] = cheapErrorOf(target.lower, index);
+  for (std::size_t index = 0; index < 16; ++index) {
+    upperErrors[index] = deltaE94(target.upper, colours.lab[index]);
+    lowerErrors[index] = target.oneColour ? upperErrors[index] : deltaE94(target.lower, colours.lab[index]);
   }
-  std::vector<CellOption> options;
-  options.reserve(16 * 8 * 2 + 8);
-  auto add = [&](const TerminalCell& cell, int upper, int lower) {
-    const Lab& whole = colours.ansiMixed[static_cast<std::size_t>(upper)][static_cast<std::size_t>(lower)];
-    options.push_back({cell, upper, lower, whole,
-                       deltaE94(target.whole, whole) + halfWeight *
-                                                           (upperErrors[static_cast<std::size_t>(upper)] +
-                                                            lowerErrors[static_cast<std::size_t>(lower)]) /
-                                                           2});
-  };
-  for (int front = 0; front < 16; ++front) {
-    const auto f = static_cast<std::uint32_t>(front);
-    for (int back = 0; back < 8; ++back) {
-      const auto b = static_cast<std::uint32_t>(back);
-      add({blockGlyph::upperHalf, f, b}, front, back);
-      if (front != back) add({blockGlyph::lowerHalf, f, b}, back, front);
+  // The whole's error for each two colours the options show: an upper and a lower half block in
+  // the same two colours, and two dark colours either way round, mix alike.
+  std::array<std::array<float, 16>, 16> wholeErrors{};
+  for (std::size_t first = 0; first < 16; ++first) {
+    for (std::size_t second = 0; second <= std::min<std::size_t>(first, 7); ++second) {
+      wholeErrors[first][second] = deltaE94(target.whole, colours.ansiMixed[first][second]);
+      wholeErrors[second][first] = wholeErrors[first][second];
     }
-    if (front >= 8)
-      add({blockGlyph::fullBlock, f, colours.darkBehind[static_cast<std::size_t>(front)]}, front, front);
+    if (first >= 8) wholeErrors[first][first] = deltaE94(target.whole, colours.ansiMixed[first][first]);
   }
-  return bestOption(options, target, ansiFinalists);
+  std::array<RankedOption, ansiOptionCount> ranked;
+  for (std::size_t option = 0; option < ansiOptionCount; ++option) {
+    const auto [upper, lower] = colours.ansiHalves[option];
+    ranked[option] = {wholeErrors[upper][lower] + halfWeight * (upperErrors[upper] + lowerErrors[lower]) / 2,
+                      static_cast<std::uint16_t>(option)};
+  }
+  return bestOption(colours.ansiOptions.data(), ranked, target, ansiFinalists);
 }
 
 // The palette colours a block cell of the 256- or 16-colour form shows in its upper and lower half.
@@ -293,16 +372,13 @@ float errorOf(const TerminalCell& cell, const CellTarget& target, CellColours fo
   int upper = 0;
   int lower = 0;
   shownHalves(cell, upper, lower);
+  const auto u = static_cast<std::size_t>(upper);
+  const auto l = static_cast<std::size_t>(lower);
   const PaletteColours& colours = palette();
-  const Lab whole = form == CellColours::ansi16
-                        ? colours.ansiMixed[static_cast<std::size_t>(upper)][static_cast<std::size_t>(lower)]
-                        : labOf(mixed(colours.linear[static_cast<std::size_t>(upper)],
-                                      colours.linear[static_cast<std::size_t>(lower)]));
-  return static_cast<float>(deltaE2000(whole, target.whole) +
-                            halfWeight *
-                                (deltaE2000(colours.lab[static_cast<std::size_t>(upper)], target.upper) +
-                                 deltaE2000(colours.lab[static_cast<std::size_t>(lower)], target.lower)) /
-                                2);
+  const Lab whole = form == CellColours::ansi16 ? colours.ansiMixed[u][l] : mixedLab(colours, u, l);
+  return static_cast<float>(
+      deltaE2000(whole, target.whole) +
+      halfWeight * (deltaE2000(colours.lab[u], target.upper) + deltaE2000(colours.lab[l], target.lower)) / 2);
 }
 
 std::uint32_t rgbValue(Rgb8 colour) {
@@ -344,15 +420,18 @@ int nearestAnsi8(Rgb8 colour) {
 }
 
 TerminalCell terminalCell(const PixelPair& pair, CellColours form) {
-  switch (form) {
-    case CellColours::truecolor:
-      return normalised({blockGlyph::upperHalf, rgbValue(pair.upper), rgbValue(pair.lower)});
-    case CellColours::xterm256:
-      return xtermCell(pair);
-    case CellColours::ansi16:
-      return ansiCell(pair);
-  }
-  return {};
+  if (form == CellColours::truecolor)
+    return normalised({blockGlyph::upperHalf, rgbValue(pair.upper), rgbValue(pair.lower)});
+  return chosenCell(pair, form).cell;
+}
+
+ChosenCell chosenCell(const PixelPair& pair, CellColours form) {
+  const CellTarget target(pair);
+  return form == CellColours::ansi16 ? ansiCell(target) : xtermCell(pair, target);
+}
+
+float cellError(const TerminalCell& cell, const PixelPair& pair, CellColours form) {
+  return errorOf(cell, CellTarget(pair), form);
 }
 
 namespace {
@@ -426,8 +505,8 @@ CellPainter::Packed CellPainter::best(const PixelPair& pair, Packed key) {
   Packed& entry = remembered_[(key * 0x9E3779B97F4A7C15ull) >> slotShift_];
   if ((entry & pairMask) != key) {
     const PixelPair near = stepped(pair, stepShift);
-    const TerminalCell cell = terminalCell(near, form_);
-    entry = key | packedError(errorOf(cell, CellTarget(near), form_)) | packedCell(cell);
+    const ChosenCell chosen = chosenCell(near, form_);
+    entry = key | packedError(chosen.error) | packedCell(chosen.cell);
   }
   return entry;
 }

@@ -53,6 +53,19 @@ int nearestAnsi8(Rgb8 colour);
 // the upper and the lower half block (or a full block) to put the brighter colour in front.
 TerminalCell terminalCell(const PixelPair& pair, CellColours form);
 
+// The cell terminalCell chooses in the 256- or 16-colour form, with how far it looks from the pair
+// as the choice weighed it (CIEDE2000, the cell as a whole plus its halves' mean): the choice
+// has worked the error out already, and a painter keeps it beside the cell.
+struct ChosenCell {
+  TerminalCell cell;
+  float error = 0;
+};
+ChosenCell chosenCell(const PixelPair& pair, CellColours form);
+
+// How far a block cell of the 256- or 16-colour form looks from a pair, weighed as the choice
+// weighs it.
+float cellError(const TerminalCell& cell, const PixelPair& pair, CellColours form);
+
 // terminalCell for one form, remembering the cells of the pairs it met lately: choosing by how
 // colours look takes some microseconds a pair, and a picture shows the same pairs again and again.
 // For a picture's cells it also remembers what each place shows and keeps that while it looks

@@ -32,6 +32,10 @@ constexpr double longestSavedCredit = 0.25;
 constexpr std::size_t mostQueuedInputs = 64;
 // Ten bits a byte on a serial line: the start bit, eight data bits, the stop bit.
 constexpr double bitsPerByte = 10;
+// A look for input that would not wait, this soon after the last poll ended, is left to the next
+// poll, which is at most a picture away and ends at once for what came: at 35 pictures a second
+// the program then polls once a picture rather than three times, and a key is seen no later.
+constexpr auto recentPoll = std::chrono::milliseconds(2);
 
 // The cell size in pixels, the text area in pixels, the largest sixel picture (XTSMGRAPHICS), and
 // the primary device attributes; the attributes come last, so their reply says that the others
@@ -222,7 +226,11 @@ void TerminalPlatform::readInput(Clock::time_point deadline) {
   if (inputOpen_) waits[1].fd = stream.inputDescriptor();
   if (stream.waiting()) waits[2].fd = stream.outputDescriptor();
   const Clock::time_point waitStarted = Clock::now();
-  const bool ready = poll(waits, 3, millisecondsUntil(deadline)) > 0;
+  bool ready = false;
+  if (deadline > waitStarted || waitStarted - lastPolled_ >= recentPoll) {
+    ready = poll(waits, 3, millisecondsUntil(deadline)) > 0;
+    lastPolled_ = Clock::now();
+  }
   if (ready && waits[0].revents) session_.drainSignals();
   followJobControl(waitStarted);
   if (ready && waits[2].revents) stream.flush();

@@ -113,6 +113,8 @@ class TerminalPlatform : public Platform {
   double byteCredit_ = 0;
   ShowClock::Clock::time_point creditAt_{};
   std::deque<ShowTicks> bells_;
+  // When the last poll for input ended.
+  ShowClock::Clock::time_point lastPolled_{};
   bool inputOpen_ = true;
   // The input of a line that is not a terminal ended: the caller has gone, unless an Esc came
   // first on a plain pipe, whose fade and listing still go out.
