@@ -49,6 +49,7 @@ PictureChange PicturePipeline::takePixels(const std::uint8_t* pixels, int width,
   pixels_.resize(size);
   previous_.resize(size);
   image_.pixels.resize(rowSize * static_cast<std::size_t>(height));
+  rowIndexChanges_.resize(static_cast<std::size_t>(height), 0);
   changedRows_.assign(static_cast<std::size_t>(height), whole);
   changedColumns_.assign(static_cast<std::size_t>(height), whole ? ColumnBand{0, width} : ColumnBand{});
   int first = whole ? 0 : -1;
@@ -57,14 +58,18 @@ PictureChange PicturePipeline::takePixels(const std::uint8_t* pixels, int width,
     const std::size_t start = static_cast<std::size_t>(y) * rowSize;
     const std::uint8_t* indices = pixels + start;
     std::uint8_t* kept = image_.pixels.data() + start;
-    if (sameColours && std::memcmp(indices, kept, rowSize) == 0) continue;
+    const bool otherIndices = whole || std::memcmp(indices, kept, rowSize) != 0;
+    if (sameColours && !otherIndices) continue;
     ColumnBand columns;
     if (keepPixels) {
       columns = takePixelRow(indices, width, colours, y, whole);
     } else if (!whole) {
       columns = otherColours(indices, kept, width, colours, sameColours);
     }
-    if (indices != kept) std::memcpy(kept, indices, rowSize);
+    if (otherIndices) {
+      std::memcpy(kept, indices, rowSize);
+      ++rowIndexChanges_[static_cast<std::size_t>(y)];
+    }
     if (whole || columns.count == 0) continue;
     changedRows_[static_cast<std::size_t>(y)] = true;
     changedColumns_[static_cast<std::size_t>(y)] = columns;

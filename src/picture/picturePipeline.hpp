@@ -82,6 +82,10 @@ class PicturePipeline {
   // Where each source row changed in the last take (the whole width when it was new as a whole),
   // so that an output can leave the rest of a changed row alone.
   const std::vector<ColumnBand>& changedColumns() const { return changedColumns_; }
+  // How many takes have given each row other indices than it held: an output that keeps a copy
+  // of the indices needs to copy again only the rows whose count moved on since it last looked,
+  // however many takes it left out in between.
+  const std::vector<std::uint32_t>& rowIndexChanges() const { return rowIndexChanges_; }
   // The pixels row y held before the last take; only for a row that changed in a take that was
   // not new as a whole, and when the pipeline keeps pixels.
   const std::uint32_t* previousRow(int y) const {
@@ -126,6 +130,7 @@ class PicturePipeline {
   std::vector<std::uint32_t> previous_;
   std::vector<bool> changedRows_;
   std::vector<ColumnBand> changedColumns_;
+  std::vector<std::uint32_t> rowIndexChanges_;
   std::optional<Scaler> scaler_;
   ScalerSizes scalerSizes_;
 };

@@ -19,7 +19,7 @@ const std::vector<TerminalCell>& CellPicture::update(const PicturePipeline& pipe
   // On a small terminal the ticker's letters are written as text, and the cells are reduced from
   // the picture without them; only the pixels that show a changed part of it are worked out again.
   if (ticker_) ticker_->read(image);
-  source_.take(image, pipeline.changedColumns(), *reducer_, ticker_.get(), !cellsKnown_ || change.whole);
+  source_.take(pipeline, *reducer_, ticker_.get(), !cellsKnown_ || change.whole);
   // The pictures of another size (the text screen's are twice as big) have been let go, in the
   // middle of the heap, where they would stay resident for the rest of the run: one of a hundred
   // callers' processes gives them back.

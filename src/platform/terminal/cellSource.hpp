@@ -15,17 +15,18 @@ namespace vexor {
 // picture taken it tells which target pixels of the reducer show a part of it that changed, so
 // that only those are averaged again.
 //
-//   source.take(image, pipeline.changedColumns(), reducer, ticker, whole);
+//   source.take(pipeline, reducer, ticker, whole);
 //   source.whole() ? reducer.reduce(source.picture(), blocks)
 //                  : reducer.reduceChanged(source.picture(), source.changes(), blocks, redone);
 class CellSource {
  public:
-  // Takes the next picture, which `ticker` (where there is one) has read. It is new as a whole
-  // when `whole`, or when its size is not the last one's; else `changed` says where each row of
-  // `image` shows other colours than the picture before (as a picture pipeline reports it), and
-  // the rows that the ticker rewrites now or did last are compared here.
-  void take(const IndexedImage& image, const std::vector<ColumnBand>& changed, const BlockReducer& reducer,
-            const TickerText* ticker, bool whole);
+  // Takes the picture the pipeline took last, which `ticker` (where there is one) has read. It is
+  // new as a whole when `whole`, or when its size is not the last one's; else the pipeline says
+  // where each row shows other colours than the picture before and which rows hold other indices
+  // (whatever pictures it took in between), and the rows that the ticker rewrites now or did
+  // last are compared here.
+  void take(const PicturePipeline& pipeline, const BlockReducer& reducer, const TickerText* ticker,
+            bool whole);
 
   const IndexedImage& picture() const { return picture_; }
   // Whether the last picture taken was new as a whole, so that every target pixel wants working out.
@@ -40,6 +41,8 @@ class CellSource {
   std::vector<std::uint8_t> row_;
   // The rows the ticker rewrote in the last picture.
   std::vector<bool> rewritten_;
+  // The pipeline's count of index changes of each row when its indices were last copied.
+  std::vector<std::uint32_t> copiedAt_;
 };
 
 }  // namespace vexor
