@@ -333,21 +333,24 @@ ChosenCell xtermCell(const PixelPair& pair, const CellTarget& target) {
 // nearest dark one behind it.
 ChosenCell ansiCell(const CellTarget& target) {
   const PaletteColours& colours = palette();
+  const Cie94From fromUpper(target.upper);
+  const Cie94From fromLower(target.lower);
+  const Cie94From fromWhole(target.whole);
   std::array<float, 16> upperErrors{};
   std::array<float, 16> lowerErrors{};
-  for (std::size_t index = 0; index < 16; ++index) {
-    upperErrors[index] = deltaE94(target.upper, colours.lab[index]);
-    lowerErrors[index] = target.oneColour ? upperErrors[index] : deltaE94(target.lower, colours.lab[index]);
-  }
+  for (std::size_t index = 0; index < 16; ++index)
+    upperErrors[index] = fromUpper(colours.lab[index]);
+  for (std::size_t index = 0; index < 16; ++index)
+    lowerErrors[index] = target.oneColour ? upperErrors[index] : fromLower(colours.lab[index]);
   // The whole's error for each two colours the options show: an upper and a lower half block in
   // the same two colours, and two dark colours either way round, mix alike.
   std::array<std::array<float, 16>, 16> wholeErrors{};
   for (std::size_t first = 0; first < 16; ++first) {
     for (std::size_t second = 0; second <= std::min<std::size_t>(first, 7); ++second) {
-      wholeErrors[first][second] = deltaE94(target.whole, colours.ansiMixed[first][second]);
+      wholeErrors[first][second] = fromWhole(colours.ansiMixed[first][second]);
       wholeErrors[second][first] = wholeErrors[first][second];
     }
-    if (first >= 8) wholeErrors[first][first] = deltaE94(target.whole, colours.ansiMixed[first][first]);
+    if (first >= 8) wholeErrors[first][first] = fromWhole(colours.ansiMixed[first][first]);
   }
   std::array<RankedOption, ansiOptionCount> ranked;
   for (std::size_t option = 0; option < ansiOptionCount; ++option) {
