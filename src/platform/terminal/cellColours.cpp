@@ -283,11 +283,14 @@ ChosenCell bestOption(const CellOption* options, std::span<RankedOption> ranked,
   double bestError = std::numeric_limits<double>::max();
   for (auto entry = ranked.begin(); entry != ranked.begin() + kept; ++entry) {
     const CellOption& option = options[entry->option];
-    const double error = wholes.of(shownKey(option.shownUpper, option.shownLower), option.shownWhole) +
-                         halfWeight *
-                             (upperDifferences.of(option.shownUpper, colours.lab[option.shownUpper]) +
-                              lowers.of(option.shownLower, colours.lab[option.shownLower])) /
-                             2;
+    // Each term is at least 0 and rounding keeps the order of sums, so a part of the error that
+    // is not below the best already rules the option out, bit for bit as the whole error would.
+    const double whole = wholes.of(shownKey(option.shownUpper, option.shownLower), option.shownWhole);
+    if (whole >= bestError) continue;
+    const double upper = upperDifferences.of(option.shownUpper, colours.lab[option.shownUpper]);
+    if (whole + halfWeight * upper / 2 >= bestError) continue;
+    const double error =
+        whole + halfWeight * (upper + lowers.of(option.shownLower, colours.lab[option.shownLower])) / 2;
     if (error < bestError) {
       bestError = error;
       best = &option;
