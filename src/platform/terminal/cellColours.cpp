@@ -373,18 +373,27 @@ void shownHalves(const TerminalCell& cell, int& upper, int& lower) {
 }
 
 // How far a block cell looks from what a pair asks for, as the choice weighs it: CIEDE2000, the
-// whole and the halves.
-float errorOf(const TerminalCell& cell, const CellTarget& target, CellColours form) {
+// whole and the halves. Where a part of the error is already beyond `limit`, that part, which is
+// beyond it too: each term is at least 0 and rounding keeps the order of sums, so an error within
+// the limit is never cut short.
+float errorOf(const TerminalCell& cell, const CellTarget& target, CellColours form,
+              float limit = std::numeric_limits<float>::infinity()) {
   int upper = 0;
   int lower = 0;
   shownHalves(cell, upper, lower);
   const auto u = static_cast<std::size_t>(upper);
   const auto l = static_cast<std::size_t>(lower);
   const PaletteColours& colours = palette();
-  const Lab whole = form == CellColours::ansi16 ? colours.ansiMixed[u][l] : mixedLab(colours, u, l);
-  return static_cast<float>(
-      deltaE2000(whole, target.whole) +
-      halfWeight * (deltaE2000(colours.lab[u], target.upper) + deltaE2000(colours.lab[l], target.lower)) / 2);
+  const Lab shownWhole = form == CellColours::ansi16 ? colours.ansiMixed[u][l] : mixedLab(colours, u, l);
+  const double whole = deltaE2000(shownWhole, target.whole);
+  if (static_cast<float>(whole) > limit) return static_cast<float>(whole);
+  // A cell of one colour for a pair of one colour: the halves show, and ask, what the whole does.
+  const bool oneColour = target.oneColour && u == l;
+  const double upperHalf = oneColour ? whole : deltaE2000(colours.lab[u], target.upper);
+  const auto part = static_cast<float>(whole + halfWeight * upperHalf / 2);
+  if (part > limit) return part;
+  const double lowerHalf = oneColour ? whole : deltaE2000(colours.lab[l], target.lower);
+  return static_cast<float>(whole + halfWeight * (upperHalf + lowerHalf) / 2);
 }
 
 std::uint32_t rgbValue(Rgb8 colour) {
@@ -541,8 +550,8 @@ bool CellPainter::stillRight(const PixelPair& pair, Packed key, Packed shown, Pa
   Packed* set = &weighed_[((asked * 0x9E3779B97F4A7C15ull) >> 40) & (weighed_.size() - 2)];
   if (!foundFirst(set, asked, ~keptBit)) {
     const PixelPair near = stepped(pair, stepShift);
-    const bool kept = errorOf(unpackedCell(shown), CellTarget(near), form_) <=
-                      unpackedError(best) + (form_ == CellColours::ansi16 ? ansiTolerance : xtermTolerance);
+    const float limit = unpackedError(best) + (form_ == CellColours::ansi16 ? ansiTolerance : xtermTolerance);
+    const bool kept = errorOf(unpackedCell(shown), CellTarget(near), form_, limit) <= limit;
     set[0] = asked | (kept ? keptBit : 0);
   }
   return (set[0] & keptBit) != 0;
