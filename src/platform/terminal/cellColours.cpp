@@ -221,11 +221,11 @@ struct CellTarget {
   Lab lower;
   Lab whole;
   bool oneColour = false;
-  explicit CellTarget(const PixelPair& pair)
-      : upper(labOf(pair.upper)),
-        lower(labOf(pair.lower)),
-        whole(labOf(mixed(linearOf(pair.upper), linearOf(pair.lower)))),
-        oneColour(pair.upper == pair.lower) {}
+  explicit CellTarget(const PixelPair& pair) : upper(labOf(pair.upper)), oneColour(pair.upper == pair.lower) {
+    // A colour mixed with itself is itself, bit for bit.
+    lower = oneColour ? upper : labOf(pair.lower);
+    whole = oneColour ? upper : labOf(mixed(linearOf(pair.upper), linearOf(pair.lower)));
+  }
 };
 
 // An option as the cheap distance ranks it: its error and its place among the options.
