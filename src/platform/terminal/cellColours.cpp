@@ -141,12 +141,8 @@ const PaletteColours& palette() {
   return colours;
 }
 
-// How far a palette colour looks from `colour`: CIE94 where it only sorts out candidates, CIEDE2000
-// where it decides.
-float cheapErrorOf(const Lab& colour, int index) {
-  return deltaE94(colour, palette().lab[static_cast<std::size_t>(index)]);
-}
-
+// How far a palette colour looks from `colour`, where it decides: CIEDE2000 (Cie94From sorts out
+// the candidates).
 float errorOf(const Lab& colour, int index) {
   return static_cast<float>(deltaE2000(colour, palette().lab[static_cast<std::size_t>(index)]));
 }
@@ -164,45 +160,58 @@ int nearestAnsi(const Lab& colour, int count) {
   return best;
 }
 
+// A few palette indices, kept where they are made: the 256-colour choice makes several lists of
+// them for every pair.
+struct IndexList {
+  std::array<int, 30> indices{};
+  std::size_t count = 0;
+  void add(int index) { indices[count++] = index; }
+  const int* begin() const { return indices.data(); }
+  const int* end() const { return indices.data() + count; }
+};
+
 // The cube colours within a level of the nearest one in every component and the greys within a
-// step of the nearest grey: the perceptually nearest colour is always among them.
-std::vector<int> xtermNeighbours(Rgb8 colour) {
-  std::vector<int> candidates;
-  candidates.reserve(30);
+// step of the nearest grey (at most 27 and 3): the perceptually nearest colour is always among
+// them.
+IndexList xtermNeighbours(Rgb8 colour) {
+  IndexList candidates;
   const int red = nearestCubeLevel(colour.red);
   const int green = nearestCubeLevel(colour.green);
   const int blue = nearestCubeLevel(colour.blue);
   for (int r = std::max(0, red - 1); r <= std::min(5, red + 1); ++r) {
     for (int g = std::max(0, green - 1); g <= std::min(5, green + 1); ++g) {
       for (int b = std::max(0, blue - 1); b <= std::min(5, blue + 1); ++b)
-        candidates.push_back(16 + 36 * r + 6 * g + b);
+        candidates.add(16 + 36 * r + 6 * g + b);
     }
   }
   const int mean = (colour.red + colour.green + colour.blue) / 3;
   const int step = std::clamp((mean - 8 + 5) / 10, 0, 23);
   for (int grey = std::max(0, step - 1); grey <= std::min(23, step + 1); ++grey)
-    candidates.push_back(232 + grey);
+    candidates.add(232 + grey);
   return candidates;
 }
 
-// The few of `candidates` nearest `colour`: sorted out cheaply, then decided by CIEDE2000.
-std::vector<int> nearestFew(const std::vector<int>& candidates, const Lab& colour, std::size_t count) {
-  std::vector<std::pair<float, int>> ranked;
-  ranked.reserve(candidates.size());
+// The few of `candidates` nearest `colour`, nearest first: sorted out cheaply, then decided by
+// CIEDE2000 (ties by index, so that the first few of more are the same as fewer).
+IndexList nearestFew(const IndexList& candidates, const Lab& colour, std::size_t count) {
+  const Cie94From cheap(colour);
+  std::array<std::pair<float, int>, 30> ranked;
+  std::size_t ranks = 0;
   for (const int index : candidates)
-    ranked.push_back({cheapErrorOf(colour, index), index});
-  auto keep = [&ranked](std::size_t kept) {
-    kept = std::min(kept, ranked.size());
-    std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(kept), ranked.end());
-    ranked.resize(kept);
+    ranked[ranks++] = {cheap(palette().lab[static_cast<std::size_t>(index)]), index};
+  auto keep = [&ranked, &ranks](std::size_t kept) {
+    const auto from = static_cast<std::ptrdiff_t>(ranks);
+    ranks = std::min(kept, ranks);
+    std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(ranks),
+                      ranked.begin() + from);
   };
   keep(shortlist);
-  for (auto& [error, index] : ranked)
-    error = errorOf(colour, index);
+  for (std::size_t rank = 0; rank < ranks; ++rank)
+    ranked[rank].first = errorOf(colour, ranked[rank].second);
   keep(count);
-  std::vector<int> nearest;
-  for (const auto& entry : ranked)
-    nearest.push_back(entry.second);
+  IndexList nearest;
+  for (std::size_t rank = 0; rank < ranks; ++rank)
+    nearest.add(ranked[rank].second);
   return nearest;
 }
 
@@ -306,24 +315,41 @@ ChosenCell xtermCell(const PixelPair& pair, const CellTarget& target) {
   const Rgb8 middle{static_cast<std::uint8_t>((pair.upper.red + pair.lower.red + 1) / 2),
                     static_cast<std::uint8_t>((pair.upper.green + pair.lower.green + 1) / 2),
                     static_cast<std::uint8_t>((pair.upper.blue + pair.lower.blue + 1) / 2)};
-  const std::vector<int> nearMix = nearestFew(xtermNeighbours(middle), target.whole, nearestToMix);
-  std::vector<int> uppers = nearestFew(xtermNeighbours(pair.upper), target.upper, nearestPerHalf);
-  std::vector<int> lowers = nearestFew(xtermNeighbours(pair.lower), target.lower, nearestPerHalf);
-  uppers.insert(uppers.end(), nearMix.begin(), nearMix.end());
-  lowers.insert(lowers.end(), nearMix.begin(), nearMix.end());
+  const IndexList nearMix = nearestFew(xtermNeighbours(middle), target.whole, nearestToMix);
+  IndexList uppers;
+  IndexList lowers;
+  if (target.oneColour) {
+    // The middle is the colour itself, asked for by the whole and each half alike: their nearest
+    // few are the first of the mix's.
+    for (std::size_t rank = 0; rank < std::min(nearestPerHalf, nearMix.count); ++rank)
+      uppers.add(nearMix.indices[rank]);
+    lowers = uppers;
+  } else {
+    uppers = nearestFew(xtermNeighbours(pair.upper), target.upper, nearestPerHalf);
+    lowers = nearestFew(xtermNeighbours(pair.lower), target.lower, nearestPerHalf);
+  }
+  for (const int index : nearMix) {
+    uppers.add(index);
+    lowers.add(index);
+  }
+  const Cie94From fromUpper(target.upper);
+  const Cie94From fromLower(target.lower);
+  const Cie94From fromWhole(target.whole);
+  std::array<float, nearestPerHalf + nearestToMix> lowerErrors{};
+  for (std::size_t j = 0; j < lowers.count; ++j)
+    lowerErrors[j] = fromLower(colours.lab[static_cast<std::size_t>(lowers.indices[j])]);
   constexpr std::size_t most = (nearestPerHalf + nearestToMix) * (nearestPerHalf + nearestToMix);
   std::array<CellOption, most> options;
   std::array<RankedOption, most> ranked;
   std::size_t count = 0;
   for (const int upper : uppers) {
-    for (const int lower : lowers) {
+    const float upperError = fromUpper(colours.lab[static_cast<std::size_t>(upper)]);
+    for (std::size_t j = 0; j < lowers.count; ++j) {
       const auto u = static_cast<std::uint8_t>(upper);
-      const auto l = static_cast<std::uint8_t>(lower);
+      const auto l = static_cast<std::uint8_t>(lowers.indices[j]);
       options[count] = {{blockGlyph::upperHalf, u, l}, u, l, mixedLab(colours, u, l)};
-      ranked[count] = {
-          deltaE94(target.whole, options[count].shownWhole) +
-              halfWeight * (cheapErrorOf(target.upper, upper) + cheapErrorOf(target.lower, lower)) / 2,
-          static_cast<std::uint16_t>(count)};
+      ranked[count] = {fromWhole(options[count].shownWhole) + halfWeight * (upperError + lowerErrors[j]) / 2,
+                       static_cast<std::uint16_t>(count)};
       ++count;
     }
   }
@@ -423,7 +449,7 @@ Rgb8 ansiColour(int index) {
 }
 
 int nearestXterm256(Rgb8 colour) {
-  return nearestFew(xtermNeighbours(colour), labOf(colour), 1).front();
+  return nearestFew(xtermNeighbours(colour), labOf(colour), 1).indices[0];
 }
 
 int nearestAnsi16(Rgb8 colour) {
