@@ -13,6 +13,10 @@ PSS. Then ESCS callers one after the other send Esc while the others go on, each
 Esc to the first picture whose middle is red (the received bytes run through a small terminal of
 16 colours). Last, every caller hangs up at once, timed to the end of every instance. Prints one
 Markdown table row.
+
+PROGRAM may also be the plain vexor-advert, with no watcher: its pictures are not known then
+(they are shown as "-", the row named MODE ", no watcher"), all the rest is, which gives the
+show's own CPU without the watcher's.
 """
 import os
 import selectors
@@ -156,22 +160,36 @@ def memory_kib(pid):
     return rss, pss
 
 
-def pictures_in(log_path, offset):
-    """The pictures logged after `offset`, and the log's end."""
+def pictures_in(log_path, offset, since=None):
+    """The pictures logged after `offset`, the log's end, and the wall time of its last refresh.
+    The log is written a tenth of a second at a time, so the rate is taken over the wall times
+    the log itself gives, from `since` (the last refresh of an earlier read) on."""
     count = 0
+    last = since
     with open(log_path, "rb") as log:
         log.seek(offset)
         data = log.read()
     end = offset + data.rfind(b"\n") + 1
     for line in data[: end - offset].split(b"\n"):
         fields = line.split()
-        if len(fields) == 4 and fields[0] == b"terminal-refresh" and int(fields[3]) > 0:
-            count += 1
-    return count, end
+        if len(fields) == 4 and fields[0] == b"terminal-refresh":
+            last = float(fields[1])
+            if int(fields[3]) > 0:
+                count += 1
+    return count, end, last
+
+
+def picture_rate(log_path, start):
+    """Pictures a second from the read `start` (the pictures_in of an earlier moment) to now."""
+    _, offset, since = start
+    count, _, last = pictures_in(log_path, offset, since)
+    return count / (last - since) if since is not None and last > since else 0.0
 
 
 def main():
     program, mode, count, seconds, escs = sys.argv[1], sys.argv[2], int(sys.argv[3]), float(sys.argv[4]), int(sys.argv[5])
+    # Only vexor-advert-timed logs its refreshes.
+    watched = os.path.basename(program).endswith("-timed")
     arguments = ["--telnet"] if mode == "telnet" else ["--terminal=16", "--size", "80x25"]
     work = tempfile.mkdtemp(prefix="vexor-callers.")
     listener = socket.socket()
@@ -216,14 +234,14 @@ def main():
         callers.append(caller)
     time.sleep(WARM_UP_SECONDS)
 
-    offsets = [pictures_in(c.log, 0)[1] for c in callers]
+    starts = [pictures_in(c.log, 0) for c in callers]
     received = [c.received for c in callers]
     ticks = [cpu_ticks(c.process.pid) for c in callers]
     started = time.monotonic()
     time.sleep(seconds)
     wall = time.monotonic() - started
     ticks = [cpu_ticks(c.process.pid) - t for c, t in zip(callers, ticks)]
-    pictures = [pictures_in(c.log, o)[0] / wall for c, o in zip(callers, offsets)]
+    pictures = [picture_rate(c.log, s) for c, s in zip(callers, starts)]
     rates = [(c.received - r) / wall / 1000 for c, r in zip(callers, received)]
     memory = [memory_kib(c.process.pid) for c in callers]
     cpu = [100 * t / TICKS / wall for t in ticks]
@@ -256,7 +274,8 @@ def main():
     rss = [r / 1024 for r, _ in memory]
     pss = [p / 1024 for _, p in memory]
     esc = spread(esc_ms, " ms") if esc_ms else "none red within 5 s"
-    print(f"| {mode} | {count} | {spread(pictures)} | {spread(rates)} | {spread(cpu, ' %')} | {sum(cpu) / 100:.2f} |"
+    layer = mode if watched else f"{mode}, no watcher"
+    print(f"| {layer} | {count} | {spread(pictures) if watched else '-'} | {spread(rates)} | {spread(cpu, ' %')} | {sum(cpu) / 100:.2f} |"
           f" {spread(rss)} | {spread(pss)} | {esc} ({len(esc_ms)} of {escs}) | {ended_ms:.0f} ms for {len(alive)} |"
           f" {sum(1 for s in statuses if s == 0)} of {count} |")
     # An instance that did not end with status 0 is named with its status (a negative one is the

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "frame/font.hpp"
 #include "messages/messageTable.hpp"
 #include "messages/messageTicker.hpp"
 #include "picture/picturePipeline.hpp"
@@ -44,6 +45,66 @@ TEST(TickerText, isNeededWhereALetterGetsFewerThanFiveBlockPixels) {
   EXPECT_FALSE(tickerNeedsText(320, 200, fitCells(200, 75)));
   // The text screen has no ticker.
   EXPECT_FALSE(tickerNeedsText(640, 200, fitCells(80, 25)));
+}
+
+// A 320 x 200 picture whose letters' rows are `band` from x = `split` on and `left` before it.
+IndexedImage bandPicture(std::uint8_t left, std::uint8_t band, int split) {
+  IndexedImage image{320, 200, std::vector<std::uint8_t>(320 * 200, 0)};
+  for (int y = tickerBand::letterTop; y < tickerBand::letterTop + tickerBand::glyphSize; ++y) {
+    for (int x = 0; x < image.width; ++x)
+      image.pixels[static_cast<std::size_t>(y * image.width + x)] = x < split ? left : band;
+  }
+  return image;
+}
+
+// Prints `code` with its left edge at x, its first lit row in `first` and the rest in `rest`.
+void printGlyph(IndexedImage& image, std::uint8_t code, int x, std::uint8_t first, std::uint8_t rest) {
+  const Glyph& glyph = font8x8[code];
+  int firstRow = 0;
+  while (glyph[static_cast<std::size_t>(firstRow)] == 0)
+    ++firstRow;
+  for (int y = 0; y < tickerBand::glyphSize; ++y) {
+    for (int dx = 0; dx < tickerBand::glyphSize; ++dx) {
+      if (glyphPixelLit(glyph, dx, y))
+        image.pixels[static_cast<std::size_t>((tickerBand::letterTop + y) * image.width + x + dx)] =
+            y == firstRow ? first : rest;
+    }
+  }
+}
+
+// The band read off made-up pictures: its colour is the commonest under the letters (the lower
+// index of two that tie) whichever colour the reader guesses it has, the letters sit at the phase
+// that reads them, and a letter in two colours is unread, in the colour of its first lit pixel.
+TEST(TickerText, readsTheBandAlikeWhateverColourItIsGuessedToHave) {
+  const TickerText ticker(fitCells(80, 25), CellColours::ansi16);
+  constexpr int phase = 3;
+  constexpr int entry = tickerBand::entryX - phase;
+  IndexedImage letters = bandPicture(4, 4, 0);
+  printGlyph(letters, 'H', entry - 16, 9, 9);
+  printGlyph(letters, 'i', entry - 8, 10, 10);
+  printGlyph(letters, 'A', entry, 11, 12);
+  // Half the band one colour and half another: the lower index is the band's.
+  const IndexedImage halves = bandPicture(3, 7, tickerBand::firstScrollColumn + 148);
+  for (const auto& [image, band] : {std::pair{letters, 4}, {halves, 3}}) {
+    std::vector<TickerText::Letter> expected;
+    std::uint8_t background = 0;
+    ASSERT_TRUE(ticker.readBand(image, expected, background, static_cast<std::uint8_t>(band)));
+    EXPECT_EQ(background, band);
+    for (int guess = 0; guess < 256; ++guess) {
+      std::vector<TickerText::Letter> read;
+      ASSERT_TRUE(ticker.readBand(image, read, background, static_cast<std::uint8_t>(guess)));
+      EXPECT_EQ(background, band) << "guess " << guess;
+      EXPECT_EQ(read, expected) << "guess " << guess;
+    }
+  }
+  std::vector<TickerText::Letter> read;
+  std::uint8_t background = 0;
+  ticker.readBand(letters, read, background, 0);
+  ASSERT_EQ(read.size(), static_cast<std::size_t>((entry - tickerBand::firstScrollColumn) / 8 + 1));
+  EXPECT_EQ(read[read.size() - 3], (TickerText::Letter{'H', 9, true}));
+  EXPECT_EQ(read[read.size() - 2], (TickerText::Letter{'i', 10, true}));
+  EXPECT_EQ(read.back(), (TickerText::Letter{' ', 11, false}));
+  EXPECT_EQ(read.front(), (TickerText::Letter{' ', 4, true}));
 }
 
 // The show run headless, its pictures reduced for an 80 x 25 and a 100 x 40 terminal as the

@@ -456,6 +456,17 @@ constexpr Packed restPictures = 4;
 // Colours a level or two apart look the same and get the same cell: each component is taken at
 // the middle of its step (of 1 << `shift` levels), so that a gradient sliding by a level finds
 // its cells again.
+// Whether one of a set of two entries holds `key` (under `mask`): then it is moved first. Else the
+// first is moved second, out of the way of the new entry, and the one used longer ago gives way:
+// two pairs that fall on the same set, as happens at some places of every picture, then do not
+// push each other out by turns.
+bool foundFirst(std::uint64_t* set, std::uint64_t key, std::uint64_t mask) {
+  if ((set[0] & mask) == key) return true;
+  const bool second = (set[1] & mask) == key;
+  std::swap(set[0], set[1]);
+  return second;
+}
+
 Rgb8 stepped(Rgb8 colour, int shift) {
   auto middle = [shift](std::uint8_t c) {
     return static_cast<std::uint8_t>((c >> shift << shift) | (1 << shift >> 1));
@@ -497,18 +508,20 @@ CellPainter::CellPainter(CellColours form, int cellCount) : form_(form) {
   while ((std::size_t{1} << (64 - slotShift_)) < entries)
     --slotShift_;
   shown_.assign(static_cast<std::size_t>(std::max(0, cellCount)), 0);
-  weighed_.assign(512, 0);
+  // A moving picture weighs some 4,000 kept cells against their pairs in 30 s of show, many of them
+  // again and again: 16 KiB keeps most of them (a quarter of this weighed them some 15,000 times).
+  weighed_.assign(2048, 0);
 }
 
 CellPainter::Packed CellPainter::best(const PixelPair& pair, Packed key) {
   // Fibonacci hashing spreads the nearby colours of a gradient over the table.
-  Packed& entry = remembered_[(key * 0x9E3779B97F4A7C15ull) >> slotShift_];
-  if ((entry & pairMask) != key) {
+  Packed* set = &remembered_[(key * 0x9E3779B97F4A7C15ull) >> slotShift_ & ~std::size_t{1}];
+  if (!foundFirst(set, key, pairMask)) {
     const PixelPair near = stepped(pair, stepShift);
     const ChosenCell chosen = chosenCell(near, form_);
-    entry = key | packedError(chosen.error) | packedCell(chosen.cell);
+    set[0] = key | packedError(chosen.error) | packedCell(chosen.cell);
   }
-  return entry;
+  return set[0];
 }
 
 TerminalCell CellPainter::cell(const PixelPair& pair) {
@@ -519,14 +532,14 @@ TerminalCell CellPainter::cell(const PixelPair& pair) {
 bool CellPainter::stillRight(const PixelPair& pair, Packed key, Packed shown, Packed best) {
   // A row of a raster bar asks the same of each of its places: what was weighed is remembered.
   const Packed asked = key | (shown & cellMask);
-  Packed& entry = weighed_[((asked * 0x9E3779B97F4A7C15ull) >> 40) & (weighed_.size() - 1)];
-  if ((entry & ~keptBit) != asked) {
+  Packed* set = &weighed_[((asked * 0x9E3779B97F4A7C15ull) >> 40) & (weighed_.size() - 2)];
+  if (!foundFirst(set, asked, ~keptBit)) {
     const PixelPair near = stepped(pair, stepShift);
     const bool kept = errorOf(unpackedCell(shown), CellTarget(near), form_) <=
                       unpackedError(best) + (form_ == CellColours::ansi16 ? ansiTolerance : xtermTolerance);
-    entry = asked | (kept ? keptBit : 0);
+    set[0] = asked | (kept ? keptBit : 0);
   }
-  return (entry & keptBit) != 0;
+  return (set[0] & keptBit) != 0;
 }
 
 TerminalCell CellPainter::cellForNewPair(int place, const PixelPair& pair, Packed key) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 #include "frame/font.hpp"
 #include "messages/messageTicker.hpp"
@@ -13,13 +15,6 @@ namespace {
 constexpr int leastLegiblePixels = 5;
 // The slots that may fail to read on a screen that still shows the ticker.
 constexpr int unreadSlotsAllowed = 1;
-
-std::uint64_t glyphKey(const Glyph& glyph) {
-  std::uint64_t key = 0;
-  for (const std::uint8_t row : glyph)
-    key = key << 8 | row;
-  return key;
-}
 
 // The codes in the order a reader expects them when two glyphs look alike: printable ASCII, the
 // rest of the upper half, then the control codes' pictures.
@@ -42,14 +37,54 @@ std::pair<int, int> targetsMeeting(int begin, int end, int source, int target) {
   return {begin * target / source, (end * target - 1) / source};
 }
 
-// The eight bits of a lit row from pixel x on, the leftmost in the top bit.
-template <std::size_t words_>
-std::uint8_t litByte(const std::array<std::uint64_t, words_>& words, int x) {
-  const auto word = static_cast<std::size_t>(x / 64);
-  const int shift = x % 64;
-  std::uint64_t bits = words[word] << shift;
-  if (shift > 56) bits |= words[word + 1] >> (64 - shift);
-  return static_cast<std::uint8_t>(bits >> 56);
+// The pixels of the letters' rows: whole runs of eight from the first scrolled column to the band's
+// right end.
+constexpr int bandPixelsPerRow = tickerBand::rightX + 1 - tickerBand::firstScrollColumn;
+static_assert(tickerBand::firstScrollColumn % 8 == 0 && bandPixelsPerRow % 8 == 0);
+constexpr int bandPixels = tickerBand::glyphSize * bandPixelsPerRow;
+
+// Eight pixels from `pixels` on as one number, the leftmost in the lowest byte.
+std::uint64_t eightPixels(const std::uint8_t* pixels) {
+  std::uint64_t bytes = 0;
+  std::memcpy(&bytes, pixels, sizeof bytes);
+  if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
+  return bytes;
+}
+
+// Each byte's top bit set where the byte is not 0, every other bit clear.
+std::uint64_t nonzeroBytes(std::uint64_t bytes) {
+  constexpr std::uint64_t low = 0x7F7F7F7F7F7F7F7Fu;
+  return (((bytes & low) + low) | bytes) & ~low;
+}
+
+// Stores eight bytes from `bytes` on, the lowest byte first.
+void storeEight(std::uint8_t* bytes, std::uint64_t value) {
+  if constexpr (std::endian::native == std::endian::big) value = __builtin_bswap64(value);
+  std::memcpy(bytes, &value, sizeof value);
+}
+
+// Whether each pixel of the 8 x 8 from `pixels` on (in rows `width` apart) is one of two colours.
+bool twoColoured(const std::uint8_t* pixels, std::size_t width, std::uint8_t first, std::uint8_t second) {
+  const std::uint64_t firsts = std::uint64_t{first} * 0x0101010101010101u;
+  const std::uint64_t seconds = std::uint64_t{second} * 0x0101010101010101u;
+  std::uint64_t others = 0;
+  for (int y = 0; y < tickerBand::glyphSize; ++y) {
+    const std::uint64_t row =
+        eightPixels(pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width));
+    others |= nonzeroBytes(row ^ firsts) & nonzeroBytes(row ^ seconds);
+  }
+  return others == 0;
+}
+
+// The first pixel of the 8 x 8 from `pixels` on (in rows `width` apart), row by row, that is not
+// `colour`; `colour` where there is none.
+std::uint8_t firstOtherThan(const std::uint8_t* pixels, std::size_t width, std::uint8_t colour) {
+  for (std::size_t y = 0; y < tickerBand::glyphSize; ++y) {
+    for (std::size_t x = 0; x < tickerBand::glyphSize; ++x) {
+      if (pixels[y * width + x] != colour) return pixels[y * width + x];
+    }
+  }
+  return colour;
 }
 
 }  // namespace
@@ -61,9 +96,8 @@ bool tickerNeedsText(int sourceWidth, int sourceHeight, const CellFit& fit) {
          fit.pixelHeight() * tickerBand::glyphSize < leastLegiblePixels * sourceHeight;
 }
 
-TickerText::TickerText(const CellFit& fit, CellColours form) : fit_(fit), form_(form) {
-  for (const std::uint8_t code : codesByPreference())
-    codeOfGlyph_.emplace(glyphKey(font8x8[code]), code);
+TickerText::TickerText(const CellFit& fit, CellColours form)
+    : fit_(fit), form_(form), codeOfGlyph_(font8x8, codesByPreference()) {
   const int pixelRows = fit.pixelHeight();
   const auto [firstPixelRow, lastPixelRow] =
       targetsMeeting(tickerBand::letterTop, tickerBand::letterTop + tickerBand::glyphSize,
@@ -76,79 +110,111 @@ TickerText::TickerText(const CellFit& fit, CellColours form) : fit_(fit), form_(
   lastColumn_ = (tickerBand::rightX + 1) * columns / tickerBand::screenWidth - 1;
 }
 
-bool TickerText::readAt(const IndexedImage& image, const LitRows& lit, int phase, std::uint8_t background,
-                        std::vector<Letter>& letters, int& glyphs) const {
-  letters.clear();
+int TickerText::readAt(const IndexedImage& image, const BandColumns& columns, int phase,
+                       std::uint8_t background, Slots& letters, int& glyphs) const {
   glyphs = 0;
   int unread = 0;
-  for (int left = tickerBand::entryX - phase; left >= tickerBand::firstScrollColumn;
-       left -= tickerBand::glyphSize) {
-    Letter letter{' ', background, true};
-    std::uint64_t key = 0;
-    for (const auto& row : lit)
-      key = key << 8 | litByte(row, left);
-    if (key != 0) {
-      const auto found = codeOfGlyph_.find(key);
-      // The letter's colour is its first lit pixel's; a glyph of the font in one colour is read.
-      const int first = __builtin_clzll(key);
-      const std::uint8_t* pixels =
-          image.pixels.data() + static_cast<std::size_t>(tickerBand::letterTop) * image.width + left;
-      letter.colour = pixels[static_cast<std::size_t>(first / tickerBand::glyphSize) * image.width +
-                             first % tickerBand::glyphSize];
-      bool plain = found != codeOfGlyph_.end();
-      for (int y = 0; y < tickerBand::glyphSize && plain; ++y) {
-        const std::uint8_t* row = pixels + static_cast<std::size_t>(y) * image.width;
-        for (int x = 0; x < tickerBand::glyphSize; ++x)
-          plain = plain && (row[x] == background || row[x] == letter.colour);
-      }
-      letter.known = plain;
-      letter.code = plain ? found->second : ' ';
-      if (letter.known) {
-        ++glyphs;
-      } else if (++unread > unreadSlotsAllowed) {
-        return false;
-      }
+  const int count = (tickerBand::entryX - phase - tickerBand::firstScrollColumn) / tickerBand::glyphSize + 1;
+  const auto width = static_cast<std::size_t>(image.width);
+  const std::uint8_t* top = image.pixels.data() + static_cast<std::size_t>(tickerBand::letterTop) * width;
+  // From the entry leftwards, where a wrong phase soon meets a slot that is no letter.
+  for (int slot = count - 1; slot >= 0; --slot) {
+    const int left = tickerBand::entryX - phase - (count - 1 - slot) * tickerBand::glyphSize;
+    Letter& letter = letters[static_cast<std::size_t>(slot)];
+    letter = {' ', background, true};
+    const std::uint64_t key = eightPixels(columns.data() + left);
+    if (key == 0) {
+      // The slot at the entry may be waiting for its letter: a blank there says nothing yet.
+      if (slot == count - 1) letter.known = false;
+      continue;
     }
-    // The slot at the entry may be waiting for its letter: a blank there says nothing yet.
-    if (left == tickerBand::entryX - phase && key == 0) letter.known = false;
-    letters.push_back(letter);
+    const std::uint8_t* pixels = top + left;
+    // A glyph of the font in one colour is read; any of its lit pixels has the colour (here the
+    // lowest of the leftmost column with one).
+    const int found = codeOfGlyph_.find(key);
+    const int lowest = std::countr_zero(key);
+    const std::uint8_t colour =
+        pixels[static_cast<std::size_t>(7 - lowest % 8) * width + static_cast<std::size_t>(lowest / 8)];
+    if (found >= 0 && twoColoured(pixels, width, background, colour)) {
+      letter.code = static_cast<std::uint8_t>(found);
+      letter.colour = colour;
+      ++glyphs;
+      continue;
+    }
+    // Anything else is unread, in the colour of its first pixel that is not the band's.
+    letter.known = false;
+    letter.colour = firstOtherThan(pixels, width, background);
+    if (++unread > unreadSlotsAllowed) return -1;
   }
-  std::reverse(letters.begin(), letters.end());
-  return true;
+  return count;
 }
 
-bool TickerText::readBand(const IndexedImage& image, std::vector<Letter>& letters,
-                          std::uint8_t& background) const {
-  if (image.width != tickerBand::screenWidth || image.height != tickerBand::screenHeight) return false;
-  // The band's own colour is the commonest under the letters.
+std::uint8_t TickerText::commonestColour(const IndexedImage& image) {
   std::array<int, 256> counts{};
   for (int y = tickerBand::letterTop; y < tickerBand::letterTop + tickerBand::glyphSize; ++y) {
     for (int x = tickerBand::firstScrollColumn; x < (tickerBand::rightX + 1); ++x)
       ++counts[image.at(x, y)];
   }
-  background = static_cast<std::uint8_t>(std::max_element(counts.begin(), counts.end()) - counts.begin());
-  // The pixels that differ from it, once for all the phases.
-  LitRows lit{};
-  for (int y = 0; y < tickerBand::glyphSize; ++y) {
-    const std::uint8_t* row =
-        image.pixels.data() + static_cast<std::size_t>(tickerBand::letterTop + y) * image.width;
-    for (int x = tickerBand::firstScrollColumn; x < (tickerBand::rightX + 1); ++x) {
-      if (row[x] != background)
-        lit[static_cast<std::size_t>(y)][static_cast<std::size_t>(x / 64)] |= std::uint64_t{1}
-                                                                              << (63 - x % 64);
+  return static_cast<std::uint8_t>(std::max_element(counts.begin(), counts.end()) - counts.begin());
+}
+
+int TickerText::litAgainst(const IndexedImage& image, std::uint8_t colour, BandColumns& columns) {
+  const std::uint64_t band = std::uint64_t{colour} * 0x0101010101010101u;
+  const auto width = static_cast<std::size_t>(image.width);
+  const std::uint8_t* top = image.pixels.data() + static_cast<std::size_t>(tickerBand::letterTop) * width;
+  // The lit pixels counted in four lanes of 16 bits.
+  std::uint64_t counts = 0;
+  for (int x = tickerBand::firstScrollColumn; x < (tickerBand::rightX + 1); x += 8) {
+    // Eight columns at once, a byte each, row y's pixels landing in bit 7 - y of every byte.
+    std::uint64_t eightColumns = 0;
+    std::uint64_t lit = 0;
+    for (int y = 0; y < tickerBand::glyphSize; ++y) {
+      const std::uint64_t ones =
+          nonzeroBytes(eightPixels(top + static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)) ^
+                       band) >>
+          7;
+      lit += ones;
+      eightColumns |= ones << (7 - y);
     }
+    counts += (lit & 0x00FF00FF00FF00FFu) + (lit >> 8 & 0x00FF00FF00FF00FFu);
+    storeEight(columns.data() + x, eightColumns);
   }
-  // The letters sit in slots a whole letter apart, at the one phase that reads the most of them.
-  std::vector<Letter> candidate;
+  return static_cast<int>((counts * 0x0001000100010001u) >> 48);
+}
+
+bool TickerText::readBand(const IndexedImage& image, std::vector<Letter>& letters, std::uint8_t& background,
+                          std::uint8_t guess) const {
+  static_assert(std::tuple_size_v<BandColumns> == tickerBand::screenWidth);
+  static_assert(std::tuple_size_v<Slots> ==
+                (tickerBand::entryX - tickerBand::firstScrollColumn) / tickerBand::glyphSize + 1);
+  if (image.width != tickerBand::screenWidth || image.height != tickerBand::screenHeight) return false;
+  // The band's own colour is the commonest under the letters. It seldom changes: where more than
+  // half the pixels show the last picture's, no other colour can be as common.
+  BandColumns columns{};
+  background = guess;
+  if (2 * (bandPixels - litAgainst(image, guess, columns)) <= bandPixels) {
+    background = commonestColour(image);
+    litAgainst(image, background, columns);
+  }
+  // The letters sit in slots a whole letter apart, at the one phase that reads the most of them
+  // (the first such phase).
+  std::array<Slots, 2> reads;
+  std::size_t into = 0;
   int bestGlyphs = -1;
+  int bestCount = 0;
   for (int phase = 0; phase < tickerBand::glyphSize; ++phase) {
     int glyphs = 0;
-    if (readAt(image, lit, phase, background, candidate, glyphs) && glyphs > bestGlyphs) {
+    const int count = readAt(image, columns, phase, background, reads[into], glyphs);
+    if (count >= 0 && glyphs > bestGlyphs) {
       bestGlyphs = glyphs;
-      letters.swap(candidate);
+      bestCount = count;
+      into ^= 1;
     }
   }
-  return bestGlyphs >= 0;
+  if (bestGlyphs < 0) return false;
+  const Slots& best = reads[into ^ 1];
+  letters.assign(best.begin(), best.begin() + bestCount);
+  return true;
 }
 
 // The letters on the screen overlap the end of the tape: the fewest new ones that make the rest
@@ -207,12 +273,27 @@ std::uint32_t TickerText::valueOf(Rgb8 colour, TextLayer layer) {
 void TickerText::writeText(std::vector<TerminalCell>& cells) {
   if (!showing_) return;
   const std::uint32_t behind = valueOf(palette_[background_], TextLayer::background);
+  // The letters mostly go back and forth between two colours (a word's, and the band's for the
+  // spaces between words): the values of the last two are kept at hand.
+  std::array<int, 2> colours{-1, -1};
+  std::array<std::uint32_t, 2> values{};
+  auto foregroundOf = [&](std::uint8_t colour) {
+    if (colour != colours[0]) {
+      std::swap(colours[0], colours[1]);
+      std::swap(values[0], values[1]);
+      if (colour != colours[0]) {
+        colours[0] = colour;
+        values[0] = valueOf(palette_[colour], TextLayer::foreground);
+      }
+    }
+    return values[0];
+  };
   for (int column = lastColumn_; column >= firstColumn_; --column) {
     const auto back = static_cast<std::size_t>(lastColumn_ - column);
     const Letter letter = back < tape_.size() ? tape_[tape_.size() - 1 - back] : Letter{};
     const std::uint8_t code = letter.known ? letter.code : ' ';
     cells[static_cast<std::size_t>(textRow_ * fit_.columns + column)] =
-        textCell(code, valueOf(palette_[letter.colour], TextLayer::foreground), behind);
+        textCell(code, foregroundOf(letter.colour), behind);
   }
 }
 
@@ -225,7 +306,7 @@ int TickerText::letterRows() {
 }
 
 bool TickerText::read(const IndexedImage& image) {
-  showing_ = readBand(image, letters_, background_);
+  showing_ = readBand(image, letters_, background_, background_);
   palette_ = image.palette;
   if (showing_) {
     takeLetters(letters_);

@@ -2,12 +2,12 @@
 
 #include <array>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "picture/indexedImage.hpp"
 #include "platform/terminal/blockPicture.hpp"
 #include "platform/terminal/cellColours.hpp"
+#include "platform/terminal/glyphCodes.hpp"
 
 namespace vexor {
 
@@ -63,16 +63,30 @@ class TickerText {
     bool known = true;
     friend bool operator==(const Letter&, const Letter&) = default;
   };
-  // The characters on the screen, oldest first, when the picture shows the ticker.
-  bool readBand(const IndexedImage& image, std::vector<Letter>& letters, std::uint8_t& background) const;
+  // The characters on the screen, oldest first, and the band's colour, when the picture shows the
+  // ticker; `guess` is the colour the band is likely to have (the last picture's), which saves
+  // counting the colours where it has.
+  bool readBand(const IndexedImage& image, std::vector<Letter>& letters, std::uint8_t& background,
+                std::uint8_t guess) const;
 
  private:
-  // Which pixels of the letters' rows differ from the band's colour, a bit each, the leftmost
-  // pixel of a word in its top bit: enough words for the screen's width and a letter past it.
-  static constexpr std::size_t litWords = 6;
-  using LitRows = std::array<std::array<std::uint64_t, litWords>, 8>;
-  bool readAt(const IndexedImage& image, const LitRows& lit, int phase, std::uint8_t background,
-              std::vector<Letter>& letters, int& glyphs) const;
+  // Which pixels of the letters' rows differ from the band's colour, column by column: a byte for
+  // each x of the screen, the pixel of the letters' row y in its bit 7 - y (so that a slot's
+  // eight columns read as one glyph key).
+  using BandColumns = std::array<std::uint8_t, 320>;
+  // A reading of the slots at one phase, oldest first: at most one a letter from the band's first
+  // scrolled column to the entry.
+  using Slots = std::array<Letter, 37>;
+  // The colour of most pixels of the letters' rows, the first such palette index on a tie.
+  static std::uint8_t commonestColour(const IndexedImage& image);
+  // Sets the bytes of `columns` under the letters for the pixels of the letters' rows that are not
+  // `colour`; returns how many there are.
+  static int litAgainst(const IndexedImage& image, std::uint8_t colour, BandColumns& columns);
+  // Reads the slots that start `phase` pixels left of the entry into `letters`; returns how many
+  // there are, or -1 where too many show something that is no glyph of the font in one colour.
+  // `glyphs` counts the letters read.
+  int readAt(const IndexedImage& image, const BandColumns& columns, int phase, std::uint8_t background,
+             Slots& letters, int& glyphs) const;
   static int firstLetterRow();
   static int letterRows();
   void takeLetters(const std::vector<Letter>& letters);
@@ -87,8 +101,8 @@ class TickerText {
   int textRow_ = 0;
   int firstColumn_ = 0;
   int lastColumn_ = -1;
-  // Each glyph of the font by its 64 lit pixels, the code a reader would expect first.
-  std::unordered_map<std::uint64_t, std::uint8_t> codeOfGlyph_;
+  // Each glyph of the font by its lit pixels column by column, the code a reader would expect first.
+  GlyphCodes codeOfGlyph_;
   std::vector<Letter> tape_;
   std::vector<Letter> letters_;
   // What the picture last read showed: the ticker or not, the band's colour and the palette.
