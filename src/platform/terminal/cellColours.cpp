@@ -136,6 +136,7 @@ PaletteColours paletteColours() {
   addAnsiOptions(colours);
   return colours;
 }
+
 const PaletteColours& palette() {
   static const PaletteColours colours = paletteColours();
   return colours;
@@ -494,9 +495,6 @@ constexpr Packed restMask = Packed{0x7F} << restShift;
 // and what the ball leaves behind it is put right at once, not seen as a trail.
 constexpr Packed restPictures = 4;
 
-// Colours a level or two apart look the same and get the same cell: each component is taken at
-// the middle of its step (of 1 << `shift` levels), so that a gradient sliding by a level finds
-// its cells again.
 // Whether one of a set of two entries holds `key` (under `mask`): then it is moved first. Else the
 // first is moved second, out of the way of the new entry, and the one used longer ago gives way:
 // two pairs that fall on the same set, as happens at some places of every picture, then do not
@@ -508,6 +506,9 @@ bool foundFirst(std::uint64_t* set, std::uint64_t key, std::uint64_t mask) {
   return second;
 }
 
+// Colours a level or two apart look the same and get the same cell: each component is taken at
+// the middle of its step (of 1 << `shift` levels), so that a gradient sliding by a level finds
+// its cells again.
 Rgb8 stepped(Rgb8 colour, int shift) {
   auto middle = [shift](std::uint8_t c) {
     return static_cast<std::uint8_t>((c >> shift << shift) | (1 << shift >> 1));
