@@ -550,9 +550,14 @@ CellPainter::CellPainter(CellColours form, int cellCount) : form_(form) {
   while ((std::size_t{1} << (64 - slotShift_)) < entries)
     --slotShift_;
   shown_.assign(static_cast<std::size_t>(std::max(0, cellCount)), 0);
-  // A moving picture weighs some 4,000 kept cells against their pairs in 30 s of show, many of them
-  // again and again: 16 KiB keeps most of them (a quarter of this weighed them some 15,000 times).
-  weighed_.assign(2048, 0);
+  // A moving picture weighs kept cells against their pairs again and again (at 80 x 25 some 4,000
+  // in 30 s of show, 58,000 times): room for about one a place, 16 KiB at 80 x 25 (weighed anew
+  // 9,290 times; 15,087 with a quarter of the room) and 64 KiB (the most) at 160 x 60 (10,904
+  // times; 29,198 with a quarter).
+  std::size_t weighedEntries = 2048;
+  while (weighedEntries < 8192 && weighedEntries < static_cast<std::size_t>(cellCount))
+    weighedEntries *= 2;
+  weighed_.assign(weighedEntries, 0);
 }
 
 CellPainter::Packed CellPainter::best(const PixelPair& pair, Packed key) {
