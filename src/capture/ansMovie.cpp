@@ -39,7 +39,9 @@ void AnsMovie::presented(const Refresh& refresh) {
 void AnsMovie::picture(const Screen& screen) {
   // A picture that shows what the player shows already costs no bytes, as on the terminal.
   const PictureChange change = pipeline_.take(screen);
-  if (change.any()) writer_.update(cells_.update(pipeline_, change), stream_);
+  if (!change.any()) return;
+  const std::vector<TerminalCell>& cells = cells_.update(pipeline_, change);
+  writer_.update(cells, cells_.changedRows(), stream_);
 }
 
 void AnsMovie::finish(const ShowRun& run, OutputFailures& failures) {

@@ -603,7 +603,7 @@ TerminalCell CellPainter::cellForNewPair(int place, const PixelPair& pair, Packe
   return unpackedCell(shown);
 }
 
-bool CellPainter::settle(std::vector<TerminalCell>& cells) {
+bool CellPainter::settle(std::vector<TerminalCell>& cells, std::vector<bool>* changedRows, int columns) {
   bool any = false;
   for (std::size_t i = 0; i < keptPlaces_.size();) {
     const auto place = static_cast<std::size_t>(keptPlaces_[i]);
@@ -623,6 +623,10 @@ bool CellPainter::settle(std::vector<TerminalCell>& cells) {
       const PixelPair pair{{level(5), level(4), level(3)}, {level(2), level(1), level(0)}};
       shown = (shown & pairMask) | (best(pair, shown & pairMask) & cellMask);
       cells[place] = unpackedCell(shown);
+      if (changedRows != nullptr) {
+        const auto row = place / static_cast<std::size_t>(columns);
+        if (row < changedRows->size()) (*changedRows)[row] = true;
+      }
       any = true;
     }
     shown &= ~(keptBit | listedBit | restMask);

@@ -90,8 +90,10 @@ class CellPainter {
   }
   // Gives each place whose kept cell's pair has been at rest for some pictures the best cell
   // instead, in `cells` too, so that a still picture comes to show the best cells; returns whether
-  // a place took one. For every picture, after its cellAt()s.
-  bool settle(std::vector<TerminalCell>& cells);
+  // a place took one. For every picture, after its cellAt()s. With `changedRows`, for cells of
+  // `columns` a row, it also marks the row of each place that took one, so that a writer can
+  // look only at the rows that may have changed.
+  bool settle(std::vector<TerminalCell>& cells, std::vector<bool>* changedRows = nullptr, int columns = 1);
   // Forgets what the places show, for a picture drawn whole: its cells are then the best ones, the
   // same as a first picture's.
   void forgetShown();

@@ -26,21 +26,34 @@ const std::vector<TerminalCell>& CellPicture::update(const PicturePipeline& pipe
   if (newSize) malloc_trim(0);
   if (source_.whole()) {
     reducer_->reduce(source_.picture(), blocks_);
-    redone_.assign(static_cast<std::size_t>(fit_.rows), true);
+    changedRows_.assign(static_cast<std::size_t>(fit_.rows), true);
   } else {
-    reducer_->reduceChanged(source_.picture(), source_.changes(), blocks_, redone_);
+    reducer_->reduceChanged(source_.picture(), source_.changes(), blocks_, changedRows_);
   }
   // A picture new as a whole is drawn with the best cells, as a first one is; after it each place
   // keeps its cell while that looks nearly as right as the best.
   if (source_.whole()) painter_->forgetShown();
   cells_.resize(blocks_.cells.size());
+  // A row worked out again often comes out as the same cells (a change too small to show): it is
+  // marked changed only where a cell is another, which spares the writer looking at it.
   for (int row = 0; row < fit_.rows; ++row) {
-    if (!redone_[static_cast<std::size_t>(row)]) continue;
-    for (int i = row * fit_.columns; i < (row + 1) * fit_.columns; ++i)
-      cells_[static_cast<std::size_t>(i)] = painter_->cellAt(i, blocks_.cells[static_cast<std::size_t>(i)]);
+    if (!changedRows_[static_cast<std::size_t>(row)]) continue;
+    bool changed = source_.whole();
+    for (int i = row * fit_.columns; i < (row + 1) * fit_.columns; ++i) {
+      const TerminalCell cell = painter_->cellAt(i, blocks_.cells[static_cast<std::size_t>(i)]);
+      TerminalCell& shown = cells_[static_cast<std::size_t>(i)];
+      if (cell == shown) continue;
+      shown = cell;
+      changed = true;
+    }
+    changedRows_[static_cast<std::size_t>(row)] = changed;
   }
-  painter_->settle(cells_);
-  if (ticker_) ticker_->writeText(cells_);
+  painter_->settle(cells_, &changedRows_, fit_.columns);
+  if (ticker_ && ticker_->showing()) {
+    // The text is written anew at every picture.
+    ticker_->writeText(cells_);
+    if (ticker_->textRow() < fit_.rows) changedRows_[static_cast<std::size_t>(ticker_->textRow())] = true;
+  }
   cellsKnown_ = true;
   return cells_;
 }

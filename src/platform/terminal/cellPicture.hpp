@@ -22,6 +22,10 @@ class CellPicture {
 
   // The cells for the pipeline's last picture, whose take() returned `change`.
   const std::vector<TerminalCell>& update(const PicturePipeline& pipeline, const PictureChange& change);
+  // Which cell rows of the last update()'s cells may differ from the update's before: the rows
+  // worked out again, those where places settled on their best cell, and the ticker's text row;
+  // every row after a picture drawn whole. The other rows are the same cells as before.
+  const std::vector<bool>& changedRows() const { return changedRows_; }
 
  private:
   CellFit fit_;
@@ -32,8 +36,9 @@ class CellPicture {
   BlockPicture blocks_;
   std::vector<TerminalCell> cells_;
   CellSource source_;
-  // Which cell rows the last picture worked out again; kept to spare an allocation a refresh.
-  std::vector<bool> redone_;
+  // Which cell rows the last picture worked out again, and then also changed otherwise; kept to
+  // spare an allocation a refresh.
+  std::vector<bool> changedRows_;
   // Whether cells_ hold the picture before the pipeline's last one.
   bool cellsKnown_ = false;
 };

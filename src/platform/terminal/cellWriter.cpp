@@ -91,6 +91,7 @@ void CellWriter::restart(int terminalColumns, int terminalRows, const CellFit& f
   shown_.assign(cellCount, clearedCell);
   wanted_.assign(cellCount, clearedCell);
   out += clearToBlack;
+  everyRow_ = true;
   cursorKnown_ = false;
   foregroundKnown_ = false;
   backgroundKnown_ = false;
@@ -110,19 +111,49 @@ const TerminalCell& CellWriter::wantedAt(int row, int column) const {
 }
 
 void CellWriter::update(const std::vector<TerminalCell>& cells, std::string& out) {
-  if (cells.size() != static_cast<std::size_t>(fit_.columns) * static_cast<std::size_t>(fit_.rows)) return;
+  updateRows(cells, nullptr, out);
+}
+
+void CellWriter::update(const std::vector<TerminalCell>& cells, const std::vector<bool>& changedRows,
+                        std::string& out) {
+  updateRows(cells, &changedRows, out);
+}
+
+// After each update the terminal shows what is wanted, cell for cell (the writing of a row leaves
+// none different, the blanks a shift brings in included), and outside the picture both stay the
+// clearing's: a row whose cells are the last update's needs neither copying nor comparing.
+void CellWriter::updateRows(const std::vector<TerminalCell>& cells, const std::vector<bool>* changedRows,
+                            std::string& out) {
+  if (cells.size() != static_cast<std::size_t>(fit_.columns) * static_cast<std::size_t>(fit_.rows)) {
+    everyRow_ = true;
+    return;
+  }
+  if (everyRow_ || (changedRows != nullptr && changedRows->size() != static_cast<std::size_t>(fit_.rows)))
+    changedRows = nullptr;
+  everyRow_ = false;
+  auto looksAt = [&](int row) {
+    const int fitRow = row - fit_.row;
+    if (changedRows == nullptr) return true;
+    return fitRow >= 0 && fitRow < fit_.rows && (*changedRows)[static_cast<std::size_t>(fitRow)];
+  };
   for (int row = 0; row < fit_.rows; ++row) {
+    if (!looksAt(fit_.row + row)) continue;
     std::copy_n(cells.begin() + row * fit_.columns, fit_.columns,
                 wanted_.begin() + (fit_.row + row) * terminalColumns_ + fit_.column);
   }
   for (int row = 0; row < terminalRows_; ++row) {
-    if (shifts_ == RowShifts::on) shiftRow(row, out);
-    for (int column = 0; column < terminalColumns_; ++column) {
-      const TerminalCell& cell = wantedAt(row, column);
-      if (cell == shownAt(row, column)) continue;
-      writeCell(cell, row, column, out);
-      shownAt(row, column) = cell;
-    }
+    if (looksAt(row)) writeRow(row, out);
+  }
+}
+
+// Makes terminal row `row` show what is wanted there.
+void CellWriter::writeRow(int row, std::string& out) {
+  if (shifts_ == RowShifts::on) shiftRow(row, out);
+  for (int column = 0; column < terminalColumns_; ++column) {
+    const TerminalCell& cell = wantedAt(row, column);
+    if (cell == shownAt(row, column)) continue;
+    writeCell(cell, row, column, out);
+    shownAt(row, column) = cell;
   }
 }
 

@@ -30,11 +30,18 @@ class CellWriter {
   void restart(int terminalColumns, int terminalRows, const CellFit& fit, std::string& out);
   // Appends what makes the terminal show these cells (fit.columns x fit.rows, row by row).
   void update(const std::vector<TerminalCell>& cells, std::string& out);
+  // The same, looking only at the cell rows marked in `changedRows` (fit.rows of them): the others
+  // must hold the cells this writer's last update was given (CellPicture::changedRows() says
+  // which rows may not). After a restart every row is looked at, whatever is marked.
+  void update(const std::vector<TerminalCell>& cells, const std::vector<bool>& changedRows, std::string& out);
 
   CellColours form() const { return form_; }
   const CellFit& fit() const { return fit_; }
 
  private:
+  void updateRows(const std::vector<TerminalCell>& cells, const std::vector<bool>* changedRows,
+                  std::string& out);
+  void writeRow(int row, std::string& out);
   void shiftRow(int row, std::string& out);
   int matchesAfterShift(int row, int from, int shift) const;
   void writeCell(const TerminalCell& cell, int row, int column, std::string& out);
@@ -56,6 +63,9 @@ class CellWriter {
   // the black of the clearing around it.
   std::vector<TerminalCell> shown_;
   std::vector<TerminalCell> wanted_;
+  // Whether the next update is to look at every row: after a restart, or cells that did not fit,
+  // the caller's marks do not say what changed since the terminal was last written.
+  bool everyRow_ = true;
   // The cursor, from 1, where the terminal has it; unknown after writing into the last column.
   int cursorRow_ = 1;
   int cursorColumn_ = 1;

@@ -380,7 +380,8 @@ void TerminalPlatform::picture(const PictureChange& change, std::string& out) {
   const CellFit& fit = cellWriter_->fit();
   if (fit.columns == 0) return;
   if (!cells_) cells_ = std::make_unique<CellPicture>(fit, cellWriter_->form());
-  cellWriter_->update(cells_->update(pipeline_, change), out);
+  const std::vector<TerminalCell>& cells = cells_->update(pipeline_, change);
+  cellWriter_->update(cells, cells_->changedRows(), out);
 }
 
 void TerminalPlatform::ringBells(ShowTicks at, std::string& out) {
