@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <sixel.h>
 
+#include "picture/picturePipeline.hpp"
 #include "picture/screenImage.hpp"
 #include "platform/headless/headlessPlatform.hpp"
 #include "platform/terminal/blockPicture.hpp"
 #include "platform/terminal/cellColours.hpp"
+#include "platform/terminal/cellPicture.hpp"
 #include "platform/terminal/cellWriter.hpp"
 #include "platform/terminal/colourSpace.hpp"
 #include "platform/terminal/sixelWriter.hpp"
@@ -374,6 +376,59 @@ TEST(CellWriter, theTerminalShowsEveryFrameAndUnchangedFramesCostNothing) {
         }
       }
     }
+  }
+}
+
+// The show's pictures as the terminal form takes them, through the fade and the listing: a writer
+// that looks only at the rows CellPicture marks as changed must write exactly what one that looks
+// at every row writes, also after a restart (a resize, a SIGCONT) while the cells go on.
+TEST(CellWriter, lookingOnlyAtTheChangedRowsWritesWhatLookingAtEveryRowWrites) {
+  struct Case {
+    CellColours form;
+    RowShifts shifts;
+    int columns, rows, skip;
+  };
+  for (const Case& c : {Case{CellColours::ansi16, RowShifts::off, 80, 25, 2},
+                        Case{CellColours::xterm256, RowShifts::on, 80, 25, 2},
+                        Case{CellColours::truecolor, RowShifts::on, 160, 60, 5}}) {
+    const CellFit fit = fitCells(c.columns, c.rows);
+    CellWriter marked(c.form, GlyphEncoding::cp437, c.shifts);
+    CellWriter every(c.form, GlyphEncoding::cp437, c.shifts);
+    std::string markedOut;
+    std::string everyOut;
+    marked.restart(c.columns, c.rows, fit, markedOut);
+    every.restart(c.columns, c.rows, fit, everyOut);
+    PicturePipeline pipeline(PixelLayout::argb(), PictureRows::indicesOnly);
+    CellPicture picture(fit, c.form);
+    int refreshes = 0;
+    int pictures = 0;
+    int skippedRows = 0;
+    HeadlessPlatform platform(36000);
+    platform.onPresent([&](const Screen& screen, ShowTicks) {
+      if (refreshes++ % c.skip != 0) return;
+      const PictureChange change = pipeline.take(screen);
+      if (!change.any()) return;
+      if (++pictures == 300) {
+        marked.restart(c.columns, c.rows, fit, markedOut);
+        every.restart(c.columns, c.rows, fit, everyOut);
+      }
+      const std::vector<TerminalCell>& cells = picture.update(pipeline, change);
+      for (const bool changed : picture.changedRows())
+        skippedRows += changed ? 0 : 1;
+      marked.update(cells, picture.changedRows(), markedOut);
+      every.update(cells, everyOut);
+      ASSERT_EQ(markedOut, everyOut) << c.columns << " x " << c.rows << ", picture " << pictures;
+      markedOut.clear();
+      everyOut.clear();
+    });
+    // Esc after 30 s: the fade, then the listing's text screen.
+    platform.pressKey(When::atTicks(showTicksPerSecond * 30), KeyPress{scanCode::escape, 0});
+    platform.endRunAt(When::atTicks(showTicksPerSecond * 36));
+    Program program(platform, platform);
+    program.run();
+    EXPECT_GT(pictures, 400) << c.columns << " x " << c.rows;
+    // Most rows of most pictures are the same as before, and were left alone.
+    EXPECT_GT(skippedRows, pictures * fit.rows / 2) << c.columns << " x " << c.rows;
   }
 }
 
