@@ -149,11 +149,12 @@ void CellWriter::updateRows(const std::vector<TerminalCell>& cells, const std::v
 // Makes terminal row `row` show what is wanted there.
 void CellWriter::writeRow(int row, std::string& out) {
   if (shifts_ == RowShifts::on) shiftRow(row, out);
+  const TerminalCell* wanted = &wantedAt(row, 0);
+  TerminalCell* shown = &shownAt(row, 0);
   for (int column = 0; column < terminalColumns_; ++column) {
-    const TerminalCell& cell = wantedAt(row, column);
-    if (cell == shownAt(row, column)) continue;
-    writeCell(cell, row, column, out);
-    shownAt(row, column) = cell;
+    if (wanted[column] == shown[column]) continue;
+    writeCell(wanted[column], row, column, out);
+    shown[column] = wanted[column];
   }
 }
 
