@@ -87,6 +87,11 @@ std::uint8_t firstOtherThan(const std::uint8_t* pixels, std::size_t width, std::
   return colour;
 }
 
+// The slots at one phase: one a letter from the band's first scrolled column to the entry.
+int slotsAt(int phase) {
+  return (tickerBand::entryX - phase - tickerBand::firstScrollColumn) / tickerBand::glyphSize + 1;
+}
+
 }  // namespace
 
 bool tickerNeedsText(int sourceWidth, int sourceHeight, const CellFit& fit) {
@@ -110,11 +115,26 @@ TickerText::TickerText(const CellFit& fit, CellColours form)
   lastColumn_ = (tickerBand::rightX + 1) * columns / tickerBand::screenWidth - 1;
 }
 
+bool TickerText::mayRead(const BandColumns& columns, int phase) const {
+  int unread = 0;
+  for (int left = tickerBand::entryX - phase; left >= tickerBand::firstScrollColumn;
+       left -= tickerBand::glyphSize) {
+    const std::uint64_t key = eightPixels(columns.data() + left);
+    if (key != 0 && !codeOfGlyph_.mayHold(key) && ++unread > unreadSlotsAllowed) return false;
+  }
+  return true;
+}
+
 int TickerText::readAt(const IndexedImage& image, const BandColumns& columns, int phase,
                        std::uint8_t background, Slots& letters, int& glyphs) const {
   glyphs = 0;
   int unread = 0;
-  const int count = (tickerBand::entryX - phase - tickerBand::firstScrollColumn) / tickerBand::glyphSize + 1;
+  const int count = slotsAt(phase);
+  // The table's parts for all the slots asked for together, not one after another.
+  for (int left = tickerBand::entryX - phase; left >= tickerBand::firstScrollColumn;
+       left -= tickerBand::glyphSize) {
+    if (const std::uint64_t key = eightPixels(columns.data() + left); key != 0) codeOfGlyph_.prefetch(key);
+  }
   const auto width = static_cast<std::size_t>(image.width);
   const std::uint8_t* top = image.pixels.data() + static_cast<std::size_t>(tickerBand::letterTop) * width;
   // From the entry leftwards, where a wrong phase soon meets a slot that is no letter.
@@ -203,6 +223,8 @@ bool TickerText::readBand(const IndexedImage& image, std::vector<Letter>& letter
   int bestGlyphs = -1;
   int bestCount = 0;
   for (int phase = 0; phase < tickerBand::glyphSize; ++phase) {
+    // Mostly one phase is left to read once the keys of no glyph have ruled out the others.
+    if (!mayRead(columns, phase)) continue;
     int glyphs = 0;
     const int count = readAt(image, columns, phase, background, reads[into], glyphs);
     if (count >= 0 && glyphs > bestGlyphs) {
