@@ -191,7 +191,9 @@ def main():
     # Only vexor-advert-timed logs its refreshes.
     watched = os.path.basename(program).endswith("-timed")
     arguments = ["--telnet"] if mode == "telnet" else ["--terminal=16", "--size", "80x25"]
-    work = tempfile.mkdtemp(prefix="vexor-callers.")
+    # The instances' logs in memory where the system has it: a hundred logs on a disk's file system
+    # cost each instance a journalled write ten times a second, which is the bench's, not the show's.
+    work = tempfile.mkdtemp(prefix="vexor-callers.", dir="/dev/shm" if os.path.isdir("/dev/shm") else None)
     listener = socket.socket()
     listener.bind(("127.0.0.1", 0))
     listener.listen(count)

@@ -1,5 +1,6 @@
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "frame/palette.hpp"
 #include "picture/picturePipeline.hpp"
 #include "picture/screenImage.hpp"
+#include "support/servicesFixture.hpp"
 
 namespace vexor {
 namespace {
@@ -189,6 +191,60 @@ TEST(PicturePipeline, StartsOverOnAnotherSizeAfterForgetAndInAnotherLayout) {
 }
 
 // Every channel order from one palette table, as the window, the page and the recorder take them.
+// The pipeline passes over the rows of a screen that were not drawn on since it last looked: every
+// way to draw must say where it drew, or its change would never be shown. Each drawing is taken
+// by a pipeline given the service layer's screen and by one given the same picture made apart,
+// which compares every row: both must see the same rows change.
+using DrawnRows = testing::ServicesTest;
+
+TEST_F(DrawnRows, EveryWayToDrawShowsInTheRowsThePipelineSeesChange) {
+  BlockBuffer block(2000);
+  BlockBuffer room(2000);
+  const std::pair<const char*, std::function<void()>> drawings[] = {
+      {"drawLine", [&] { services.drawLine(10, 20, 100, 60, 9); }},
+      {"drawBox", [&] { services.drawBox(5, 5, 50, 40, 9); }},
+      {"fillBox", [&] { services.fillBox(60, 70, 80, 90, 9); }},
+      {"plotPoint", [&] { services.plotPoint(300, 190, 9); }},
+      {"drawCircle", [&] { services.drawCircle(160, 100, 30, 9); }},
+      {"floodFill", [&] { services.floodFill(230, 120, 11, 12); }},
+      {"putBlock", [&] { services.putBlock(150, 160, block, 3); }},
+      {"putBlock xor", [&] { services.putBlock(150, 160, block, 4); }},
+      {"moveBlock", [&] { services.moveBlock(200, 100, 240, 130, 20, 150, room); }},
+      {"printText",
+       [&] {
+         services.locateCursor(12, 10);
+         services.printText("AB", LineEnd::no);
+       }},
+      {"scrolling",
+       [&] {
+         services.locateCursor(25, 1);
+         services.printText("x", LineEnd::yes);
+       }},
+      {"clearScreen", [&] { services.clearScreen(); }},
+      {"setScreenMode", [&] { services.setScreenMode(13); }},
+  };
+  for (const auto& [what, draw] : drawings) {
+    services.fillBox(0, 0, 319, 199, 5);
+    services.drawBox(200, 100, 260, 150, 12);
+    services.fillBox(0, 0, 39, 0, 7);
+    services.grabBlock(0, 0, 39, 1, block);
+    services.setTextColour(14);
+    PicturePipeline stamped(PixelLayout::argb(), PictureRows::indicesOnly);
+    PicturePipeline compared(PixelLayout::argb(), PictureRows::indicesOnly);
+    stamped.take(screen());
+    compared.take(screenImage(screen()));
+    draw();
+    const PictureChange change = stamped.take(screen());
+    const PictureChange expected = compared.take(screenImage(screen()));
+    ASSERT_TRUE(expected.any()) << what << " drew nothing to see";
+    EXPECT_EQ(change.rows.first, expected.rows.first) << what;
+    EXPECT_EQ(change.rows.count, expected.rows.count) << what;
+    EXPECT_EQ(changedRowsOf(stamped), changedRowsOf(compared)) << what;
+    EXPECT_EQ(stamped.changedColumns(), compared.changedColumns()) << what;
+    EXPECT_EQ(stamped.image().pixels, compared.image().pixels) << what;
+  }
+}
+
 TEST(PixelLayout, PutsEachChannelWhereTheOutputWantsIt) {
   const Rgb8 colour{0x12, 0x34, 0x56};
   EXPECT_EQ(pixelOf(colour, PixelLayout::argb()), 0xFF123456u);

@@ -45,7 +45,14 @@ struct Screen {
   int textForeground = 7;
   int textBackground = 0;
 
+  // When each row of pixels was last drawn on, as a stamp that no other drawing had: an output that
+  // compares pictures row by row passes over a row whose stamp it saw when it last looked. 0 for a
+  // row of a screen whose drawing is not stamped (one made up by hand), which is always compared.
+  std::array<std::uint64_t, maxHeight> rowStamps{};
+
   bool isGraphics() const { return mode != ScreenMode::text; }
+  // Stamps rows first to last (inclusive; those off the screen are left out) as drawn on now.
+  void stampRows(std::int64_t first, std::int64_t last);
   bool onScreen(std::int64_t x, std::int64_t y) const { return x >= 0 && y >= 0 && x < width && y < height; }
   std::uint8_t& pixel(int x, int y) { return pixels[static_cast<std::size_t>(y * width + x)]; }
   std::uint8_t pixel(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }

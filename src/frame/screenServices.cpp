@@ -186,6 +186,7 @@ void ScreenServices::setScreenMode(Number mode) {
   }
   screen_.textBackground = 0;
   screen_.pixels.fill(0);
+  screen_.stampRows(0, Screen::maxHeight - 1);
   screen_.cells.fill(TextCell{});
   screen_.cursorRow = 1;
   screen_.cursorColumn = 1;
@@ -224,6 +225,7 @@ void ScreenServices::printCharacter(std::uint8_t character) {
     const int top = (screen_.cursorRow - 1) * Screen::cellSize;
     const auto foreground = static_cast<std::uint8_t>(screen_.textForeground);
     const auto background = static_cast<std::uint8_t>(screen_.textBackground);
+    screen_.stampRows(top, top + Screen::cellSize - 1);
     for (int y = 0; y < Screen::cellSize; ++y) {
       for (int x = 0; x < Screen::cellSize; ++x) {
         screen_.pixel(left + x, top + y) = glyphPixelLit(glyph, x, y) ? foreground : background;
@@ -250,6 +252,7 @@ void ScreenServices::newLine() {
     auto first = screen_.pixels.begin();
     std::copy(first + rowBytes, first + total, first);
     std::fill(first + total - rowBytes, first + total, std::uint8_t{0});
+    screen_.stampRows(0, screen_.height - 1);
   } else {
     const auto rowCells = static_cast<std::ptrdiff_t>(screen_.columns);
     const auto total = rowCells * Screen::rows;
@@ -262,6 +265,7 @@ void ScreenServices::newLine() {
 void ScreenServices::clearScreen() {
   if (screen_.isGraphics()) {
     std::fill_n(screen_.pixels.begin(), screen_.width * screen_.height, std::uint8_t{0});
+    screen_.stampRows(0, screen_.height - 1);
   } else {
     screen_.cells.fill(TextCell{});
   }
@@ -285,20 +289,29 @@ int ScreenServices::coordinate(Number value, const char* service) const {
 
 void ScreenServices::drawLine(Number x1, Number y1, Number x2, Number y2, Number colour) {
   requireGraphics("drawLine");
-  drawing::line(screen_, coordinate(x1, "drawLine"), coordinate(y1, "drawLine"), coordinate(x2, "drawLine"),
-                coordinate(y2, "drawLine"), colourArgument(colour, "drawLine"));
+  const int top = coordinate(y1, "drawLine");
+  const int bottom = coordinate(y2, "drawLine");
+  drawing::line(screen_, coordinate(x1, "drawLine"), top, coordinate(x2, "drawLine"), bottom,
+                colourArgument(colour, "drawLine"));
+  screen_.stampRows(std::min(top, bottom), std::max(top, bottom));
 }
 
 void ScreenServices::drawBox(Number x1, Number y1, Number x2, Number y2, Number colour) {
   requireGraphics("drawBox");
-  drawing::box(screen_, coordinate(x1, "drawBox"), coordinate(y1, "drawBox"), coordinate(x2, "drawBox"),
-               coordinate(y2, "drawBox"), colourArgument(colour, "drawBox"));
+  const int top = coordinate(y1, "drawBox");
+  const int bottom = coordinate(y2, "drawBox");
+  drawing::box(screen_, coordinate(x1, "drawBox"), top, coordinate(x2, "drawBox"), bottom,
+               colourArgument(colour, "drawBox"));
+  screen_.stampRows(std::min(top, bottom), std::max(top, bottom));
 }
 
 void ScreenServices::fillBox(Number x1, Number y1, Number x2, Number y2, Number colour) {
   requireGraphics("fillBox");
-  drawing::filledBox(screen_, coordinate(x1, "fillBox"), coordinate(y1, "fillBox"), coordinate(x2, "fillBox"),
-                     coordinate(y2, "fillBox"), colourArgument(colour, "fillBox"));
+  const int top = coordinate(y1, "fillBox");
+  const int bottom = coordinate(y2, "fillBox");
+  drawing::filledBox(screen_, coordinate(x1, "fillBox"), top, coordinate(x2, "fillBox"), bottom,
+                     colourArgument(colour, "fillBox"));
+  screen_.stampRows(std::min(top, bottom), std::max(top, bottom));
 }
 
 void ScreenServices::plotPoint(Number x, Number y, Number colour) {
@@ -306,7 +319,9 @@ void ScreenServices::plotPoint(Number x, Number y, Number colour) {
   const int px = coordinate(x, "plotPoint");
   const int py = coordinate(y, "plotPoint");
   const std::uint8_t attribute = colourArgument(colour, "plotPoint");
-  if (screen_.onScreen(px, py)) screen_.pixel(px, py) = attribute;
+  if (!screen_.onScreen(px, py)) return;
+  screen_.pixel(px, py) = attribute;
+  screen_.stampRows(py, py);
 }
 
 Number ScreenServices::readPoint(Number x, Number y) const {
@@ -320,14 +335,17 @@ void ScreenServices::drawCircle(Number x, Number y, Number radius, Number colour
   requireGraphics("drawCircle");
   const int r = coordinate(radius, "drawCircle");
   if (r < 0) fail("drawCircle", "radius " + numberText(radius) + " is negative");
-  drawing::circle(screen_, coordinate(x, "drawCircle"), coordinate(y, "drawCircle"), r,
-                  colourArgument(colour, "drawCircle"));
+  const int centre = coordinate(y, "drawCircle");
+  drawing::circle(screen_, coordinate(x, "drawCircle"), centre, r, colourArgument(colour, "drawCircle"));
+  // The circle is squeezed down, never stretched: it stays within its radius of the centre.
+  screen_.stampRows(std::int64_t{centre} - r, std::int64_t{centre} + r);
 }
 
 void ScreenServices::floodFill(Number x, Number y, Number fill, Number border) {
   requireGraphics("floodFill");
   drawing::floodFill(screen_, coordinate(x, "floodFill"), coordinate(y, "floodFill"),
                      colourArgument(fill, "floodFill"), colourArgument(border, "floodFill"));
+  screen_.stampRows(0, screen_.height - 1);
 }
 
 ScreenServices::Rectangle ScreenServices::grabRectangle(Number x1, Number y1, Number x2, Number y2,
@@ -384,6 +402,7 @@ void ScreenServices::putBlock(Number x, Number y, const BlockBuffer& buffer, Num
   const unsigned char* in = buffer.bytes() + BlockBuffer::headerBytes;
   std::uint8_t* out = &screen_.pixel(left, top);
   const auto rowBytes = static_cast<std::size_t>(width);
+  screen_.stampRows(top, top + height - 1);
   // The plain copy is the only mode the show uses, and the hottest drawing of the main loop.
   if (mode == 3) {
     copyRows(out, screen_.width, in, width, rowBytes, height);
@@ -421,6 +440,7 @@ void ScreenServices::moveBlock(Number x1, Number y1, Number x2, Number y2, Numbe
   const auto rowBytes = static_cast<std::size_t>(block.width);
   const std::uint8_t* in = &screen_.pixel(block.left, block.top);
   std::uint8_t* out = &screen_.pixel(left, top);
+  screen_.stampRows(top, top + block.height - 1);
   if (top <= block.top) {
     for (int row = 0; row < block.height; ++row)
       std::memmove(out + row * screen_.width, in + row * screen_.width, rowBytes);

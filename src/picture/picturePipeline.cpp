@@ -11,7 +11,8 @@ PicturePipeline::PicturePipeline(const PixelLayout& layout, PictureRows rows)
 
 // The text screen is compared by its cells, before its picture is drawn from them. A graphics
 // screen's picture is its pixels (in mode 2 as black and white, drawn apart): they are compared
-// where they are and only the rows that changed are copied, with no picture made in between.
+// where they are, but for the rows not drawn on since the last take, and only the rows that
+// changed are copied, with no picture made in between.
 PictureChange PicturePipeline::take(const Screen& screen) {
   if (screen.isGraphics()) {
     presented_.forget();
@@ -19,7 +20,8 @@ PictureChange PicturePipeline::take(const Screen& screen) {
     std::array<Rgb8, 256> palette{};
     for (std::size_t i = 0; i < 256; ++i)
       palette[i] = to8Bit(screen.palette[i]);
-    return takePixels(screen.pixels.data(), screen.width, screen.height, palette, 256);
+    return takePixels(screen.pixels.data(), screen.width, screen.height, palette, 256,
+                      screen.rowStamps.data());
   }
   if (!presented_.differs(screen)) {
     changedRows_.assign(changedRows_.size(), false);
@@ -32,14 +34,17 @@ PictureChange PicturePipeline::take(const Screen& screen) {
 
 PictureChange PicturePipeline::take(IndexedImage image) {
   presented_.forget();
-  return takePixels(image.pixels.data(), image.width, image.height, image.palette, image.paletteSize);
+  return takePixels(image.pixels.data(), image.width, image.height, image.palette, image.paletteSize,
+                    nullptr);
 }
 
 // A row changed when one of its pixels shows another colour: with the same palette table, when
 // an index changed; with another, when an index's pixel did. The picture kept takes the new
-// indices of every row that has other ones.
+// indices of every row that has other ones. With `stamps` (a screen's, one a row), a row whose
+// stamp is the one seen at the last take has not been drawn on since, and holds what it held.
 PictureChange PicturePipeline::takePixels(const std::uint8_t* pixels, int width, int height,
-                                          const std::array<Rgb8, 256>& palette, int paletteSize) {
+                                          const std::array<Rgb8, 256>& palette, int paletteSize,
+                                          const std::uint64_t* stamps) {
   const bool whole = !known_ || width != image_.width || height != image_.height;
   const ColourTable colours = colourTable(palette, layout_);
   const bool sameColours = !whole && colours == colours_;
@@ -50,6 +55,7 @@ PictureChange PicturePipeline::takePixels(const std::uint8_t* pixels, int width,
   previous_.resize(size);
   image_.pixels.resize(rowSize * static_cast<std::size_t>(height));
   rowIndexChanges_.resize(static_cast<std::size_t>(height), 0);
+  stampsSeen_.resize(static_cast<std::size_t>(height), 0);
   changedRows_.assign(static_cast<std::size_t>(height), whole);
   changedColumns_.assign(static_cast<std::size_t>(height), whole ? ColumnBand{0, width} : ColumnBand{});
   int first = whole ? 0 : -1;
@@ -58,7 +64,11 @@ PictureChange PicturePipeline::takePixels(const std::uint8_t* pixels, int width,
     const std::size_t start = static_cast<std::size_t>(y) * rowSize;
     const std::uint8_t* indices = pixels + start;
     std::uint8_t* kept = image_.pixels.data() + start;
-    const bool otherIndices = whole || std::memcmp(indices, kept, rowSize) != 0;
+    std::uint64_t& seen = stampsSeen_[static_cast<std::size_t>(y)];
+    const std::uint64_t stamp = stamps ? stamps[y] : 0;
+    const bool drawnOn = whole || stamp == 0 || stamp != seen;
+    seen = stamp;
+    const bool otherIndices = drawnOn && (whole || std::memcmp(indices, kept, rowSize) != 0);
     if (sameColours && !otherIndices) continue;
     ColumnBand columns;
     if (keepPixels) {

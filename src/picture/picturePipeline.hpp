@@ -114,7 +114,8 @@ class PicturePipeline {
   };
 
   PictureChange takePixels(const std::uint8_t* pixels, int width, int height,
-                           const std::array<Rgb8, 256>& palette, int paletteSize);
+                           const std::array<Rgb8, 256>& palette, int paletteSize,
+                           const std::uint64_t* stamps);
   ColumnBand takePixelRow(const std::uint8_t* indices, int width, const ColourTable& colours, int y,
                           bool whole);
   ColumnBand otherColours(const std::uint8_t* indices, const std::uint8_t* before, int width,
@@ -131,6 +132,8 @@ class PicturePipeline {
   std::vector<bool> changedRows_;
   std::vector<ColumnBand> changedColumns_;
   std::vector<std::uint32_t> rowIndexChanges_;
+  // The stamp of each row of the screen last taken; 0 for a row to compare whatever it says.
+  std::vector<std::uint64_t> stampsSeen_;
   std::optional<Scaler> scaler_;
   ScalerSizes scalerSizes_;
 };

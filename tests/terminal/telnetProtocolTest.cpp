@@ -1,5 +1,6 @@
 #include <random>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -186,12 +187,23 @@ TEST(TelnetProtocol, randomBytesGiveBoundedRepliesAndNeverCrash) {
 }
 
 TEST(TelnetProtocol, doublesEveryIacItSendsAsData) {
-  std::string out;
-  TelnetProtocol::appendData(std::string("a\xff\xff"
-                                         "b"),
-                             out);
-  EXPECT_EQ(out, std::string("a\xff\xff\xff\xff"
-                             "b"));
+  const std::pair<std::string, std::string> cases[] = {
+      {"a\xff\xff"
+       "b",
+       "a\xff\xff\xff\xff"
+       "b"},
+      {"\xff"
+       "ab\xff",
+       "\xff\xff"
+       "ab\xff\xff"},
+      {"plain", "plain"},
+      {"", ""},
+  };
+  for (const auto& [data, sent] : cases) {
+    std::string out = "before";
+    TelnetProtocol::appendData(data, out);
+    EXPECT_EQ(out, "before" + sent);
+  }
 }
 
 }  // namespace

@@ -141,12 +141,8 @@ const PaletteColours& palette() {
   return colours;
 }
 
-// How far a palette colour looks from `colour`: CIE94 where it only sorts out candidates, CIEDE2000
-// where it decides.
-float cheapErrorOf(const Lab& colour, int index) {
-  return deltaE94(colour, palette().lab[static_cast<std::size_t>(index)]);
-}
-
+// How far a palette colour looks from `colour`, where it decides: CIEDE2000 (Cie94From sorts out
+// the candidates).
 float errorOf(const Lab& colour, int index) {
   return static_cast<float>(deltaE2000(colour, palette().lab[static_cast<std::size_t>(index)]));
 }
@@ -164,45 +160,58 @@ int nearestAnsi(const Lab& colour, int count) {
   return best;
 }
 
+// A few palette indices, kept where they are made: the 256-colour choice makes several lists of
+// them for every pair.
+struct IndexList {
+  std::array<int, 30> indices{};
+  std::size_t count = 0;
+  void add(int index) { indices[count++] = index; }
+  const int* begin() const { return indices.data(); }
+  const int* end() const { return indices.data() + count; }
+};
+
 // The cube colours within a level of the nearest one in every component and the greys within a
-// step of the nearest grey: the perceptually nearest colour is always among them.
-std::vector<int> xtermNeighbours(Rgb8 colour) {
-  std::vector<int> candidates;
-  candidates.reserve(30);
+// step of the nearest grey (at most 27 and 3): the perceptually nearest colour is always among
+// them.
+IndexList xtermNeighbours(Rgb8 colour) {
+  IndexList candidates;
   const int red = nearestCubeLevel(colour.red);
   const int green = nearestCubeLevel(colour.green);
   const int blue = nearestCubeLevel(colour.blue);
   for (int r = std::max(0, red - 1); r <= std::min(5, red + 1); ++r) {
     for (int g = std::max(0, green - 1); g <= std::min(5, green + 1); ++g) {
       for (int b = std::max(0, blue - 1); b <= std::min(5, blue + 1); ++b)
-        candidates.push_back(16 + 36 * r + 6 * g + b);
+        candidates.add(16 + 36 * r + 6 * g + b);
     }
   }
   const int mean = (colour.red + colour.green + colour.blue) / 3;
   const int step = std::clamp((mean - 8 + 5) / 10, 0, 23);
   for (int grey = std::max(0, step - 1); grey <= std::min(23, step + 1); ++grey)
-    candidates.push_back(232 + grey);
+    candidates.add(232 + grey);
   return candidates;
 }
 
-// The few of `candidates` nearest `colour`: sorted out cheaply, then decided by CIEDE2000.
-std::vector<int> nearestFew(const std::vector<int>& candidates, const Lab& colour, std::size_t count) {
-  std::vector<std::pair<float, int>> ranked;
-  ranked.reserve(candidates.size());
+// The few of `candidates` nearest `colour`, nearest first: sorted out cheaply, then decided by
+// CIEDE2000 (ties by index, so that the first few of more are the same as fewer).
+IndexList nearestFew(const IndexList& candidates, const Lab& colour, std::size_t count) {
+  const Cie94From cheap(colour);
+  std::array<std::pair<float, int>, 30> ranked;
+  std::size_t ranks = 0;
   for (const int index : candidates)
-    ranked.push_back({cheapErrorOf(colour, index), index});
-  auto keep = [&ranked](std::size_t kept) {
-    kept = std::min(kept, ranked.size());
-    std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(kept), ranked.end());
-    ranked.resize(kept);
+    ranked[ranks++] = {cheap(palette().lab[static_cast<std::size_t>(index)]), index};
+  auto keep = [&ranked, &ranks](std::size_t kept) {
+    const auto from = static_cast<std::ptrdiff_t>(ranks);
+    ranks = std::min(kept, ranks);
+    std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(ranks),
+                      ranked.begin() + from);
   };
   keep(shortlist);
-  for (auto& [error, index] : ranked)
-    error = errorOf(colour, index);
+  for (std::size_t rank = 0; rank < ranks; ++rank)
+    ranked[rank].first = errorOf(colour, ranked[rank].second);
   keep(count);
-  std::vector<int> nearest;
-  for (const auto& entry : ranked)
-    nearest.push_back(entry.second);
+  IndexList nearest;
+  for (std::size_t rank = 0; rank < ranks; ++rank)
+    nearest.add(ranked[rank].second);
   return nearest;
 }
 
@@ -221,11 +230,11 @@ struct CellTarget {
   Lab lower;
   Lab whole;
   bool oneColour = false;
-  explicit CellTarget(const PixelPair& pair)
-      : upper(labOf(pair.upper)),
-        lower(labOf(pair.lower)),
-        whole(labOf(mixed(linearOf(pair.upper), linearOf(pair.lower)))),
-        oneColour(pair.upper == pair.lower) {}
+  explicit CellTarget(const PixelPair& pair) : upper(labOf(pair.upper)), oneColour(pair.upper == pair.lower) {
+    // A colour mixed with itself is itself, bit for bit.
+    lower = oneColour ? upper : labOf(pair.lower);
+    whole = oneColour ? upper : labOf(mixed(linearOf(pair.upper), linearOf(pair.lower)));
+  }
 };
 
 // An option as the cheap distance ranks it: its error and its place among the options.
@@ -283,11 +292,14 @@ ChosenCell bestOption(const CellOption* options, std::span<RankedOption> ranked,
   double bestError = std::numeric_limits<double>::max();
   for (auto entry = ranked.begin(); entry != ranked.begin() + kept; ++entry) {
     const CellOption& option = options[entry->option];
-    const double error = wholes.of(shownKey(option.shownUpper, option.shownLower), option.shownWhole) +
-                         halfWeight *
-                             (upperDifferences.of(option.shownUpper, colours.lab[option.shownUpper]) +
-                              lowers.of(option.shownLower, colours.lab[option.shownLower])) /
-                             2;
+    // Each term is at least 0 and rounding keeps the order of sums, so a part of the error that
+    // is not below the best already rules the option out, bit for bit as the whole error would.
+    const double whole = wholes.of(shownKey(option.shownUpper, option.shownLower), option.shownWhole);
+    if (whole >= bestError) continue;
+    const double upper = upperDifferences.of(option.shownUpper, colours.lab[option.shownUpper]);
+    if (whole + halfWeight * upper / 2 >= bestError) continue;
+    const double error =
+        whole + halfWeight * (upper + lowers.of(option.shownLower, colours.lab[option.shownLower])) / 2;
     if (error < bestError) {
       bestError = error;
       best = &option;
@@ -303,24 +315,41 @@ ChosenCell xtermCell(const PixelPair& pair, const CellTarget& target) {
   const Rgb8 middle{static_cast<std::uint8_t>((pair.upper.red + pair.lower.red + 1) / 2),
                     static_cast<std::uint8_t>((pair.upper.green + pair.lower.green + 1) / 2),
                     static_cast<std::uint8_t>((pair.upper.blue + pair.lower.blue + 1) / 2)};
-  const std::vector<int> nearMix = nearestFew(xtermNeighbours(middle), target.whole, nearestToMix);
-  std::vector<int> uppers = nearestFew(xtermNeighbours(pair.upper), target.upper, nearestPerHalf);
-  std::vector<int> lowers = nearestFew(xtermNeighbours(pair.lower), target.lower, nearestPerHalf);
-  uppers.insert(uppers.end(), nearMix.begin(), nearMix.end());
-  lowers.insert(lowers.end(), nearMix.begin(), nearMix.end());
+  const IndexList nearMix = nearestFew(xtermNeighbours(middle), target.whole, nearestToMix);
+  IndexList uppers;
+  IndexList lowers;
+  if (target.oneColour) {
+    // The middle is the colour itself, asked for by the whole and each half alike: their nearest
+    // few are the first of the mix's.
+    for (std::size_t rank = 0; rank < std::min(nearestPerHalf, nearMix.count); ++rank)
+      uppers.add(nearMix.indices[rank]);
+    lowers = uppers;
+  } else {
+    uppers = nearestFew(xtermNeighbours(pair.upper), target.upper, nearestPerHalf);
+    lowers = nearestFew(xtermNeighbours(pair.lower), target.lower, nearestPerHalf);
+  }
+  for (const int index : nearMix) {
+    uppers.add(index);
+    lowers.add(index);
+  }
+  const Cie94From fromUpper(target.upper);
+  const Cie94From fromLower(target.lower);
+  const Cie94From fromWhole(target.whole);
+  std::array<float, nearestPerHalf + nearestToMix> lowerErrors{};
+  for (std::size_t j = 0; j < lowers.count; ++j)
+    lowerErrors[j] = fromLower(colours.lab[static_cast<std::size_t>(lowers.indices[j])]);
   constexpr std::size_t most = (nearestPerHalf + nearestToMix) * (nearestPerHalf + nearestToMix);
   std::array<CellOption, most> options;
   std::array<RankedOption, most> ranked;
   std::size_t count = 0;
   for (const int upper : uppers) {
-    for (const int lower : lowers) {
+    const float upperError = fromUpper(colours.lab[static_cast<std::size_t>(upper)]);
+    for (std::size_t j = 0; j < lowers.count; ++j) {
       const auto u = static_cast<std::uint8_t>(upper);
-      const auto l = static_cast<std::uint8_t>(lower);
+      const auto l = static_cast<std::uint8_t>(lowers.indices[j]);
       options[count] = {{blockGlyph::upperHalf, u, l}, u, l, mixedLab(colours, u, l)};
-      ranked[count] = {
-          deltaE94(target.whole, options[count].shownWhole) +
-              halfWeight * (cheapErrorOf(target.upper, upper) + cheapErrorOf(target.lower, lower)) / 2,
-          static_cast<std::uint16_t>(count)};
+      ranked[count] = {fromWhole(options[count].shownWhole) + halfWeight * (upperError + lowerErrors[j]) / 2,
+                       static_cast<std::uint16_t>(count)};
       ++count;
     }
   }
@@ -333,21 +362,24 @@ ChosenCell xtermCell(const PixelPair& pair, const CellTarget& target) {
 // nearest dark one behind it.
 ChosenCell ansiCell(const CellTarget& target) {
   const PaletteColours& colours = palette();
+  const Cie94From fromUpper(target.upper);
+  const Cie94From fromLower(target.lower);
+  const Cie94From fromWhole(target.whole);
   std::array<float, 16> upperErrors{};
   std::array<float, 16> lowerErrors{};
-  for (std::size_t index = 0; index < 16; ++index) {
-    upperErrors[index] = deltaE94(target.upper, colours.lab[index]);
-    lowerErrors[index] = target.oneColour ? upperErrors[index] : deltaE94(target.lower, colours.lab[index]);
-  }
+  for (std::size_t index = 0; index < 16; ++index)
+    upperErrors[index] = fromUpper(colours.lab[index]);
+  for (std::size_t index = 0; index < 16; ++index)
+    lowerErrors[index] = target.oneColour ? upperErrors[index] : fromLower(colours.lab[index]);
   // The whole's error for each two colours the options show: an upper and a lower half block in
   // the same two colours, and two dark colours either way round, mix alike.
   std::array<std::array<float, 16>, 16> wholeErrors{};
   for (std::size_t first = 0; first < 16; ++first) {
     for (std::size_t second = 0; second <= std::min<std::size_t>(first, 7); ++second) {
-      wholeErrors[first][second] = deltaE94(target.whole, colours.ansiMixed[first][second]);
+      wholeErrors[first][second] = fromWhole(colours.ansiMixed[first][second]);
       wholeErrors[second][first] = wholeErrors[first][second];
     }
-    if (first >= 8) wholeErrors[first][first] = deltaE94(target.whole, colours.ansiMixed[first][first]);
+    if (first >= 8) wholeErrors[first][first] = fromWhole(colours.ansiMixed[first][first]);
   }
   std::array<RankedOption, ansiOptionCount> ranked;
   for (std::size_t option = 0; option < ansiOptionCount; ++option) {
@@ -367,18 +399,27 @@ void shownHalves(const TerminalCell& cell, int& upper, int& lower) {
 }
 
 // How far a block cell looks from what a pair asks for, as the choice weighs it: CIEDE2000, the
-// whole and the halves.
-float errorOf(const TerminalCell& cell, const CellTarget& target, CellColours form) {
+// whole and the halves. Where a part of the error is already beyond `limit`, that part, which is
+// beyond it too: each term is at least 0 and rounding keeps the order of sums, so an error within
+// the limit is never cut short.
+float errorOf(const TerminalCell& cell, const CellTarget& target, CellColours form,
+              float limit = std::numeric_limits<float>::infinity()) {
   int upper = 0;
   int lower = 0;
   shownHalves(cell, upper, lower);
   const auto u = static_cast<std::size_t>(upper);
   const auto l = static_cast<std::size_t>(lower);
   const PaletteColours& colours = palette();
-  const Lab whole = form == CellColours::ansi16 ? colours.ansiMixed[u][l] : mixedLab(colours, u, l);
-  return static_cast<float>(
-      deltaE2000(whole, target.whole) +
-      halfWeight * (deltaE2000(colours.lab[u], target.upper) + deltaE2000(colours.lab[l], target.lower)) / 2);
+  const Lab shownWhole = form == CellColours::ansi16 ? colours.ansiMixed[u][l] : mixedLab(colours, u, l);
+  const double whole = deltaE2000(shownWhole, target.whole);
+  if (static_cast<float>(whole) > limit) return static_cast<float>(whole);
+  // A cell of one colour for a pair of one colour: the halves show, and ask, what the whole does.
+  const bool oneColour = target.oneColour && u == l;
+  const double upperHalf = oneColour ? whole : deltaE2000(colours.lab[u], target.upper);
+  const auto part = static_cast<float>(whole + halfWeight * upperHalf / 2);
+  if (part > limit) return part;
+  const double lowerHalf = oneColour ? whole : deltaE2000(colours.lab[l], target.lower);
+  return static_cast<float>(whole + halfWeight * (upperHalf + lowerHalf) / 2);
 }
 
 std::uint32_t rgbValue(Rgb8 colour) {
@@ -408,7 +449,7 @@ Rgb8 ansiColour(int index) {
 }
 
 int nearestXterm256(Rgb8 colour) {
-  return nearestFew(xtermNeighbours(colour), labOf(colour), 1).front();
+  return nearestFew(xtermNeighbours(colour), labOf(colour), 1).indices[0];
 }
 
 int nearestAnsi16(Rgb8 colour) {
@@ -456,6 +497,17 @@ constexpr Packed restPictures = 4;
 // Colours a level or two apart look the same and get the same cell: each component is taken at
 // the middle of its step (of 1 << `shift` levels), so that a gradient sliding by a level finds
 // its cells again.
+// Whether one of a set of two entries holds `key` (under `mask`): then it is moved first. Else the
+// first is moved second, out of the way of the new entry, and the one used longer ago gives way:
+// two pairs that fall on the same set, as happens at some places of every picture, then do not
+// push each other out by turns.
+bool foundFirst(std::uint64_t* set, std::uint64_t key, std::uint64_t mask) {
+  if ((set[0] & mask) == key) return true;
+  const bool second = (set[1] & mask) == key;
+  std::swap(set[0], set[1]);
+  return second;
+}
+
 Rgb8 stepped(Rgb8 colour, int shift) {
   auto middle = [shift](std::uint8_t c) {
     return static_cast<std::uint8_t>((c >> shift << shift) | (1 << shift >> 1));
@@ -497,18 +549,20 @@ CellPainter::CellPainter(CellColours form, int cellCount) : form_(form) {
   while ((std::size_t{1} << (64 - slotShift_)) < entries)
     --slotShift_;
   shown_.assign(static_cast<std::size_t>(std::max(0, cellCount)), 0);
-  weighed_.assign(512, 0);
+  // A moving picture weighs some 4,000 kept cells against their pairs in 30 s of show, many of them
+  // again and again: 16 KiB keeps most of them (a quarter of this weighed them some 15,000 times).
+  weighed_.assign(2048, 0);
 }
 
 CellPainter::Packed CellPainter::best(const PixelPair& pair, Packed key) {
   // Fibonacci hashing spreads the nearby colours of a gradient over the table.
-  Packed& entry = remembered_[(key * 0x9E3779B97F4A7C15ull) >> slotShift_];
-  if ((entry & pairMask) != key) {
+  Packed* set = &remembered_[(key * 0x9E3779B97F4A7C15ull) >> slotShift_ & ~std::size_t{1}];
+  if (!foundFirst(set, key, pairMask)) {
     const PixelPair near = stepped(pair, stepShift);
     const ChosenCell chosen = chosenCell(near, form_);
-    entry = key | packedError(chosen.error) | packedCell(chosen.cell);
+    set[0] = key | packedError(chosen.error) | packedCell(chosen.cell);
   }
-  return entry;
+  return set[0];
 }
 
 TerminalCell CellPainter::cell(const PixelPair& pair) {
@@ -519,14 +573,14 @@ TerminalCell CellPainter::cell(const PixelPair& pair) {
 bool CellPainter::stillRight(const PixelPair& pair, Packed key, Packed shown, Packed best) {
   // A row of a raster bar asks the same of each of its places: what was weighed is remembered.
   const Packed asked = key | (shown & cellMask);
-  Packed& entry = weighed_[((asked * 0x9E3779B97F4A7C15ull) >> 40) & (weighed_.size() - 1)];
-  if ((entry & ~keptBit) != asked) {
+  Packed* set = &weighed_[((asked * 0x9E3779B97F4A7C15ull) >> 40) & (weighed_.size() - 2)];
+  if (!foundFirst(set, asked, ~keptBit)) {
     const PixelPair near = stepped(pair, stepShift);
-    const bool kept = errorOf(unpackedCell(shown), CellTarget(near), form_) <=
-                      unpackedError(best) + (form_ == CellColours::ansi16 ? ansiTolerance : xtermTolerance);
-    entry = asked | (kept ? keptBit : 0);
+    const float limit = unpackedError(best) + (form_ == CellColours::ansi16 ? ansiTolerance : xtermTolerance);
+    const bool kept = errorOf(unpackedCell(shown), CellTarget(near), form_, limit) <= limit;
+    set[0] = asked | (kept ? keptBit : 0);
   }
-  return (entry & keptBit) != 0;
+  return (set[0] & keptBit) != 0;
 }
 
 TerminalCell CellPainter::cellForNewPair(int place, const PixelPair& pair, Packed key) {

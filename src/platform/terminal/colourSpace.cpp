@@ -68,19 +68,6 @@ float deltaE76(const Lab& first, const Lab& second) {
   return std::sqrt(l * l + a * a + b * b);
 }
 
-float deltaE94(const Lab& reference, const Lab& other) {
-  const float l = reference.lightness - other.lightness;
-  const float a = reference.a - other.a;
-  const float b = reference.b - other.b;
-  const float c1 = std::sqrt(reference.a * reference.a + reference.b * reference.b);
-  const float c2 = std::sqrt(other.a * other.a + other.b * other.b);
-  const float c = c1 - c2;
-  const float h2 = std::max(0.0f, a * a + b * b - c * c);
-  const float sc = 1 + 0.045f * c1;
-  const float sh = 1 + 0.015f * c1;
-  return std::sqrt(l * l + c * c / (sc * sc) + h2 / (sh * sh));
-}
-
 // Sharma, Wu and Dalal's formulation, with kL = kC = kH = 1, in single precision and with the
 // four cosines of the hue term made from one sine and cosine.
 double deltaE2000(const Lab& first, const Lab& second) {

@@ -47,10 +47,15 @@ std::string TelnetProtocol::opening() {
 }
 
 void TelnetProtocol::appendData(std::string_view data, std::string& out) {
-  for (const char c : data) {
-    out += c;
-    if (static_cast<unsigned char>(c) == iac) out += c;
+  // The runs between IACs go out whole; each IAC goes out twice.
+  const char doubled = static_cast<char>(iac);
+  std::size_t from = 0;
+  for (std::size_t at = data.find(doubled); at != std::string_view::npos; at = data.find(doubled, from)) {
+    out.append(data.substr(from, at + 1 - from));
+    out += doubled;
+    from = at + 1;
   }
+  out.append(data.substr(from));
 }
 
 TelnetProtocol::TelnetProtocol(Opening opening) {

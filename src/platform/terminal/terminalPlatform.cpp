@@ -341,14 +341,15 @@ void TerminalPlatform::present(const Screen& screen, ShowTicks at) {
   clock_.startIfNeeded();
   if (terminalGone_ || endAsked_ || session_.endSignal() != 0) return;
   if (session_.takeResize()) refitNeeded_ = true;
-  std::string out;
+  std::string& out = refreshBytes_;
+  out.clear();
   ringBells(at, out);
   // While the output has not taken the last picture, the next ones are dropped.
   if (!session_.backedUp() && pictureDue(at)) {
     if (refitNeeded_) refit(out);
     // A refresh that shows what the terminal shows already costs neither work nor bytes.
     const PictureChange change = pipeline_.take(screen);
-    if (change.any()) out += picture(change);
+    if (change.any()) picture(change, out);
     pictureShown_ = true;
     lastPictureAt_ = at;
   }
@@ -371,17 +372,15 @@ void TerminalPlatform::refit(std::string& out) {
   }
 }
 
-std::string TerminalPlatform::picture(const PictureChange& change) {
-  std::string out;
+void TerminalPlatform::picture(const PictureChange& change, std::string& out) {
   if (sixelWriter_) {
     sixelWriter_->update(pipeline_, change, out);
-    return out;
+    return;
   }
   const CellFit& fit = cellWriter_->fit();
-  if (fit.columns == 0) return out;
+  if (fit.columns == 0) return;
   if (!cells_) cells_ = std::make_unique<CellPicture>(fit, cellWriter_->form());
   cellWriter_->update(cells_->update(pipeline_, change), out);
-  return out;
 }
 
 void TerminalPlatform::ringBells(ShowTicks at, std::string& out) {

@@ -86,7 +86,7 @@ class TerminalPlatform : public Platform {
   bool belowFrameRate(ShowTicks at) const;
   ShowTicks nextPictureAt(ShowTicks at) const;
   bool pictureDue(ShowTicks at);
-  std::string picture(const PictureChange& change);
+  void picture(const PictureChange& change, std::string& out);
   void ringBells(ShowTicks at, std::string& out);
   void send(const std::string& out);
 
@@ -108,6 +108,8 @@ class TerminalPlatform : public Platform {
   // The cells of the picture, made anew at each fit.
   std::unique_ptr<CellPicture> cells_;
   PicturePipeline pipeline_;
+  // The bytes of the refresh being made, kept for their room.
+  std::string refreshBytes_;
   bool pictureShown_ = false;
   ShowTicks lastPictureAt_ = 0;
   double byteCredit_ = 0;

@@ -46,24 +46,27 @@ TerminalStream::~TerminalStream() {
   if (ownOutput_) close(output_);
 }
 
+// What has gone out is dropped before more is queued, so that the queue only holds what waits;
+// the queue keeps its room from one picture to the next.
+void TerminalStream::dropSent() {
+  if (sent_ != pending_.size()) return;
+  pending_.clear();
+  sent_ = 0;
+}
+
 void TerminalStream::queueRaw(std::string_view bytes) {
   if (gone_) return;
-  // What has gone out is dropped before more is queued, so that the queue only holds what waits.
-  if (sent_ == pending_.size()) {
-    pending_.clear();
-    sent_ = 0;
-  }
+  dropSent();
   pending_ += bytes;
 }
 
 void TerminalStream::send(std::string_view bytes) {
+  if (gone_) return;
+  dropSent();
   if (telnet_) {
-    std::string encoded;
-    encoded.reserve(bytes.size() + bytes.size() / 64);
-    TelnetProtocol::appendData(bytes, encoded);
-    queueRaw(encoded);
+    TelnetProtocol::appendData(bytes, pending_);
   } else {
-    queueRaw(bytes);
+    pending_ += bytes;
   }
   flush();
 }

@@ -69,6 +69,7 @@ class TerminalStream {
   const TerminalLine& line() const { return line_; }
 
  private:
+  void dropSent();
   void queueRaw(std::string_view bytes);
 
   TerminalLine line_;
