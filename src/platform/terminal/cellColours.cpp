@@ -136,6 +136,7 @@ PaletteColours paletteColours() {
   addAnsiOptions(colours);
   return colours;
 }
+
 const PaletteColours& palette() {
   static const PaletteColours colours = paletteColours();
   return colours;
@@ -494,9 +495,6 @@ constexpr Packed restMask = Packed{0x7F} << restShift;
 // and what the ball leaves behind it is put right at once, not seen as a trail.
 constexpr Packed restPictures = 4;
 
-// Colours a level or two apart look the same and get the same cell: each component is taken at
-// the middle of its step (of 1 << `shift` levels), so that a gradient sliding by a level finds
-// its cells again.
 // Whether one of a set of two entries holds `key` (under `mask`): then it is moved first. Else the
 // first is moved second, out of the way of the new entry, and the one used longer ago gives way:
 // two pairs that fall on the same set, as happens at some places of every picture, then do not
@@ -508,6 +506,9 @@ bool foundFirst(std::uint64_t* set, std::uint64_t key, std::uint64_t mask) {
   return second;
 }
 
+// Colours a level or two apart look the same and get the same cell: each component is taken at
+// the middle of its step (of 1 << `shift` levels), so that a gradient sliding by a level finds
+// its cells again.
 Rgb8 stepped(Rgb8 colour, int shift) {
   auto middle = [shift](std::uint8_t c) {
     return static_cast<std::uint8_t>((c >> shift << shift) | (1 << shift >> 1));
@@ -549,9 +550,14 @@ CellPainter::CellPainter(CellColours form, int cellCount) : form_(form) {
   while ((std::size_t{1} << (64 - slotShift_)) < entries)
     --slotShift_;
   shown_.assign(static_cast<std::size_t>(std::max(0, cellCount)), 0);
-  // A moving picture weighs some 4,000 kept cells against their pairs in 30 s of show, many of them
-  // again and again: 16 KiB keeps most of them (a quarter of this weighed them some 15,000 times).
-  weighed_.assign(2048, 0);
+  // A moving picture weighs kept cells against their pairs again and again (at 80 x 25 some 4,000
+  // in 30 s of show, 58,000 times): room for about one a place, 16 KiB at 80 x 25 (weighed anew
+  // 9,290 times; 15,087 with a quarter of the room) and 64 KiB (the most) at 160 x 60 (10,904
+  // times; 29,198 with a quarter).
+  std::size_t weighedEntries = 2048;
+  while (weighedEntries < 8192 && weighedEntries < static_cast<std::size_t>(cellCount))
+    weighedEntries *= 2;
+  weighed_.assign(weighedEntries, 0);
 }
 
 CellPainter::Packed CellPainter::best(const PixelPair& pair, Packed key) {

@@ -131,10 +131,10 @@ class CellPainter {
   bool stillRight(const PixelPair& pair, Packed key, Packed shown, Packed best);
 
   CellColours form_;
-  std::vector<Packed> remembered_;  // the best cells of the pairs met lately
+  std::vector<Packed> remembered_;  // the best cells of the pairs met lately, in sets of two
   int slotShift_ = 64;              // a hash's top bits, as many as pick an entry
   std::vector<Packed> shown_;       // what each place shows, and the pair it shows it for
-  std::vector<Packed> weighed_;     // shown cells weighed against pairs lately, and the outcome
+  std::vector<Packed> weighed_;     // shown cells weighed against pairs lately, and the outcome (sets of two)
   std::vector<int> keptPlaces_;     // the places that show a kept cell, or did since the last settle()
 };
 
