@@ -29,9 +29,9 @@ Font crowdedFont() {
 }
 
 // Every glyph of a font found under its key with the code that comes first in the order of
-// preference, as a map filled in that order keeps it; keys of no glyph not found. The real font
-// and a crowded one (many shared glyphs, so many probes past taken slots), each code order
-// forwards and backwards.
+// preference, as a map filled in that order keeps it, and let through by the filter; keys of no
+// glyph not found. The real font and a crowded one (many shared glyphs, so many probes past taken
+// slots), each code order forwards and backwards.
 TEST(GlyphCodes, findEachGlyphsPreferredCodeAndNothingElse) {
   std::array<std::uint8_t, 256> forwards{};
   std::iota(forwards.begin(), forwards.end(), std::uint8_t{0});
@@ -44,19 +44,25 @@ TEST(GlyphCodes, findEachGlyphsPreferredCodeAndNothingElse) {
       for (const std::uint8_t code : preference)
         expected.emplace(glyphColumns(font[code]), code);
       EXPECT_EQ(expected.count(0), 1u);
-      for (const auto& [key, code] : expected)
+      for (const auto& [key, code] : expected) {
         EXPECT_EQ(codes.find(key), code) << std::hex << key;
-      // Each glyph with one pixel turned over, where that is no glyph of the font.
+        EXPECT_TRUE(codes.mayHold(key)) << std::hex << key;
+      }
+      // Each glyph with one pixel turned over, where that is no glyph of the font: not found, and
+      // most of them ruled out by the filter alone.
       int absent = 0;
+      int letThrough = 0;
       for (const auto& [key, code] : expected) {
         for (int bit = 0; bit < 64; bit += 9) {
           const std::uint64_t other = key ^ std::uint64_t{1} << bit;
           if (expected.count(other) != 0) continue;
           EXPECT_EQ(codes.find(other), -1) << std::hex << other;
           ++absent;
+          letThrough += codes.mayHold(other) ? 1 : 0;
         }
       }
       EXPECT_GT(absent, 1000);
+      EXPECT_LT(letThrough, absent / 8);
     }
   }
 }

@@ -15,6 +15,8 @@ std::uint64_t glyphColumns(const Glyph& glyph) {
 GlyphCodes::GlyphCodes(const Font& font, const std::array<std::uint8_t, 256>& preference) {
   for (const std::uint8_t code : preference) {
     const std::uint64_t key = glyphColumns(font[code]);
+    const std::size_t bit = filterBitOf(key);
+    filter_[bit / 64] |= std::uint64_t{1} << (bit % 64);
     if (key == 0) {
       if (blankCode_ < 0) blankCode_ = code;
       continue;

@@ -69,8 +69,7 @@ bool twoColoured(const std::uint8_t* pixels, std::size_t width, std::uint8_t fir
   const std::uint64_t seconds = std::uint64_t{second} * 0x0101010101010101u;
   std::uint64_t others = 0;
   for (int y = 0; y < tickerBand::glyphSize; ++y) {
-    const std::uint64_t row =
-        eightPixels(pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width));
+    const std::uint64_t row = eightPixels(pixels + static_cast<std::size_t>(y) * width);
     others |= nonzeroBytes(row ^ firsts) & nonzeroBytes(row ^ seconds);
   }
   return others == 0;
@@ -85,6 +84,11 @@ std::uint8_t firstOtherThan(const std::uint8_t* pixels, std::size_t width, std::
     }
   }
   return colour;
+}
+
+// The slots at one phase: one a letter from the band's first scrolled column to the entry.
+int slotsAt(int phase) {
+  return (tickerBand::entryX - phase - tickerBand::firstScrollColumn) / tickerBand::glyphSize + 1;
 }
 
 }  // namespace
@@ -110,11 +114,26 @@ TickerText::TickerText(const CellFit& fit, CellColours form)
   lastColumn_ = (tickerBand::rightX + 1) * columns / tickerBand::screenWidth - 1;
 }
 
+bool TickerText::mayRead(const BandColumns& columns, int phase) const {
+  int unread = 0;
+  for (int left = tickerBand::entryX - phase; left >= tickerBand::firstScrollColumn;
+       left -= tickerBand::glyphSize) {
+    const std::uint64_t key = eightPixels(columns.data() + left);
+    if (key != 0 && !codeOfGlyph_.mayHold(key) && ++unread > unreadSlotsAllowed) return false;
+  }
+  return true;
+}
+
 int TickerText::readAt(const IndexedImage& image, const BandColumns& columns, int phase,
                        std::uint8_t background, Slots& letters, int& glyphs) const {
   glyphs = 0;
   int unread = 0;
-  const int count = (tickerBand::entryX - phase - tickerBand::firstScrollColumn) / tickerBand::glyphSize + 1;
+  const int count = slotsAt(phase);
+  // The table's parts for all the slots asked for together, not one after another.
+  for (int left = tickerBand::entryX - phase; left >= tickerBand::firstScrollColumn;
+       left -= tickerBand::glyphSize) {
+    if (const std::uint64_t key = eightPixels(columns.data() + left); key != 0) codeOfGlyph_.prefetch(key);
+  }
   const auto width = static_cast<std::size_t>(image.width);
   const std::uint8_t* top = image.pixels.data() + static_cast<std::size_t>(tickerBand::letterTop) * width;
   // From the entry leftwards, where a wrong phase soon meets a slot that is no letter.
@@ -203,6 +222,8 @@ bool TickerText::readBand(const IndexedImage& image, std::vector<Letter>& letter
   int bestGlyphs = -1;
   int bestCount = 0;
   for (int phase = 0; phase < tickerBand::glyphSize; ++phase) {
+    // Mostly one phase is left to read once the keys of no glyph have ruled out the others.
+    if (!mayRead(columns, phase)) continue;
     int glyphs = 0;
     const int count = readAt(image, columns, phase, background, reads[into], glyphs);
     if (count >= 0 && glyphs > bestGlyphs) {
@@ -273,20 +294,22 @@ std::uint32_t TickerText::valueOf(Rgb8 colour, TextLayer layer) {
 void TickerText::writeText(std::vector<TerminalCell>& cells) {
   if (!showing_) return;
   const std::uint32_t behind = valueOf(palette_[background_], TextLayer::background);
-  // The letters mostly go back and forth between two colours (a word's, and the band's for the
-  // spaces between words): the values of the last two are kept at hand.
-  std::array<int, 2> colours{-1, -1};
-  std::array<std::uint32_t, 2> values{};
+  // The row shows a few colours (the words' and the band's for the spaces between them), over and
+  // over: the values of the last eight met are kept at hand, the oldest given up for a new one.
+  constexpr std::size_t kept = 8;
+  std::array<int, kept> colours{};
+  colours.fill(-1);
+  std::array<std::uint32_t, kept> values{};
+  std::size_t next = 0;
   auto foregroundOf = [&](std::uint8_t colour) {
-    if (colour != colours[0]) {
-      std::swap(colours[0], colours[1]);
-      std::swap(values[0], values[1]);
-      if (colour != colours[0]) {
-        colours[0] = colour;
-        values[0] = valueOf(palette_[colour], TextLayer::foreground);
-      }
+    for (std::size_t i = 0; i < kept; ++i) {
+      if (colours[i] == colour) return values[i];
     }
-    return values[0];
+    colours[next] = colour;
+    values[next] = valueOf(palette_[colour], TextLayer::foreground);
+    const std::uint32_t value = values[next];
+    next = (next + 1) % kept;
+    return value;
   };
   for (int column = lastColumn_; column >= firstColumn_; --column) {
     const auto back = static_cast<std::size_t>(lastColumn_ - column);

@@ -82,6 +82,9 @@ class TickerText {
   // Sets the bytes of `columns` under the letters for the pixels of the letters' rows that are not
   // `colour`; returns how many there are.
   static int litAgainst(const IndexedImage& image, std::uint8_t colour, BandColumns& columns);
+  // Whether the slots at `phase` may be read: false where more slots than allowed hold a key of no
+  // glyph (readAt would say so too, after the table's lookups).
+  bool mayRead(const BandColumns& columns, int phase) const;
   // Reads the slots that start `phase` pixels left of the entry into `letters`; returns how many
   // there are, or -1 where too many show something that is no glyph of the font in one colour.
   // `glyphs` counts the letters read.
