@@ -159,13 +159,18 @@ void CellWriter::writeRow(int row, std::string& out) {
 }
 
 // How many cells from `from` to the row's end would show what is wanted once the row is shifted
-// by `shift` cells (to the left when negative).
-int CellWriter::matchesAfterShift(int row, int from, int shift) const {
+// by `shift` cells (to the left when negative); a count below `needed` as soon as the cells left
+// cannot bring it up to `needed`.
+int CellWriter::matchesAfterShift(int row, int from, int shift, int needed) const {
+  const TerminalCell* wanted = &wantedAt(row, 0);
+  const TerminalCell* shown = &shownAt(row, 0);
+  // The columns whose cell the shift brings from `from` on.
+  const int first = std::max(from, from + shift);
+  const int end = std::min(terminalColumns_, terminalColumns_ + shift);
   int matches = 0;
-  for (int column = from; column < terminalColumns_; ++column) {
-    const int source = column - shift;
-    if (source >= from && source < terminalColumns_ && shownAt(row, source) == wantedAt(row, column))
-      ++matches;
+  for (int column = first; column < end; ++column) {
+    if (matches + (end - column) < needed) return matches;
+    if (shown[column - shift] == wanted[column]) ++matches;
   }
   return matches;
 }
@@ -177,11 +182,12 @@ void CellWriter::shiftRow(int row, std::string& out) {
   while (from < terminalColumns_ && wantedAt(row, from) == shownAt(row, from))
     ++from;
   if (from >= terminalColumns_) return;
-  const int unshifted = matchesAfterShift(row, from, 0);
+  const int unshifted = matchesAfterShift(row, from, 0, 0);
   int bestShift = 0;
   int bestMatches = unshifted + leastShiftGain;
   for (int shift = -longestShift; shift <= longestShift; ++shift) {
-    const int matches = shift == 0 ? 0 : matchesAfterShift(row, from, shift);
+    // A shift is taken only where it puts more cells right than the best so far.
+    const int matches = shift == 0 ? 0 : matchesAfterShift(row, from, shift, bestMatches + 1);
     if (matches > bestMatches) {
       bestMatches = matches;
       bestShift = shift;

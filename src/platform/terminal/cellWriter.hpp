@@ -43,7 +43,7 @@ class CellWriter {
                   std::string& out);
   void writeRow(int row, std::string& out);
   void shiftRow(int row, std::string& out);
-  int matchesAfterShift(int row, int from, int shift) const;
+  int matchesAfterShift(int row, int from, int shift, int needed) const;
   void writeCell(const TerminalCell& cell, int row, int column, std::string& out);
   void moveTo(int row, int column, std::string& out);
   bool gapMatches(int row, int fromColumn, int toColumn, std::string& glyphs) const;
