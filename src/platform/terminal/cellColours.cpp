@@ -478,22 +478,12 @@ float cellError(const TerminalCell& cell, const PixelPair& pair, CellColours for
 
 namespace {
 
-using Packed = std::uint64_t;
-constexpr int errorBits = 9;
+// A best cell's error is kept in steps of a quarter.
 constexpr float errorUnit = 0.25f;
-constexpr int cellBits = 18;
-constexpr Packed cellMask = (Packed{1} << cellBits) - 1;
-// In a word of a pair and a cell weighed against it, where a best cell's error is: whether the
-// cell was kept. In a place's word: whether it keeps a cell other than the best, whether the
-// place is on the list of such places, and for how many pictures its pair has been at rest.
-constexpr Packed keptBit = Packed{1} << cellBits;
-constexpr Packed listedBit = Packed{1} << (cellBits + 1);
-constexpr int restShift = cellBits + 2;
-constexpr Packed restMask = Packed{0x7F} << restShift;
 // A cell kept for a pair that has not changed for this many pictures (a ninth of a second at 35
 // a second) gives way to the best, so that a still picture always comes to show the best cells
 // and what the ball leaves behind it is put right at once, not seen as a trail.
-constexpr Packed restPictures = 4;
+constexpr std::uint64_t restPictures = 4;
 
 // Whether one of a set of two entries holds `key` (under `mask`): then it is moved first. Else the
 // first is moved second, out of the way of the new entry, and the one used longer ago gives way:
@@ -520,24 +510,22 @@ PixelPair stepped(const PixelPair& pair, int shift) {
   return {stepped(pair.upper, shift), stepped(pair.lower, shift)};
 }
 
-std::uint64_t packedCell(const TerminalCell& cell) {
-  constexpr std::array<std::uint8_t, 4> glyphs = {blockGlyph::blank, blockGlyph::upperHalf,
-                                                  blockGlyph::lowerHalf, blockGlyph::fullBlock};
-  const auto glyph =
-      static_cast<std::uint64_t>(std::find(glyphs.begin(), glyphs.end(), cell.glyph) - glyphs.begin());
-  return glyph << 16 | static_cast<std::uint64_t>(cell.foreground & 0xFF) << 8 | (cell.background & 0xFF);
+}  // namespace
+
+CellPainter::Packed CellPainter::packedCell(const TerminalCell& cell) {
+  const auto glyph = static_cast<Packed>(std::find(blockGlyphs.begin(), blockGlyphs.end(), cell.glyph) -
+                                         blockGlyphs.begin());
+  return glyph << 16 | static_cast<Packed>(cell.foreground & 0xFF) << 8 | (cell.background & 0xFF);
 }
 
-std::uint64_t packedError(float error) {
+CellPainter::Packed CellPainter::packedError(float error) {
   constexpr float largest = static_cast<float>((1 << errorBits) - 1);
-  return static_cast<std::uint64_t>(std::min(largest, std::round(error / errorUnit))) << cellBits;
+  return static_cast<Packed>(std::min(largest, std::round(error / errorUnit))) << cellBits;
 }
 
-float unpackedError(std::uint64_t packed) {
+float CellPainter::unpackedError(Packed packed) {
   return static_cast<float>(packed >> cellBits & ((1 << errorBits) - 1)) * errorUnit;
 }
-
-}  // namespace
 
 CellPainter::CellPainter(CellColours form, int cellCount) : form_(form) {
   if (form == CellColours::truecolor) return;

@@ -109,10 +109,19 @@ class CellPainter {
   // Colours within a step of 1 << stepShift levels make no difference.
   static constexpr int stepShift = 2;
   static constexpr int cellBits = 18;
-  static constexpr int pairShift = cellBits + 9;
+  static constexpr int errorBits = 9;
+  static constexpr int pairShift = cellBits + errorBits;
   static constexpr Packed inUse = Packed{1} << 63;
   static constexpr Packed cellMask = (Packed{1} << cellBits) - 1;
   static constexpr Packed pairMask = ~((Packed{1} << pairShift) - 1);
+  // In the nine bits of a word of a pair and a cell weighed against it, where a best cell's error
+  // is: whether the cell was kept. In a place's word: whether it keeps a cell other than the best,
+  // whether the place is on the list of such places, and for how many pictures its pair has been
+  // at rest.
+  static constexpr Packed keptBit = Packed{1} << cellBits;
+  static constexpr Packed listedBit = Packed{1} << (cellBits + 1);
+  static constexpr int restShift = cellBits + 2;
+  static constexpr Packed restMask = Packed{0x7F} << restShift;
   static constexpr std::array<std::uint8_t, 4> blockGlyphs = {blockGlyph::blank, blockGlyph::upperHalf,
                                                               blockGlyph::lowerHalf, blockGlyph::fullBlock};
   static Packed packedPair(const PixelPair& pair) {
@@ -126,6 +135,10 @@ class CellPainter {
     return {blockGlyphs[static_cast<std::size_t>(packed >> 16 & 3)],
             static_cast<std::uint32_t>(packed >> 8 & 0xFF), static_cast<std::uint32_t>(packed & 0xFF)};
   }
+  // A block cell as unpackedCell reads it back, and a best cell's error in its nine bits.
+  static Packed packedCell(const TerminalCell& cell);
+  static Packed packedError(float error);
+  static float unpackedError(Packed packed);
   TerminalCell cellForNewPair(int place, const PixelPair& pair, Packed key);
   // The best cell for a pair of stepped colours, packed.
   Packed best(const PixelPair& pair, Packed key);
