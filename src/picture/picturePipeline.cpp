@@ -17,10 +17,7 @@ PictureChange PicturePipeline::take(const Screen& screen) {
   if (screen.isGraphics()) {
     presented_.forget();
     if (screen.mode == ScreenMode::highResolution) return take(screenImage(screen));
-    std::array<Rgb8, 256> palette{};
-    for (std::size_t i = 0; i < 256; ++i)
-      palette[i] = to8Bit(screen.palette[i]);
-    return takePixels(screen.pixels.data(), screen.width, screen.height, palette, 256,
+    return takePixels(screen.pixels.data(), screen.width, screen.height, screenPalette(screen), 256,
                       screen.rowStamps.data());
   }
   if (!presented_.differs(screen)) {

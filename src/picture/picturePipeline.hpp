@@ -53,7 +53,7 @@ class PicturePipeline {
 
   // Takes the screen presented now. A screen that shows the same picture as the last one taken
   // (samePicture) changes nothing: a text screen costs no work then, a graphics screen a
-  // comparison of its pixels.
+  // comparison of the rows drawn on since the last take (Screen::rowStamps).
   PictureChange take(const Screen& screen);
   // Takes a picture that did not come as a screen (a recorder's sampled frame).
   PictureChange take(IndexedImage image);

@@ -23,8 +23,7 @@ IndexedImage graphicsImage(const Screen& screen) {
     image.palette[1] = {255, 255, 255};
     image.paletteSize = 2;
   } else {
-    for (std::size_t i = 0; i < 256; ++i)
-      image.palette[i] = to8Bit(screen.palette[i]);
+    image.palette = screenPalette(screen);
   }
   return image;
 }
@@ -56,6 +55,13 @@ IndexedImage textImage(const Screen& screen) {
 }
 
 }  // namespace
+
+std::array<Rgb8, 256> screenPalette(const Screen& screen) {
+  std::array<Rgb8, 256> palette{};
+  for (std::size_t i = 0; i < 256; ++i)
+    palette[i] = to8Bit(screen.palette[i]);
+  return palette;
+}
 
 IndexedImage screenImage(const Screen& screen) {
   return screen.isGraphics() ? graphicsImage(screen) : textImage(screen);

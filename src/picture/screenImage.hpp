@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -13,6 +14,8 @@ namespace vexor {
 // the text screen its cells drawn with the font, 8 x 8 pixels each, with the 16 text colours as
 // indices 0-15.
 IndexedImage screenImage(const Screen& screen);
+// The 256-colour palette of the moment as a picture's 8-bit colours, as screenImage gives mode 13.
+std::array<Rgb8, 256> screenPalette(const Screen& screen);
 
 // The picture scaled n times across and 1.2 n times down, nearest neighbour, so that it shows
 // at 4:3 as a monitor would show the 320 x 200 screen.
